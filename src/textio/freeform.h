@@ -1,0 +1,64 @@
+// Free-form reading: values written one after the other, separated by blanks,
+// tabs or commas, with no layout.
+//
+//   16 'E' 50 'N'      real, text, real, text
+//   16,180,,200        the third item keeps its value (null value)
+//   30 /               the slash ends the statement: the rest keep theirs
+//   2*45 0 90          repeat count: 45, 45, 0, 90
+//   'it''s'            quoted text with a doubled quote
+// A statement starts on a new line; its values may run over several lines;
+// what is left on its last line is lost. Numbers are converted in double
+// precision, then rounded to binary32. A token starting (after a sign) with I
+// or N gives infinity or not-a-number for a real item. An invalid number is
+// error 10016; the end of the source while looking for a value is the end of
+// the file.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "textio/fixed_text.h"
+#include "textio/io_status.h"
+
+namespace kvx {
+
+// One target of a free-form read.
+class ReadItem {
+ public:
+  enum class Kind : std::uint8_t { text, integer, real };
+
+  ReadItem(FixedText& text) : kind_(Kind::text), text_(text.span()) {}
+  ReadItem(std::span<char> text) : kind_(Kind::text), text_(text) {}
+  ReadItem(std::int32_t& value) : kind_(Kind::integer), int_(&value) {}
+  ReadItem(float& value) : kind_(Kind::real), real_(&value) {}
+
+  Kind kind() const { return kind_; }
+  std::span<char> text() const { return text_; }
+  std::int32_t* integer() const { return int_; }
+  float* real() const { return real_; }
+
+ private:
+  Kind kind_;
+  std::span<char> text_{};
+  std::int32_t* int_ = nullptr;
+  float* real_ = nullptr;
+};
+
+// Reads values for the items, in order, from the unit. On failure or end of
+// file the items already filled keep their new values, the others are
+// unchanged. The outcome goes through the statement's branches (io_status.h).
+IoStatus read_free(int unit, std::span<const ReadItem> items, unsigned branches);
+inline IoStatus read_free(int unit, std::initializer_list<ReadItem> items, unsigned branches) {
+  return read_free(unit, std::span<const ReadItem>(items.begin(), items.size()), branches);
+}
+
+// The same from a text, which counts as a source of exactly one line.
+IoStatus read_free_text(std::string_view text, std::span<const ReadItem> items, unsigned branches);
+inline IoStatus read_free_text(std::string_view text, std::initializer_list<ReadItem> items,
+                               unsigned branches) {
+  return read_free_text(text, std::span<const ReadItem>(items.begin(), items.size()), branches);
+}
+
+}  // namespace kvx

@@ -1,0 +1,78 @@
+// Numbered units: the program's channels to the terminal and to its files.
+//
+// Units 0 (standard error), 5 (standard input, the keyboard) and 6 (standard
+// output, the screen) are connected when the program starts. Other units are
+// connected to files by open_unit. A file is a sequential text file of lines
+// ended by a line feed.
+//
+// Line rules (read_line): a carriage return is dropped wherever it stands; a
+// tab becomes blanks up to the next column that is a multiple of 8 (columns
+// from 0); a line has no length limit; a last line without line feed is
+// delivered whole. Terminal output is written as soon as a line is complete;
+// file output is collected in 8192-byte blocks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "textio/fixed_text.h"
+#include "textio/io_status.h"
+
+namespace kvx {
+
+inline constexpr int stderr_unit = 0;
+inline constexpr int keyboard_unit = 5;
+inline constexpr int screen_unit = 6;
+
+// Connects unit to a file. status is "old" (the file must exist) or "new"
+// (the file must not exist; it is created with rights 664 less the umask),
+// compared without regard to case and trailing blanks.
+//   name empty (no characters): the user chooses the file with the file
+//     chooser; `suggested` is the name it offers (Return keeps it).
+//   name of blanks only: error 10014.
+//   "new" on an existing file: error 10032, the file is left untouched.
+// A unit already connected is closed first. The outcome is returned as is;
+// the caller applies its branches.
+IoStatus open_unit(int unit, std::string_view name, std::string_view status,
+                   std::string_view suggested = {});
+
+// Writes out what is buffered and disconnects the unit; the file stays.
+// Closing a unit that is not connected does nothing.
+IoStatus close_unit(int unit);
+
+// Puts the full name of the unit's file into field (left-aligned, cut or
+// padded). A unit that is not connected leaves the field unchanged.
+IoStatus unit_file_name(int unit, FixedText& field);
+
+// Reads the next line of the unit into line (without its line feed).
+IoStatus read_line(int unit, std::string& line);
+
+// Appends line and a line feed to the unit.
+IoStatus write_line(int unit, std::string_view line);
+
+// True when the unit is connected.
+bool unit_connected(int unit);
+
+// Closes every unit, writing out buffered output; errors are ignored. Used at
+// every end of the program.
+void close_all_units();
+
+// The two normal ends of the program: close all units, exit with status 0,
+// write nothing.
+[[noreturn]] void stop_program();
+[[noreturn]] void end_program();
+
+// ---------------------------------------------------------------------------
+// Test seams. A test can put a unit on text in memory instead of a stream.
+
+// The unit reads its lines from text (as a file holding exactly that text).
+void connect_unit_to_text(int unit, std::string text);
+// The unit's writes are collected in memory.
+void connect_unit_to_capture(int unit);
+// Returns and clears what a capturing unit has collected.
+std::string take_captured(int unit);
+// Back to the start state: every unit closed, 0, 5 and 6 on the process's
+// standard streams.
+void reset_unit_table();
+
+}  // namespace kvx
