@@ -1,0 +1,61 @@
+#include "angles/angles.h"
+
+#include <bit>
+#include <cmath>
+
+#include "dialogue/frames.h"
+#include "dialogue/iocom.h"
+#include "textio/layout.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr RoutineId trigoset_id{"trigoset   ", " 8.0", "2017-03-10"};
+
+// The half width of the bands around the special angles: 9.9999997e-6.
+constexpr float band = 1.0e-5f;
+
+}  // namespace
+
+void trigoset() {
+  static const Layout kLine{"(1x,a)"};
+  submenuhead(trigoset_id);
+  write_layout(iocom.istdout, kLine, {Item("Initializing /anglerad/ block")});
+
+  AngleRad& a = anglerad;
+  a.halfpi = std::bit_cast<float>(std::uint32_t{0x3FC90FDB});
+  a.pi = a.halfpi * 2.0f;
+  a.thirdpi = a.pi / 3.0f;
+  a.quarterpi = 0.25f * a.pi;
+  a.threequarterpi = 0.25f * (3.0f * a.pi);
+  a.threehalfpi = 0.5f * (3.0f * a.pi);
+  a.twopi = 2.0f * a.pi;
+
+  angleradi = {a.quarterpi + (-band), a.thirdpi + (-band),     a.halfpi + (-band),
+               a.threequarterpi + (-band), a.pi + (-band), a.threehalfpi + (-band),
+               a.twopi + (-band)};
+  anglerads = {a.quarterpi + band, a.thirdpi + band,     a.halfpi + band, a.threequarterpi + band,
+               a.pi + band,        a.threehalfpi + band, a.twopi + band};
+
+  a.degtorad = a.pi / 180.0f;
+  a.radtodeg = 180.0f / a.pi;
+}
+
+void modulr(float* result, const float* values, float modulus, std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    const float x = values[i];
+    float r;
+    if (x >= modulus) {
+      r = std::fmod(x, modulus);
+    } else if (x >= 0.0f) {
+      r = x;
+    } else {
+      r = std::fmod(x, modulus);
+      if (r != 0.0f) r = r + modulus;
+    }
+    result[i] = r;
+  }
+}
+
+}  // namespace kvx
