@@ -12,6 +12,9 @@
 // file output is collected in 8192-byte blocks.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,11 @@ namespace kvx {
 inline constexpr int stderr_unit = 0;
 inline constexpr int keyboard_unit = 5;
 inline constexpr int screen_unit = 6;
+
+// Size of the blocks read from a file or standard input, and of the output
+// buffer of a file unit.
+inline constexpr std::size_t read_block_size = 65536;
+inline constexpr std::size_t file_buffer_size = 8192;
 
 // Connects unit to a file. status is "old" (the file must exist) or "new"
 // (the file must not exist; it is created with rights 664 less the umask),
@@ -73,6 +81,20 @@ void connect_unit_to_capture(int unit);
 std::string take_captured(int unit);
 // Back to the start state: every unit closed, 0, 5 and 6 on the process's
 // standard streams.
+// Also puts back the ordinary system calls (see system_calls below).
 void reset_unit_table();
+
+// The system calls the units go through. A test may replace a member, for
+// example a write that fails with ENOSPC on its third call, to see what a
+// full disk does; reset_unit_table (or reset_system_calls) puts the ordinary
+// calls back. Every member behaves as the POSIX call of the same name.
+struct SystemCalls {
+  ssize_t (*read)(int fd, void* buf, std::size_t n);
+  ssize_t (*write)(int fd, const void* buf, std::size_t n);
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*close)(int fd);
+};
+SystemCalls& system_calls();
+void reset_system_calls();
 
 }  // namespace kvx

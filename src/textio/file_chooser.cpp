@@ -1,0 +1,81 @@
+#include "textio/file_chooser.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "textio/fixed_text.h"
+#include "textio/units.h"
+
+namespace kvx {
+
+namespace {
+
+// Writes the question on the screen and returns the answer typed on the
+// keyboard, blanks around it dropped. The end of the keyboard input (or a
+// keyboard that cannot be read) ends the program: nothing can be chosen any
+// more.
+std::string ask(const std::string& question) {
+  write_line(screen_unit, question);
+  std::string answer;
+  const IoStatus st = read_line(keyboard_unit, answer);
+  if (!st.ok()) fail_unhandled(st, Stmt::read, keyboard_unit);
+  const std::string_view t = trimmed(answer);
+  return t == " " ? std::string() : std::string(t);
+}
+
+// The home folder of the effective user, from the password database.
+std::string home_folder() {
+  const passwd* pw = ::getpwuid(::geteuid());
+  if (pw == nullptr || pw->pw_dir == nullptr) return {};
+  return pw->pw_dir;
+}
+
+bool means_yes(std::string_view answer) {
+  if (answer.size() != 1 && answer.size() != 3) return false;
+  static constexpr std::string_view yes = "yes";
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    if ((answer[i] | 0x20) != yes[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string full_path(std::string_view path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  if (ec) return {};
+  return (here / fs::path(path)).lexically_normal().string();
+}
+
+ChosenFile choose_file(ChooserKind kind, std::string_view suggested) {
+  const ChosenFile cancelled{IoStatus::failed(ioerr::bad_file_spec), {}, false};
+  std::string answer =
+      ask(" File name [" + std::string(suggested) + "] (Return keeps it, - cancels):");
+  if (answer.empty()) answer = std::string(trimmed(suggested));
+  if (answer.empty() || answer == " " || answer == "-") return cancelled;
+
+  if (answer.starts_with("~/")) {
+    const std::string home = home_folder();
+    if (home.empty()) return cancelled;
+    answer = home + answer.substr(1);
+  }
+  ChosenFile chosen{IoStatus::success(), full_path(answer), false};
+  if (chosen.path.empty()) return {IoStatus::failed(ENOENT), {}, false};
+  if (kind == ChooserKind::existing) return chosen;
+
+  struct stat sb {};
+  if (::stat(chosen.path.c_str(), &sb) != 0) return chosen;  // a new name
+  if (S_ISDIR(sb.st_mode)) return {IoStatus::failed(EISDIR), {}, false};
+  if (!means_yes(ask(" " + chosen.path + " exists. Replace it? [y/N]:"))) return cancelled;
+  chosen.replace = true;
+  return chosen;
+}
+
+}  // namespace kvx

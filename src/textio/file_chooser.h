@@ -1,0 +1,50 @@
+// The file chooser of the text terminal: the user types the file's path.
+//
+// open_unit calls it when it is given an empty file name. It writes one
+// prompt line on unit 6 that offers a suggested name, and reads the answer
+// from unit 5:
+//    File name [korvan_in.txt] (Return keeps it, - cancels):
+// The answer, with the blanks around it dropped:
+//   ""               the suggested name ("" when none is suggested: cancelled)
+//   "-"              cancelled
+//   "~/data/in.txt"  in the home folder of the effective user (password
+//                    database, never the environment)
+//   "../in.txt"      resolved against the current folder
+// The result is always a full, lexically normal path ("/a/b/../c" is
+// "/a/c"). For a file to save (status "new") that already exists, a second
+// line asks whether to replace it, default no:
+//    /home/ana/out.txt exists. Replace it? [y/N]:
+// "y" or "yes" (any case) replaces it; anything else cancels. A path that
+// names a folder is refused with EISDIR.
+//
+// The end of the keyboard input while the chooser waits for an answer ends
+// the program as an unhandled end of file on unit 5.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "textio/io_status.h"
+
+namespace kvx {
+
+enum class ChooserKind {
+  existing,  // a file to read (status "old")
+  save,      // a file to write (status "new")
+};
+
+struct ChosenFile {
+  IoStatus status;       // ok, or the reason no file was chosen (10014: cancelled)
+  std::string path;      // full path of the chosen file when ok
+  bool replace = false;  // the file exists and the user agreed to replace it
+};
+
+ChosenFile choose_file(ChooserKind kind, std::string_view suggested);
+
+// path made full against the current folder and lexically normalised:
+//   "in.txt" (in /home/ana)   -> "/home/ana/in.txt"
+//   "/tmp/./a/../b.txt"       -> "/tmp/b.txt"
+// An empty string when the current folder cannot be found.
+std::string full_path(std::string_view path);
+
+}  // namespace kvx

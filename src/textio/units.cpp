@@ -1,0 +1,384 @@
+#include "textio/units.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "textio/file_chooser.h"
+
+namespace kvx {
+
+namespace {
+
+// One connected unit. A unit reads from a file descriptor (fd >= 0) or, for a
+// memory unit (fd < 0), from the text held in `in`; it writes to the
+// descriptor or, when `capture` is set, into `out`.
+struct Unit {
+  int fd = -1;
+  bool owns_fd = false;    // a file opened by open_unit; closed with the unit
+  bool immediate = false;  // terminal: every line written at once
+  bool capture = false;    // memory unit: writes collected in `out`
+  bool readable = false;
+  bool writable = false;
+  std::string name;
+
+  std::string in;  // read buffer (a block of the file, or the whole text)
+  std::size_t in_pos = 0;
+  std::size_t in_end = 0;
+
+  std::string out;      // file output waiting to be written, or captured text
+  std::string scratch;  // reused for tab expansion and terminal lines
+};
+
+ssize_t sys_read(int fd, void* buf, std::size_t n) { return ::read(fd, buf, n); }
+ssize_t sys_write(int fd, const void* buf, std::size_t n) { return ::write(fd, buf, n); }
+int sys_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int sys_close(int fd) { return ::close(fd); }
+
+constexpr SystemCalls kOrdinaryCalls{sys_read, sys_write, sys_open, sys_close};
+
+Unit terminal_unit(int fd, bool reading, const char* name) {
+  Unit u;
+  u.fd = fd;
+  u.immediate = !reading;
+  u.readable = reading;
+  u.writable = !reading;
+  u.name = name;
+  return u;
+}
+
+void connect_terminals(std::map<int, Unit>& units) {
+  units[stderr_unit] = terminal_unit(2, false, "/dev/stderr");
+  units[keyboard_unit] = terminal_unit(0, true, "/dev/stdin");
+  units[screen_unit] = terminal_unit(1, false, "/dev/stdout");
+}
+
+// The unit table. On a return from main without end_program the files are
+// still closed with their buffers written out.
+struct UnitTable {
+  std::map<int, Unit> units;
+  UnitTable() { connect_terminals(units); }
+  ~UnitTable() { close_all_units(); }
+  UnitTable(const UnitTable&) = delete;
+  UnitTable& operator=(const UnitTable&) = delete;
+};
+
+UnitTable& table() {
+  static UnitTable t;
+  return t;
+}
+
+Unit* find_unit(int unit) {
+  auto& units = table().units;
+  const auto it = units.find(unit);
+  return it == units.end() ? nullptr : &it->second;
+}
+
+// Writes all n bytes, retrying after interruptions and short writes. `done`
+// tells how many were written, also when the write fails.
+IoStatus write_all(int fd, const char* data, std::size_t n, std::size_t& done) {
+  done = 0;
+  while (done < n) {
+    const ssize_t w = system_calls().write(fd, data + done, n - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return IoStatus::failed(errno);
+    }
+    if (w == 0) return IoStatus::failed(EIO);
+    done += static_cast<std::size_t>(w);
+  }
+  return IoStatus::success();
+}
+
+// Writes the first n bytes of the output buffer and drops them from it; what
+// could not be written stays.
+IoStatus flush_bytes(Unit& u, std::size_t n) {
+  std::size_t done = 0;
+  const IoStatus st = write_all(u.fd, u.out.data(), n, done);
+  u.out.erase(0, done);
+  return st;
+}
+
+IoStatus flush_unit(Unit& u) {
+  if (u.capture || u.fd < 0 || u.out.empty()) return IoStatus::success();
+  return flush_bytes(u, u.out.size());
+}
+
+// A file unit that was read from and is now written to: the descriptor stands
+// after the block read ahead; put it back to where the reading stopped.
+void drop_read_ahead(Unit& u) {
+  if (u.fd >= 0 && u.owns_fd && u.in_end > u.in_pos) {
+    ::lseek(u.fd, -static_cast<off_t>(u.in_end - u.in_pos), SEEK_CUR);
+  }
+  if (u.fd >= 0) u.in_pos = u.in_end = 0;
+}
+
+// Disconnects u; buffered output is written first. Returns the first failure.
+IoStatus disconnect(Unit& u) {
+  IoStatus st = flush_unit(u);
+  if (u.owns_fd && u.fd >= 0) {
+    if (system_calls().close(u.fd) != 0 && st.ok() && errno != EINTR) {
+      st = IoStatus::failed(errno);
+    }
+  }
+  u.fd = -1;
+  u.owns_fd = false;
+  return st;
+}
+
+// Fills the read buffer with the next block. Returns the number of bytes
+// read (0 at the end of the input) or -1 with `st` set.
+ssize_t refill(Unit& u, IoStatus& st) {
+  u.in_pos = u.in_end = 0;
+  if (u.fd < 0) return 0;
+  if (u.in.size() < read_block_size) u.in.resize(read_block_size);
+  for (;;) {
+    const ssize_t n = system_calls().read(u.fd, u.in.data(), read_block_size);
+    if (n >= 0) {
+      u.in_end = static_cast<std::size_t>(n);
+      return n;
+    }
+    if (errno == EINTR) continue;
+    st = IoStatus::failed(errno);
+    return -1;
+  }
+}
+
+// Drops carriage returns and expands tabs to the next multiple of 8 (columns
+// counted from 0 in the resulting line): "16\tx" -> "16      x".
+void clean_line(std::string& line, std::string& scratch) {
+  if (line.find('\t') == std::string::npos) {
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    return;
+  }
+  scratch.clear();
+  for (const char c : line) {
+    if (c == '\r') continue;
+    if (c == '\t') {
+      scratch.append(8 - scratch.size() % 8, ' ');
+    } else {
+      scratch.push_back(c);
+    }
+  }
+  line.swap(scratch);
+}
+
+bool same_word(std::string_view status, std::string_view word) {
+  while (!status.empty() && status.back() == ' ') status.remove_suffix(1);
+  if (status.size() != word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = status[i];
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != word[i]) return false;
+  }
+  return true;
+}
+
+bool is_folder(int fd) {
+  struct stat sb {};
+  return ::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode);
+}
+
+// Opens an existing file read-write, or read-only when only reading is
+// allowed. A folder is refused.
+IoStatus open_existing(const std::string& path, Unit& u) {
+  int fd = system_calls().open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
+  bool writable = true;
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EPERM)) {
+    fd = system_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    writable = false;
+  }
+  if (fd < 0) return IoStatus::failed(errno);
+  if (is_folder(fd)) {
+    system_calls().close(fd);
+    return IoStatus::failed(EISDIR);
+  }
+  u.fd = fd;
+  u.writable = writable;
+  return IoStatus::success();
+}
+
+// Creates a new file (rights 664 less the umask); an existing one is 10032.
+IoStatus create_new(const std::string& path, Unit& u) {
+  const int fd = system_calls().open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+  if (fd < 0) {
+    return IoStatus::failed(errno == EEXIST ? ioerr::new_file_exists : errno);
+  }
+  u.fd = fd;
+  u.writable = true;
+  return IoStatus::success();
+}
+
+}  // namespace
+
+SystemCalls& system_calls() {
+  static SystemCalls calls = kOrdinaryCalls;
+  return calls;
+}
+
+void reset_system_calls() { system_calls() = kOrdinaryCalls; }
+
+IoStatus open_unit(int unit, std::string_view name, std::string_view status,
+                   std::string_view suggested) {
+  if (Unit* old = find_unit(unit)) {
+    disconnect(*old);
+    table().units.erase(unit);
+  }
+  const bool is_old = same_word(status, "old");
+  const bool is_new = same_word(status, "new");
+  if (!is_old && !is_new) return IoStatus::failed(EINVAL);
+
+  std::string path;
+  bool replace = false;
+  if (name.empty()) {
+    ChosenFile chosen = choose_file(is_old ? ChooserKind::existing : ChooserKind::save, suggested);
+    if (!chosen.status.ok()) return chosen.status;
+    path = std::move(chosen.path);
+    replace = chosen.replace;
+  } else {
+    const std::string_view typed = trimmed(name);
+    if (typed == " " || typed.empty()) return IoStatus::failed(ioerr::bad_file_spec);
+    path = std::string(typed);
+  }
+
+  Unit u;
+  u.owns_fd = true;
+  u.readable = true;
+  if (replace && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return IoStatus::failed(errno);
+  }
+  const IoStatus st = is_old ? open_existing(path, u) : create_new(path, u);
+  if (!st.ok()) return st;
+  const std::string full = full_path(path);
+  u.name = full.empty() ? path : full;
+  u.out.reserve(file_buffer_size);
+  table().units[unit] = std::move(u);
+  return IoStatus::success();
+}
+
+IoStatus close_unit(int unit) {
+  Unit* u = find_unit(unit);
+  if (u == nullptr) return IoStatus::success();
+  const IoStatus st = disconnect(*u);
+  table().units.erase(unit);
+  return st;
+}
+
+IoStatus unit_file_name(int unit, FixedText& field) {
+  if (const Unit* u = find_unit(unit)) field.assign(u->name);
+  return IoStatus::success();
+}
+
+bool unit_connected(int unit) { return find_unit(unit) != nullptr; }
+
+IoStatus read_line(int unit, std::string& line) {
+  line.clear();
+  Unit* found = find_unit(unit);
+  if (found == nullptr || !found->readable) return IoStatus::failed(EBADF);
+  Unit& u = *found;
+  if (!u.out.empty()) {
+    const IoStatus st = flush_unit(u);
+    if (!st.ok()) return st;
+  }
+  bool any = false;  // characters of this line met (a lone "\r" counts)
+  for (;;) {
+    if (u.in_pos == u.in_end) {
+      IoStatus st;
+      const ssize_t n = refill(u, st);
+      if (n < 0) return st;
+      if (n == 0) {
+        if (!any) return IoStatus::end_of_file();
+        break;
+      }
+    }
+    const char* start = u.in.data() + u.in_pos;
+    const std::size_t avail = u.in_end - u.in_pos;
+    const void* lf = std::memchr(start, '\n', avail);
+    if (lf != nullptr) {
+      const std::size_t len = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+      line.append(start, len);
+      u.in_pos += len + 1;
+      break;
+    }
+    line.append(start, avail);
+    u.in_pos = u.in_end;
+    any = true;
+  }
+  if (line.find_first_of("\r\t") != std::string::npos) clean_line(line, u.scratch);
+  return IoStatus::success();
+}
+
+IoStatus write_line(int unit, std::string_view line) {
+  Unit* found = find_unit(unit);
+  if (found == nullptr || !found->writable) return IoStatus::failed(EBADF);
+  Unit& u = *found;
+  if (u.capture) {
+    u.out.append(line);
+    u.out.push_back('\n');
+    return IoStatus::success();
+  }
+  if (u.immediate) {
+    u.scratch.assign(line);
+    u.scratch.push_back('\n');
+    std::size_t done = 0;
+    return write_all(u.fd, u.scratch.data(), u.scratch.size(), done);
+  }
+  drop_read_ahead(u);
+  u.out.append(line);
+  u.out.push_back('\n');
+  if (u.out.size() < file_buffer_size) return IoStatus::success();
+  return flush_bytes(u, u.out.size() - u.out.size() % file_buffer_size);
+}
+
+void close_all_units() {
+  auto& units = table().units;
+  for (auto& [number, u] : units) disconnect(u);
+  units.clear();
+}
+
+void stop_program() {
+  close_all_units();
+  std::exit(0);
+}
+
+void end_program() {
+  close_all_units();
+  std::exit(0);
+}
+
+// ---------------------------------------------------------------------------
+// Test seams.
+
+void connect_unit_to_text(int unit, std::string text) {
+  close_unit(unit);
+  Unit u;
+  u.capture = true;
+  u.readable = true;
+  u.writable = true;
+  u.in_end = text.size();
+  u.in = std::move(text);
+  table().units[unit] = std::move(u);
+}
+
+void connect_unit_to_capture(int unit) { connect_unit_to_text(unit, {}); }
+
+std::string take_captured(int unit) {
+  Unit* u = find_unit(unit);
+  if (u == nullptr || !u->capture) return {};
+  return std::exchange(u->out, {});
+}
+
+void reset_unit_table() {
+  close_all_units();
+  reset_system_calls();
+  connect_terminals(table().units);
+}
+
+}  // namespace kvx
