@@ -14,8 +14,10 @@
 namespace kvx {
 
 void inchardef(FixedText& cval, std::string_view prompt, std::string_view cdef, int& istat);
-void inintegvindef(std::int32_t& iv, std::string_view prompt, std::int32_t ivdef, std::int32_t ivmin,
-                   std::int32_t ivmax, int& istat);
+// ivdef is read anew at each attempt: when iv and ivdef are one variable, a
+// rejected value becomes the default of the next attempt.
+void inintegvindef(std::int32_t& iv, std::string_view prompt, const std::int32_t& ivdef,
+                   std::int32_t ivmin, std::int32_t ivmax, int& istat);
 void inlogicdef(std::int32_t& lv, std::string_view question, std::int32_t lvdef, int& istat);
 
 }  // namespace kvx
