@@ -55,7 +55,7 @@ std::string full_path(std::string_view path) {
 }
 
 ChosenFile choose_file(ChooserKind kind, std::string_view suggested) {
-  const ChosenFile cancelled{IoStatus::failed(ioerr::bad_file_spec), {}, false};
+  const ChosenFile cancelled{IoStatus::failed(ioerr::bad_file_spec), {}, {}, false};
   std::string answer =
       ask(" File name [" + std::string(suggested) + "] (Return keeps it, - cancels):");
   if (answer.empty()) answer = std::string(trimmed(suggested));
@@ -66,13 +66,13 @@ ChosenFile choose_file(ChooserKind kind, std::string_view suggested) {
     if (home.empty()) return cancelled;
     answer = home + answer.substr(1);
   }
-  ChosenFile chosen{IoStatus::success(), full_path(answer), false};
-  if (chosen.path.empty()) return {IoStatus::failed(ENOENT), {}, false};
+  ChosenFile chosen{IoStatus::success(), answer, full_path(answer), false};
+  if (chosen.path.empty()) return {IoStatus::failed(ENOENT), {}, {}, false};
   if (kind == ChooserKind::existing) return chosen;
 
   struct stat sb {};
-  if (::stat(chosen.path.c_str(), &sb) != 0) return chosen;  // a new name
-  if (S_ISDIR(sb.st_mode)) return {IoStatus::failed(EISDIR), {}, false};
+  if (::stat(chosen.typed.c_str(), &sb) != 0) return chosen;  // a new name
+  if (S_ISDIR(sb.st_mode)) return {IoStatus::failed(EISDIR), {}, {}, false};
   if (!means_yes(ask(" " + chosen.path + " exists. Replace it? [y/N]:"))) return cancelled;
   chosen.replace = true;
   return chosen;

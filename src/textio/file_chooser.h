@@ -10,8 +10,8 @@
 //   "~/data/in.txt"  in the home folder of the effective user (password
 //                    database, never the environment)
 //   "../in.txt"      resolved against the current folder
-// The result is always a full, lexically normal path ("/a/b/../c" is
-// "/a/c"). For a file to save (status "new") that already exists, a second
+// The file is opened as typed; its full, lexically normal path ("/a/b/../c"
+// is "/a/c") becomes the unit's file name. For a file to save (status "new") that already exists, a second
 // line asks whether to replace it, default no:
 //    /home/ana/out.txt exists. Replace it? [y/N]:
 // "y" or "yes" (any case) replaces it; anything else cancels. A path that
@@ -35,7 +35,8 @@ enum class ChooserKind {
 
 struct ChosenFile {
   IoStatus status;       // ok, or the reason no file was chosen (10014: cancelled)
-  std::string path;      // full path of the chosen file when ok
+  std::string typed;     // the answer as typed ("~/" expanded): what is opened
+  std::string path;      // its full, normal path: the unit's file name
   bool replace = false;  // the file exists and the user agreed to replace it
 };
 

@@ -235,17 +235,20 @@ IoStatus open_unit(int unit, std::string_view name, std::string_view status,
   const bool is_new = same_word(status, "new");
   if (!is_old && !is_new) return IoStatus::failed(EINVAL);
 
-  std::string path;
+  std::string path;  // what is opened
+  std::string full;  // the unit's file name
   bool replace = false;
   if (name.empty()) {
     ChosenFile chosen = choose_file(is_old ? ChooserKind::existing : ChooserKind::save, suggested);
     if (!chosen.status.ok()) return chosen.status;
-    path = std::move(chosen.path);
+    path = std::move(chosen.typed);
+    full = std::move(chosen.path);
     replace = chosen.replace;
   } else {
     const std::string_view typed = trimmed(name);
     if (typed == " " || typed.empty()) return IoStatus::failed(ioerr::bad_file_spec);
     path = std::string(typed);
+    full = full_path(path);
   }
 
   Unit u;
@@ -256,7 +259,6 @@ IoStatus open_unit(int unit, std::string_view name, std::string_view status,
   }
   const IoStatus st = is_old ? open_existing(path, u) : create_new(path, u);
   if (!st.ok()) return st;
-  const std::string full = full_path(path);
   u.name = full.empty() ? path : full;
   u.out.reserve(file_buffer_size);
   table().units[unit] = std::move(u);
