@@ -1,0 +1,376 @@
+#include "textio/freeform.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "textio/units.h"
+
+namespace kvx {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// A character that ends an unquoted token.
+bool ends_token(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+
+// Buffers kept from one statement to the next, so that a steady stream of
+// records is read without allocating: the current line of a unit, a quoted
+// token that had to be copied (doubled quotes, continued over a line end),
+// and the normalised copy of a real number.
+std::string& unit_line_buffer() {
+  static std::string buffer;
+  return buffer;
+}
+std::string& token_buffer() {
+  static std::string buffer;
+  return buffer;
+}
+std::string& number_buffer() {
+  static std::string buffer;
+  return buffer;
+}
+
+// An integer token: an optional sign, then one or more digits, of a value
+// within the signed 32-bit range.
+//   legal: "12"  "-7"  "+0"  "-2147483648"  "007"
+//   illegal: ""  "-"  "1.0"  "1e3"  "12a"  "'3'"  "2147483648"
+bool convert_integer(std::string_view token, std::int32_t& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+    negative = token[i] == '-';
+    ++i;
+  }
+  if (i == token.size()) return false;
+  constexpr std::int64_t limit = std::int64_t{1} << 31;  // |INT32_MIN|
+  std::int64_t magnitude = 0;
+  for (; i < token.size(); ++i) {
+    if (!is_digit(token[i])) return false;
+    magnitude = magnitude * 10 + (token[i] - '0');
+    if (magnitude > limit) return false;
+  }
+  if (!negative && magnitude == limit) return false;
+  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+// A real token:
+//   [sign] [digits] [. [digits]] [exponent]
+//   exponent: letter [sign] [digits]  |  sign [digits]
+//   letter:   E, D or Q, either case (the exponent after Q is not applied)
+// Missing digits count as zero. A token whose first character after the sign
+// is I or N (either case) is infinity or not-a-number with that sign; the rest
+// of it is not looked at.
+//   legal: "16"  "-.5"  "1.5e1"  "1.5-3" (0.0015)  "2d+2"  "."  "E"  "7q9" (7)
+//          "North" (NaN)  "-inf"
+//   illegal: "3O"  "1.2.3"  "1e5e3"  "1e+-5"  "1-5-3"  "1e5.0"  "'5'"  "1*2"
+// The decimal value is converted in double precision (correctly rounded),
+// then rounded to single precision. Values beyond the double range give
+// infinity or zero; beyond the single range the conversion to single
+// precision gives infinity.
+bool convert_real(std::string_view token, float& value) {
+  const std::size_t n = token.size();
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < n && (token[i] == '+' || token[i] == '-')) {
+    negative = token[i] == '-';
+    ++i;
+  }
+  if (i < n) {
+    const char c = token[i];
+    if (c == 'I' || c == 'i') {
+      value = negative ? -std::numeric_limits<float>::infinity()
+                       : std::numeric_limits<float>::infinity();
+      return true;
+    }
+    if (c == 'N' || c == 'n') {
+      value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
+      return true;
+    }
+  }
+
+  const std::size_t int_begin = i;
+  while (i < n && is_digit(token[i])) ++i;
+  const std::size_t int_end = i;
+  std::size_t frac_begin = i;
+  std::size_t frac_end = i;
+  if (i < n && token[i] == '.') {
+    frac_begin = ++i;
+    while (i < n && is_digit(token[i])) ++i;
+    frac_end = i;
+  }
+  bool apply_exponent = true;
+  bool exp_negative = false;
+  std::size_t exp_begin = i;
+  std::size_t exp_end = i;
+  if (i < n) {
+    const char c = token[i];
+    const bool letter = c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
+    if (!letter && c != '+' && c != '-') return false;
+    if (letter) {
+      apply_exponent = c != 'Q' && c != 'q';
+      ++i;
+    }
+    if (i < n && (token[i] == '+' || token[i] == '-')) {
+      exp_negative = token[i] == '-';
+      ++i;
+    }
+    exp_begin = i;
+    while (i < n && is_digit(token[i])) ++i;
+    exp_end = i;
+    if (i != n) return false;
+  }
+
+  // Digits of the mantissa without leading zeros; none left means zero.
+  std::size_t lead = int_begin;
+  while (lead < int_end && token[lead] == '0') ++lead;
+  std::size_t frac_lead = frac_begin;
+  if (lead == int_end) {
+    while (frac_lead < frac_end && token[frac_lead] == '0') ++frac_lead;
+    if (frac_lead == frac_end) {
+      value = negative ? -0.0f : 0.0f;
+      return true;
+    }
+  }
+
+  // Normalised copy: -ddd.ddde-ddd, the form from_chars reads.
+  std::string& text = number_buffer();
+  text.clear();
+  if (negative) text += '-';
+  if (lead < int_end) {
+    text.append(token.data() + lead, int_end - lead);
+  } else {
+    text += '0';
+  }
+  text += '.';
+  text.append(token.data() + frac_begin, frac_end - frac_begin);
+  if (apply_exponent && exp_end > exp_begin) {
+    text += 'e';
+    if (exp_negative) text += '-';
+    text.append(token.data() + exp_begin, exp_end - exp_begin);
+  }
+
+  double number = 0.0;
+  const std::errc ec = std::from_chars(text.data(), text.data() + text.size(), number).ec;
+  if (ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: the decimal order of the first
+    // significant digit tells which.
+    std::int64_t order = lead < int_end ? static_cast<std::int64_t>(int_end - lead)
+                                        : -static_cast<std::int64_t>(frac_lead - frac_begin);
+    if (apply_exponent) {
+      std::int64_t exponent = 0;
+      for (std::size_t k = exp_begin; k < exp_end && exponent < 1'000'000'000; ++k) {
+        exponent = exponent * 10 + (token[k] - '0');
+      }
+      order += exp_negative ? -exponent : exponent;
+    }
+    const double magnitude = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    number = negative ? -magnitude : magnitude;
+  } else if (ec != std::errc()) {
+    return false;
+  }
+  value = static_cast<float>(number);
+  return true;
+}
+
+// The read state of one statement.
+class FreeReader {
+ public:
+  // unit is the unit the lines come from, or internal_unit for a text that is
+  // the only line.
+  FreeReader(int unit, std::string_view first_line) : unit_(unit), line_(first_line) {}
+
+  IoStatus read(std::span<const ReadItem> items) {
+    for (const ReadItem& item : items) {
+      if (repeat_left_ == 0) {
+        switch (next_value(item)) {
+          case Next::value: break;
+          case Next::slash: return IoStatus::success();
+          case Next::stop: return status_;
+        }
+      }
+      --repeat_left_;
+      if (!null_ && !assign(item)) return IoStatus::failed(ioerr::illegal_numeric);
+    }
+    return IoStatus::success();
+  }
+
+ private:
+  enum class Next : std::uint8_t { value, slash, stop };
+
+  // Moves to the next line of the source; a text has none.
+  IoStatus next_line() {
+    if (unit_ == internal_unit) return IoStatus::end_of_file();
+    std::string& buffer = unit_line_buffer();
+    const IoStatus status = read_line(unit_, buffer);
+    if (!status.ok()) return status;
+    line_ = buffer;
+    pos_ = 0;
+    return status;
+  }
+
+  // Finds the value for item: sets token_ (or null_) and repeat_left_. Stops
+  // at a slash, at the end of the source (end of file), at a failure of the
+  // unit and at a repeat count of 0.
+  Next next_value(const ReadItem& item) {
+    for (;;) {
+      while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
+      if (pos_ == line_.size()) {
+        status_ = next_line();
+        if (!status_.ok()) return Next::stop;
+        continue;
+      }
+      const char c = line_[pos_];
+      if (c == '/') return Next::slash;
+      if (c == ',') {
+        ++pos_;
+        if (after_line_end_) {
+          // The separator of the value that ended the previous line.
+          after_line_end_ = false;
+          continue;
+        }
+        null_ = true;
+        repeat_left_ = 1;
+        return Next::value;
+      }
+      break;
+    }
+    after_line_end_ = false;
+    null_ = false;
+    quoted_ = false;
+    repeat_left_ = 1;
+
+    // A repeat count: digits directly followed by an asterisk.
+    std::size_t p = pos_;
+    while (p < line_.size() && is_digit(line_[p])) ++p;
+    if (p > pos_ && p < line_.size() && line_[p] == '*') {
+      int count = 0;
+      for (std::size_t k = pos_; k < p; ++k) {
+        count = count < 100'000'000 ? count * 10 + (line_[k] - '0') : count;
+      }
+      if (count == 0) {
+        status_ = IoStatus::failed(ioerr::illegal_numeric);
+        return Next::stop;
+      }
+      repeat_left_ = count;
+      pos_ = p + 1;
+      if (pos_ == line_.size() || ends_token(line_[pos_])) {
+        null_ = true;
+        end_token();
+        return Next::value;
+      }
+    }
+
+    const char first = line_[pos_];
+    if (item.kind() == ReadItem::Kind::text && (first == '\'' || first == '"')) {
+      status_ = read_quoted();
+      if (!status_.ok()) return Next::stop;
+    } else {
+      const std::size_t start = pos_;
+      while (pos_ < line_.size() && !ends_token(line_[pos_])) ++pos_;
+      token_ = line_.substr(start, pos_ - start);
+    }
+    end_token();
+    return Next::value;
+  }
+
+  // A quoted token from the opening quote at pos_ to its closing quote. Two
+  // quotes in a row stand for one; the token may go on over line ends, which
+  // add no character; the empty token is one blank.
+  IoStatus read_quoted() {
+    const char quote = line_[pos_++];
+    std::string& copy = token_buffer();
+    copy.clear();
+    bool copied = false;
+    const std::size_t start = pos_;
+    for (;;) {
+      const std::size_t close = line_.find(quote, pos_);
+      if (close == std::string_view::npos) {
+        copy.append(line_.substr(pos_));
+        copied = true;
+        const IoStatus status = next_line();
+        if (!status.ok()) return status;
+        continue;
+      }
+      if (close + 1 < line_.size() && line_[close + 1] == quote) {
+        copy.append(line_.substr(pos_, close + 1 - pos_));
+        copied = true;
+        pos_ = close + 2;
+        continue;
+      }
+      if (copied) {
+        copy.append(line_.substr(pos_, close - pos_));
+        token_ = copy;
+      } else {
+        token_ = line_.substr(start, close - start);
+      }
+      pos_ = close + 1;
+      if (token_.empty()) token_ = " ";
+      quoted_ = true;
+      return IoStatus::success();
+    }
+  }
+
+  // The separator after a token that ended at pos_. A comma is used up; after
+  // blanks, further blanks and one comma belong to the same separator. A
+  // value followed by nothing but blanks ends at the line end. A slash stays
+  // for the next item.
+  void end_token() {
+    while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
+    if (pos_ == line_.size()) {
+      after_line_end_ = true;
+    } else if (line_[pos_] == ',') {
+      ++pos_;
+    }
+  }
+
+  // Gives the current value to item; false for an illegal number.
+  bool assign(const ReadItem& item) const {
+    switch (item.kind()) {
+      case ReadItem::Kind::text:
+        assign_fixed(item.text(), token_);
+        return true;
+      case ReadItem::Kind::integer:
+        return !quoted_ && convert_integer(token_, *item.integer());
+      case ReadItem::Kind::real:
+        return !quoted_ && convert_real(token_, *item.real());
+    }
+    return false;
+  }
+
+  int unit_;
+  std::string_view line_;
+  std::size_t pos_ = 0;
+  IoStatus status_{};
+  // The current value: its token (without quotes), or a null value; and how
+  // many items, this one included, still take it.
+  std::string_view token_{};
+  bool null_ = false;
+  bool quoted_ = false;
+  int repeat_left_ = 0;
+  // The previous value ended at the end of a line.
+  bool after_line_end_ = false;
+};
+
+}  // namespace
+
+IoStatus read_free(int unit, std::span<const ReadItem> items, unsigned branches) {
+  std::string& line = unit_line_buffer();
+  IoStatus status = read_line(unit, line);
+  if (status.ok()) status = FreeReader(unit, line).read(items);
+  return take_branch(status, branches, Stmt::read, unit);
+}
+
+IoStatus read_free_text(std::string_view text, std::span<const ReadItem> items,
+                        unsigned branches) {
+  const IoStatus status = FreeReader(internal_unit, text).read(items);
+  return take_branch(status, branches, Stmt::read, internal_unit);
+}
+
+}  // namespace kvx
