@@ -313,7 +313,10 @@ IoStatus read_line(int unit, std::string& line) {
     u.in_pos = u.in_end;
     any = true;
   }
-  if (line.find_first_of("\r\t") != std::string::npos) clean_line(line, u.scratch);
+  if (std::memchr(line.data(), '\r', line.size()) != nullptr ||
+      std::memchr(line.data(), '\t', line.size()) != nullptr) {
+    clean_line(line, u.scratch);
+  }
   return IoStatus::success();
 }
 
