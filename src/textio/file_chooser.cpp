@@ -16,13 +16,14 @@ namespace kvx {
 namespace {
 
 // Writes the question on the screen and returns the answer typed on the
-// keyboard, blanks around it dropped. The end of the keyboard input (or a
-// keyboard that cannot be read) ends the program: nothing can be chosen any
-// more.
+// keyboard, blanks around it dropped. Neither statement has a branch: the end
+// of the keyboard input (nothing can be chosen any more), a keyboard that
+// cannot be read or a screen that cannot be written ends the program.
 std::string ask(const std::string& question) {
-  write_line(screen_unit, question);
+  IoStatus st = write_line(screen_unit, question);
+  if (!st.ok()) fail_unhandled(st, Stmt::write, screen_unit);
   std::string answer;
-  const IoStatus st = read_line(keyboard_unit, answer);
+  st = read_line(keyboard_unit, answer);
   if (!st.ok()) fail_unhandled(st, Stmt::read, keyboard_unit);
   const std::string_view t = trimmed(answer);
   return t == " " ? std::string() : std::string(t);

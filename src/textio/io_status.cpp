@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,6 +71,7 @@ void fail_unhandled(IoStatus status, Stmt stmt, int unit) {
   std::size_t done = 0;
   while (done < report.size()) {
     const ssize_t n = ::write(2, report.data() + done, report.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
