@@ -12,6 +12,12 @@
 // or N gives infinity or not-a-number for a real item. An invalid number is
 // error 10016; the end of the source while looking for a value is the end of
 // the file.
+//
+// Limits: an integer outside the signed 32-bit range and a repeat count of 0
+// are error 10016. A real beyond the single (or double) range becomes
+// infinity, one below it zero, each with its sign. A value followed by
+// nothing but blanks ends at the end of its line, so a comma opening the next
+// line still belongs to it.
 #pragma once
 
 #include <cstdint>
