@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,7 +78,7 @@ class LayoutText {
 // (10006, 10007, 10009, 10010, 10011, 10012, 10015). Usable at compile time.
 constexpr int check_layout(std::string_view text);
 
-struct LayoutPlan;  // the parsed descriptors
+struct LayoutPlan;  // the parsed descriptors (layout.cpp)
 
 // A parsed layout. Layouts known in advance are parsed once and kept
 //   static const Layout kLine{"(1x,a)"};
@@ -100,30 +101,58 @@ class Layout {
   std::unique_ptr<LayoutPlan> plan_;
 };
 
-// A layout parsed at run time: error is 0 and layout usable, or error holds
-// the number of the parse error (layout then unusable).
+// A layout parsed at run time: error is 0 and layout holds the layout, or
+// error holds the number of the parse error and layout is empty.
 struct ParsedLayout {
   int error = 0;
-  std::unique_ptr<Layout> layout;
+  std::optional<Layout> layout;
 };
 ParsedLayout parse_layout(std::string_view text);
 
-// Builds the lines of one output statement into out, each line followed by a
-// line feed. Never fails: values too wide for their field give asterisks.
+// A statement whose layout could not be parsed fails with the parse error:
+// the outcome goes through the statement's branches like any other, so
+// without an error branch the program ends. The overloads below on a
+// ParsedLayout do this by themselves:
+//   ParsedLayout fmt = parse_layout(cfmt);   // built at run time
+//   write_layout(iocom.istdout, fmt, {Item(cinside), Item(ivmin)});
+IoStatus fail_layout_statement(int error, unsigned branches, Stmt stmt, int unit);
+
+// Builds the lines of one output statement into out (its old content is
+// replaced), each line followed by a line feed. Never fails: values too wide
+// for their field give asterisks. The walk:
+//  - literals and skips are performed when reached; a data descriptor takes
+//    the next item; once the items are used up the walk stops at the next
+//    data descriptor or at the end of the layout;
+//  - items left at the end of the layout end the line and start a new one at
+//    the last group directly inside the outer parentheses (with its full
+//    repeat count), or at the start when there is no such group;
+//  - a skip adds blanks only when something is written after it.
+// An item whose kind does not suit its descriptor is shown as asterisks (as
+// many as the width, one for A without width). A layout whose last pass
+// took no item stops there rather than start another line for nothing.
 void format_layout(std::string& out, const Layout& layout, std::span<const Item> items);
 
-// Writes the lines of one output statement to the unit. The statement's
-// branches are given by `branches` (the program's output statements have
-// none, so a failing write ends the program, see io_status.h).
+// Writes the lines of one output statement to the unit, one write_line call
+// per line. The statement's branches are given by `branches` (the program's
+// output statements have none, so a failing write ends the program, see
+// io_status.h). No memory is allocated in steady state.
 IoStatus write_layout(int unit, const Layout& layout, std::span<const Item> items,
                       unsigned branches = no_branch);
 inline IoStatus write_layout(int unit, const Layout& layout, std::initializer_list<Item> items,
                              unsigned branches = no_branch) {
   return write_layout(unit, layout, std::span<const Item>(items.begin(), items.size()), branches);
 }
+IoStatus write_layout(int unit, const ParsedLayout& layout, std::span<const Item> items,
+                      unsigned branches = no_branch);
+inline IoStatus write_layout(int unit, const ParsedLayout& layout,
+                             std::initializer_list<Item> items, unsigned branches = no_branch) {
+  return write_layout(unit, layout, std::span<const Item>(items.begin(), items.size()), branches);
+}
 
 // The same into a text field: the single line from the field's first
-// character, the rest blank. A line longer than the field is error 10060.
+// character, the rest blank. A line longer than the field, or a statement
+// that would start a second line, is error 10060 and leaves the field
+// unchanged. The unit of such a statement is internal_unit.
 IoStatus write_layout_to_text(FixedText& field, const Layout& layout, std::span<const Item> items,
                               unsigned branches = no_branch);
 inline IoStatus write_layout_to_text(FixedText& field, const Layout& layout,
@@ -132,10 +161,42 @@ inline IoStatus write_layout_to_text(FixedText& field, const Layout& layout,
   return write_layout_to_text(field, layout, std::span<const Item>(items.begin(), items.size()),
                               branches);
 }
+IoStatus write_layout_to_text(FixedText& field, const ParsedLayout& layout,
+                              std::span<const Item> items, unsigned branches = no_branch);
+inline IoStatus write_layout_to_text(FixedText& field, const ParsedLayout& layout,
+                                     std::initializer_list<Item> items,
+                                     unsigned branches = no_branch) {
+  return write_layout_to_text(field, layout, std::span<const Item>(items.begin(), items.size()),
+                              branches);
+}
 
-// Reads one line from the unit into a single text item with the layout
-// "(a)": the first item.length() characters, a shorter line blank-padded.
+// Reads one line from the unit into a single text item with a layout such
+// as "(a)" or "(a5)": the first w characters of the line (w is the item's
+// length for A without width), blank-padded when the line is shorter; the
+// rest of the line is dropped. Skips (nX) before the A move along the line.
+// A layout without an A descriptor before any other data descriptor fails
+// with 10006.
 IoStatus read_layout(int unit, const Layout& layout, FixedText& item, unsigned branches);
+
+namespace layout_detail {
+// Receives the finished lines of a statement, without their line feeds.
+class LineSink {
+ public:
+  // Returns false to end the statement at once (a failed write).
+  virtual bool line(std::string_view text) = 0;
+
+ protected:
+  ~LineSink() = default;
+};
+// Walks the layout over the items, building each line in buffer (cleared
+// first, then reused from line to line) and handing it to the sink.
+void walk_layout(const Layout& layout, std::span<const Item> items, std::string& buffer,
+                 LineSink& sink);
+// The field of a read: the columns skipped before the first A descriptor go
+// into skip; an Aw sets width (A keeps the width given). False when the
+// first data descriptor is not an A, or there is none.
+bool read_field(const Layout& layout, std::size_t& skip, std::size_t& width);
+}  // namespace layout_detail
 
 }  // namespace kvx
 

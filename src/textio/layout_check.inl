@@ -1,15 +1,227 @@
-// Compile-time checking of layout texts (placeholder: accepts every text
-// that starts with an opening parenthesis).
+// The layout parser. It walks the text of a layout once, left to right, and
+// reports what it finds to a handler; it does not build anything itself. The
+// same walk checks a layout at compile time (a handler that ignores every
+// report) and fills the descriptor list of a Layout (layout.cpp).
+//
+// Grammar (blanks are skipped everywhere outside quoted literals, letters in
+// either case):
+//   layout  = "(" [list] ")" anything
+//   list    = item { [","] item }     the comma may be left out only before
+//                                     a letter or a quote
+//   item    = [r] "(" [list] ")"      group, repeated r times (default 1)
+//           | n "X"                   skip n columns
+//           | "'" chars "'"           literal; '' inside stands for one '
+//           | [r] "A" [w] | [r] "I" w | [r] "F" w "." d | [r] "ES" w "." d
+//           | [r] "L" w | [r] "Z" w   data descriptors
+// r, n and w are whole numbers from 1 up, d from 0 up. At most 20
+// parentheses may be open at once, the outermost pair included.
+//   "(1x, 50('@'))"       legal: a blank and fifty at-signs
+//   "(1x,a9,i 1,a1,i 1a1)" legal: equals "(1x,a9,i1,a1,i1,a1)"
+//   "(a) trailing text"   legal: what follows the closing ")" is ignored
+//   "(a,,a)" "(i)" "(f6)" "(5)" "(a,)" "(x)"          10006
+//   "(0a)" "(0(a))" "(0x)"                             10007
+//   "", "a)", "  "                                     10009
+//   "(a", "((a)"                                       10010
+//   "('abc)"                                           10011
+//   "(2'x')"                                           10012
+//   21 nested "("                                      10015
+#include <cstdint>
+
 namespace kvx {
 
-constexpr int check_layout(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  return (i < text.size() && text[i] == '(') ? 0 : ioerr::missing_open_paren;
+// The data descriptors a layout may hold.
+enum class DataKind : std::uint8_t {
+  text,        // A: the whole text field
+  text_width,  // Aw
+  integer,     // Iw
+  fixed,       // Fw.d
+  scientific,  // ESw.d
+  logical,     // Lw
+  hex,         // Zw
+};
+
+// Limits of the notation.
+inline constexpr int kMaxOpenParens = 20;
+inline constexpr std::int64_t kMaxLayoutNumber = 0x7fffffff;
+
+namespace layout_detail {
+
+// Reads the layout text, skipping blanks outside literals.
+struct Cursor {
+  std::string_view text;
+  std::size_t at = 0;
+
+  constexpr void skip_blanks() {
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  // The next non-blank character, or 0 at the end of the text.
+  constexpr char peek() {
+    skip_blanks();
+    return at < text.size() ? text[at] : '\0';
+  }
+  constexpr static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+  constexpr static char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+  constexpr static bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  }
+  // A whole number whose digits may be separated by blanks; -1 when no digit
+  // stands here, -2 when it is larger than kMaxLayoutNumber.
+  constexpr std::int64_t number() {
+    if (!is_digit(peek())) return -1;
+    std::int64_t value = 0;
+    bool too_large = false;
+    while (is_digit(peek())) {
+      value = value * 10 + (text[at] - '0');
+      if (value > kMaxLayoutNumber) {
+        too_large = true;
+        value = kMaxLayoutNumber;
+      }
+      ++at;
+    }
+    return too_large ? -2 : value;
+  }
+};
+
+}  // namespace layout_detail
+
+// Walks a layout text and reports its parts to the handler, which provides
+//   void group_open(int repeat);   void group_close();
+//   void position(int columns);    void literal(std::string_view raw);
+//   void data(DataKind kind, int repeat, int width, int decimals);
+// `raw` is the literal between its quotes, doubled quotes still doubled.
+// Returns 0, or the error number of the first fault found; after a fault the
+// handler has seen only part of the layout.
+template <class Handler>
+constexpr int parse_layout_text(std::string_view text, Handler& handler) {
+  layout_detail::Cursor in{text};
+  using C = layout_detail::Cursor;
+  if (in.peek() != '(') return ioerr::missing_open_paren;
+  ++in.at;
+  int open = 1;
+  // Where we are in a list: just after "(" (a ")" may follow), just after
+  // "," (an item must follow), or just after an item.
+  enum class Place { list_start, after_comma, after_item } place = Place::list_start;
+  for (;;) {
+    const char c = in.peek();
+    if (c == '\0') return ioerr::unmatched_parens;
+    if (c == ',') {
+      if (place != Place::after_item) return ioerr::format_error;
+      ++in.at;
+      place = Place::after_comma;
+      continue;
+    }
+    if (c == ')') {
+      if (place == Place::after_comma) return ioerr::format_error;
+      ++in.at;
+      if (--open == 0) return 0;
+      handler.group_close();
+      place = Place::after_item;
+      continue;
+    }
+    // An item starts here. Without a comma it must start with a letter or a
+    // quote.
+    if (place == Place::after_item && !C::is_letter(c) && c != '\'')
+      return ioerr::format_error;
+    const std::int64_t count = in.number();
+    if (count == -2) return ioerr::repeat_count;
+    if (count == 0) return ioerr::repeat_count;
+    const int repeat = count < 0 ? 1 : static_cast<int>(count);
+    const char k = C::lower(in.peek());
+    if (k == '\0') return ioerr::unmatched_parens;
+    if (k == '(') {
+      ++in.at;
+      if (++open > kMaxOpenParens) return ioerr::group_overflow;
+      handler.group_open(repeat);
+      place = Place::list_start;
+      continue;
+    }
+    if (k == '\'') {
+      if (count > 0) return ioerr::non_repeatable;
+      const std::size_t start = ++in.at;
+      for (;;) {
+        if (in.at >= text.size()) return ioerr::unmatched_quotes;
+        if (text[in.at] == '\'') {
+          if (in.at + 1 < text.size() && text[in.at + 1] == '\'') {
+            in.at += 2;
+            continue;
+          }
+          break;
+        }
+        ++in.at;
+      }
+      handler.literal(text.substr(start, in.at - start));
+      ++in.at;
+      place = Place::after_item;
+      continue;
+    }
+    if (k == 'x') {
+      if (count < 0) return ioerr::format_error;  // the count is required
+      ++in.at;
+      handler.position(repeat);
+      place = Place::after_item;
+      continue;
+    }
+    // Data descriptors.
+    DataKind kind{};
+    bool needs_width = true;
+    bool has_decimals = false;
+    switch (k) {
+      case 'a': kind = DataKind::text; needs_width = false; break;
+      case 'i': kind = DataKind::integer; break;
+      case 'l': kind = DataKind::logical; break;
+      case 'z': kind = DataKind::hex; break;
+      case 'f': kind = DataKind::fixed; has_decimals = true; break;
+      case 'e':
+        ++in.at;
+        if (C::lower(in.peek()) != 's') return ioerr::format_error;
+        kind = DataKind::scientific;
+        has_decimals = true;
+        break;
+      default: return ioerr::format_error;
+    }
+    ++in.at;
+    const std::int64_t width = in.number();
+    if (width == 0 || width == -2) return ioerr::format_error;
+    if (width < 0) {
+      if (needs_width) return ioerr::format_error;
+    } else if (kind == DataKind::text) {
+      kind = DataKind::text_width;
+    }
+    std::int64_t decimals = 0;
+    if (has_decimals) {
+      if (in.peek() != '.') return ioerr::format_error;
+      ++in.at;
+      decimals = in.number();
+      if (decimals < 0) return ioerr::format_error;
+    }
+    handler.data(kind, repeat, width < 0 ? 0 : static_cast<int>(width),
+                 static_cast<int>(decimals));
+    place = Place::after_item;
+  }
 }
 
+namespace layout_detail {
+// A handler that only lets the parser check the text.
+struct CheckOnly {
+  constexpr void group_open(int) {}
+  constexpr void group_close() {}
+  constexpr void position(int) {}
+  constexpr void literal(std::string_view) {}
+  constexpr void data(DataKind, int, int, int) {}
+};
+}  // namespace layout_detail
+
+constexpr int check_layout(std::string_view text) {
+  layout_detail::CheckOnly handler;
+  return parse_layout_text(text, handler);
+}
+
+// Not constexpr on purpose: reaching it while a LayoutText is built at
+// compile time stops the compilation, and the compiler shows the number.
+void layout_text_cannot_be_parsed(int error_number);
+
 consteval LayoutText::LayoutText(const char* text) : text_(text) {
-  if (check_layout(text_) != 0) throw "layout cannot be parsed";
+  if (const int error = check_layout(text_); error != 0) layout_text_cannot_be_parsed(error);
 }
 
 }  // namespace kvx

@@ -1,0 +1,575 @@
+// Parsing layouts into descriptor lists, and building the lines of an output
+// statement from a layout and its items.
+#include "textio/layout.h"
+
+#include <bit>
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <cmath>
+#include <array>
+#include <vector>
+
+namespace kvx {
+
+// ---------------------------------------------------------------------------
+// The parsed layout.
+
+enum class NodeKind : std::uint8_t { group_open, group_close, position, literal, data };
+
+// One descriptor of a parsed layout. The outer parentheses are not stored:
+// the list is what stands between them.
+struct LayoutNode {
+  NodeKind kind;
+  DataKind data = DataKind::text;
+  int repeat = 1;    // group_open and data: how many times
+  int width = 0;     // data: w; position: the columns to skip
+  int decimals = 0;  // F and ES: d
+  int partner = -1;  // group_open: index of its close; group_close: of its open
+  std::uint32_t literal_at = 0;  // literal: its characters in LayoutPlan::literals
+  std::uint32_t literal_length = 0;
+};
+
+struct LayoutPlan {
+  std::string text;      // the layout as given
+  std::string literals;  // the literals' characters, '' undoubled
+  std::vector<LayoutNode> nodes;
+  int reversion = 0;     // where the walk resumes when items remain
+  bool has_data = false;
+
+  std::string_view literal(const LayoutNode& n) const {
+    return std::string_view(literals).substr(n.literal_at, n.literal_length);
+  }
+};
+
+namespace {
+
+// Fills a plan while the parser walks the text.
+class PlanBuilder {
+ public:
+  explicit PlanBuilder(LayoutPlan& plan) : plan_(plan) {}
+
+  void group_open(int repeat) {
+    if (depth_ == 0) plan_.reversion = static_cast<int>(plan_.nodes.size());
+    open_[depth_++] = static_cast<int>(plan_.nodes.size());
+    plan_.nodes.push_back({.kind = NodeKind::group_open, .repeat = repeat});
+  }
+  void group_close() {
+    const int open = open_[--depth_];
+    const int here = static_cast<int>(plan_.nodes.size());
+    plan_.nodes[static_cast<std::size_t>(open)].partner = here;
+    plan_.nodes.push_back({.kind = NodeKind::group_close, .partner = open});
+  }
+  void position(int columns) {
+    plan_.nodes.push_back({.kind = NodeKind::position, .width = columns});
+  }
+  void literal(std::string_view raw) {
+    const auto at = static_cast<std::uint32_t>(plan_.literals.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      plan_.literals.push_back(raw[i]);
+      if (raw[i] == '\'') ++i;  // the second quote of a doubled pair
+    }
+    plan_.nodes.push_back({.kind = NodeKind::literal,
+                           .literal_at = at,
+                           .literal_length = static_cast<std::uint32_t>(plan_.literals.size() - at)});
+  }
+  void data(DataKind kind, int repeat, int width, int decimals) {
+    plan_.has_data = true;
+    plan_.nodes.push_back(
+        {.kind = NodeKind::data, .data = kind, .repeat = repeat, .width = width, .decimals = decimals});
+  }
+
+ private:
+  LayoutPlan& plan_;
+  int open_[kMaxOpenParens] = {};
+  int depth_ = 0;
+};
+
+// Parses text into a new plan; the error number, or 0.
+int build_plan(std::string_view text, std::unique_ptr<LayoutPlan>& out) {
+  auto plan = std::make_unique<LayoutPlan>();
+  plan->text = std::string(text);
+  PlanBuilder builder(*plan);
+  const int error = parse_layout_text(std::string_view(plan->text), builder);
+  if (error == 0) out = std::move(plan);
+  return error;
+}
+
+}  // namespace
+
+void layout_text_cannot_be_parsed(int) {}
+
+Layout::Layout(LayoutText text) {
+  [[maybe_unused]] const int error = build_plan(text.text(), plan_);
+  assert(error == 0);  // checked when the program was compiled
+}
+Layout::Layout(std::unique_ptr<LayoutPlan> plan) : plan_(std::move(plan)) {}
+Layout::~Layout() = default;
+Layout::Layout(Layout&&) noexcept = default;
+Layout& Layout::operator=(Layout&&) noexcept = default;
+std::string_view Layout::text() const { return plan_->text; }
+
+ParsedLayout parse_layout(std::string_view text) {
+  std::unique_ptr<LayoutPlan> plan;
+  const int error = build_plan(text, plan);
+  ParsedLayout parsed;
+  parsed.error = error;
+  if (error == 0) parsed.layout.emplace(Layout(std::move(plan)));
+  return parsed;
+}
+
+// ---------------------------------------------------------------------------
+// Decimal digits of binary32 values.
+
+namespace {
+
+__extension__ typedef unsigned __int128 u128;
+
+constexpr int kMaxPow10 = 38;  // 10^38 < 2^128
+constexpr auto kPow10 = [] {
+  std::array<u128, kMaxPow10 + 1> t{};
+  t[0] = 1;
+  for (int i = 1; i <= kMaxPow10; ++i) t[static_cast<std::size_t>(i)] = t[static_cast<std::size_t>(i - 1)] * 10;
+  return t;
+}();
+constexpr int kMaxPow5 = 44;  // 5^44 * 2^24 < 2^128
+constexpr auto kPow5 = [] {
+  std::array<u128, kMaxPow5 + 1> t{};
+  t[0] = 1;
+  for (int i = 1; i <= kMaxPow5; ++i) t[static_cast<std::size_t>(i)] = t[static_cast<std::size_t>(i - 1)] * 5;
+  return t;
+}();
+
+// The first 8 significant digits of a positive value, truncated, and the
+// position of the decimal point: value = 0.d1d2...d8... * 10^pos.
+struct Digits8 {
+  char d[8];
+  int pos;
+};
+
+// Number of decimal digits of n > 0.
+int digit_count(u128 n) {
+  if (n <= UINT64_MAX) {
+    const auto v = static_cast<std::uint64_t>(n);
+    int count = 1;
+    while (count < 20 && v >= static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(count)])) ++count;
+    return count;
+  }
+  int count = 20;
+  while (count <= kMaxPow10 && n >= kPow10[static_cast<std::size_t>(count)]) ++count;
+  return count;
+}
+
+void put_8_digits(std::uint32_t q, char* d) {
+  for (int i = 7; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + q % 10);
+    q /= 10;
+  }
+}
+
+// The first 8 digits of n * 10^-scale, n > 0.
+Digits8 leading_digits(u128 n, int scale) {
+  Digits8 out{};
+  const int count = digit_count(n);
+  out.pos = count - scale;
+  std::uint32_t q;
+  if (count >= 8) {
+    const u128 divisor = kPow10[static_cast<std::size_t>(count - 8)];
+    if (n <= UINT64_MAX)
+      q = static_cast<std::uint32_t>(static_cast<std::uint64_t>(n) / static_cast<std::uint64_t>(divisor));
+    else
+      q = static_cast<std::uint32_t>(n / divisor);
+  } else {
+    q = static_cast<std::uint32_t>(n * kPow10[static_cast<std::size_t>(8 - count)]);
+  }
+  put_8_digits(q, out.d);
+  return out;
+}
+
+// The first 8 digits of m * 5^k * 10^-k for k too large for 128 bits, with a
+// number in base 10^9 (k <= 149 and m < 2^24 give at most 13 limbs).
+Digits8 leading_digits_big(std::uint32_t m, int k) {
+  constexpr std::uint32_t kBase = 1000000000;
+  std::uint32_t limb[16] = {m % kBase, m / kBase};
+  int used = limb[1] ? 2 : 1;
+  const int scale = k;
+  while (k > 0) {
+    const int step = k < 13 ? k : 13;  // 5^13 < 2^32
+    std::uint64_t factor = 1;
+    for (int i = 0; i < step; ++i) factor *= 5;
+    std::uint64_t carry = 0;
+    for (int i = 0; i < used; ++i) {
+      const std::uint64_t v = limb[i] * factor + carry;
+      limb[i] = static_cast<std::uint32_t>(v % kBase);
+      carry = v / kBase;
+    }
+    while (carry) {
+      limb[used++] = static_cast<std::uint32_t>(carry % kBase);
+      carry /= kBase;
+    }
+    k -= step;
+  }
+  // used >= 2 here: m * 5^45 > 10^31.
+  const std::uint64_t top = static_cast<std::uint64_t>(limb[used - 1]) * kBase + limb[used - 2];
+  const int top_digits = digit_count(top);  // 10..18
+  Digits8 out{};
+  out.pos = top_digits + 9 * (used - 2) - scale;
+  put_8_digits(static_cast<std::uint32_t>(top / static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(top_digits - 8)])),
+               out.d);
+  return out;
+}
+
+// The truncated 8-digit expansion of a finite value other than zero; the sign
+// is ignored.
+Digits8 expand(float value) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t biased = (bits >> 23) & 0xffu;
+  std::uint32_t m = bits & 0x7fffffu;
+  int e = -149;
+  if (biased != 0) {
+    m |= 0x800000u;
+    e = static_cast<int>(biased) - 150;
+  }
+  const int zeros = std::countr_zero(m);
+  m >>= zeros;
+  e += zeros;
+  if (e >= 0) return leading_digits(static_cast<u128>(m) << e, 0);
+  const int k = -e;  // m * 2^-k = m * 5^k * 10^-k
+  if (k <= kMaxPow5) return leading_digits(m * kPow5[static_cast<std::size_t>(k)], k);
+  return leading_digits_big(m, k);
+}
+
+// The digits shown after rounding: value = 0.d1...dlen * 10^pos, every
+// position beyond len being 0. len is 0 when the value rounds to zero.
+struct Shown {
+  char d[9];
+  int len;
+  int pos;
+
+  char at(int i) const { return (i >= 0 && i < len) ? d[i] : '0'; }
+  bool all_zero() const {
+    for (int i = 0; i < len; ++i)
+      if (d[i] != '0') return false;
+    return true;
+  }
+};
+
+// Rounds the 8-digit expansion to n shown significant digits, half up on the
+// digit string. With 8 or more digits shown the 8th digit decides for the
+// 7th and is then shown as 0 (if it raised the 7th) or as it is.
+Shown round_shown(const Digits8& x, int n) {
+  Shown s{};
+  s.pos = x.pos;
+  if (n < 0) return s;  // every shown digit lies beyond the first: zero
+  bool raise;
+  if (n >= 8) {
+    std::memcpy(s.d, x.d, 7);
+    raise = x.d[7] >= '5';
+    s.d[7] = raise ? '0' : x.d[7];
+    s.len = 8;
+    n = 7;  // the carry enters at the 7th digit
+  } else {
+    std::memcpy(s.d, x.d, static_cast<std::size_t>(n));
+    raise = x.d[n] >= '5';
+    s.len = n;
+  }
+  if (!raise) return s;
+  int i = n - 1;
+  while (i >= 0 && s.d[i] == '9') s.d[i--] = '0';
+  if (i >= 0) {
+    ++s.d[i];
+  } else {  // a carry out of the first digit: a leading 1
+    std::memmove(s.d + 1, s.d, static_cast<std::size_t>(s.len));
+    s.d[0] = '1';
+    ++s.len;
+    ++s.pos;
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// The line under construction.
+
+class LineBuilder {
+ public:
+  explicit LineBuilder(std::string& buffer) : buf_(buffer) { buf_.clear(); }
+
+  void skip(int columns) { gap_ += static_cast<std::size_t>(columns); }
+  // Makes the length reach the column, and returns room for n characters
+  // at the column (blank-filled).
+  char* field(std::size_t n) {
+    const std::size_t at = buf_.size() + gap_;
+    buf_.resize(at + n, ' ');
+    gap_ = 0;
+    return buf_.data() + at;
+  }
+  void text(std::string_view s) {
+    char* p = field(s.size());
+    if (!s.empty()) std::memcpy(p, s.data(), s.size());
+  }
+  void stars(std::size_t n) { std::memset(field(n), '*', n); }
+  std::string_view line() const { return buf_; }
+  void restart() {
+    buf_.clear();
+    gap_ = 0;
+  }
+
+ private:
+  std::string& buf_;
+  std::size_t gap_ = 0;  // columns skipped and not yet filled
+};
+
+// Writes text right-aligned in a field of width w, or w asterisks when it is
+// longer than w.
+void put_right(LineBuilder& line, std::string_view text, int w) {
+  const auto width = static_cast<std::size_t>(w);
+  if (text.size() > width) return line.stars(width);
+  char* p = line.field(width);
+  std::memcpy(p + (width - text.size()), text.data(), text.size());
+}
+
+bool sign_bit(float v) { return std::signbit(v); }
+
+// INF or NaN, with a minus sign when the sign bit is set.
+void put_not_finite(LineBuilder& line, float v, int w) {
+  const bool nan = std::isnan(v);
+  const char* text = sign_bit(v) ? (nan ? "-NaN" : "-INF") : (nan ? "NaN" : "INF");
+  put_right(line, text, w);
+}
+
+// Fw.d.
+void put_fixed(LineBuilder& line, float v, int w, int d) {
+  if (!std::isfinite(v)) return put_not_finite(line, v, w);
+  const int s = sign_bit(v) ? 1 : 0;
+  const int f = w - s - d - 1;  // columns for the integer digits
+  Shown shown{};                // exact zero: no digit, point at 0
+  bool to_zero = false;         // a value other than zero that rounds to zero
+  if (v != 0.0f) {
+    const Digits8 x = expand(v);
+    shown = round_shown(x, x.pos + d);
+    to_zero = shown.all_zero();
+  }
+  int length;
+  int int_digits = 0;
+  bool lead_zero;
+  bool minus = false;
+  if (to_zero) {
+    lead_zero = f >= 1;
+    shown = Shown{};
+    length = (lead_zero ? 1 : 0) + 1 + d;
+  } else {
+    int_digits = shown.pos > 0 ? shown.pos : 0;
+    if (int_digits > f) return line.stars(static_cast<std::size_t>(w));
+    lead_zero = int_digits == 0 && f >= 1;
+    minus = s == 1;
+    length = s + int_digits + (lead_zero ? 1 : 0) + 1 + d;
+  }
+  if (length > w) return line.stars(static_cast<std::size_t>(w));
+  char* p = line.field(static_cast<std::size_t>(w)) + (w - length);
+  if (minus) *p++ = '-';
+  if (lead_zero) *p++ = '0';
+  for (int i = 0; i < int_digits; ++i) *p++ = shown.at(i);
+  *p++ = '.';
+  // The first decimal is digit number pos of the shown string.
+  for (int i = 0; i < d; ++i) *p++ = shown.at(shown.pos + i);
+}
+
+// ESw.d.
+void put_scientific(LineBuilder& line, float v, int w, int d) {
+  if (!std::isfinite(v)) return put_not_finite(line, v, w);
+  const int s = sign_bit(v) ? 1 : 0;
+  Shown shown{};
+  int e = 0;
+  if (v != 0.0f) {
+    shown = round_shown(expand(v), d + 1);
+    e = shown.pos - 1;
+  }
+  const int magnitude = e < 0 ? -e : e;
+  const int exp_digits = magnitude >= 100 ? 3 : 2;  // binary32: |e| <= 45
+  const int length = s + 2 + d + 2 + exp_digits;
+  if (length > w) return line.stars(static_cast<std::size_t>(w));
+  char* p = line.field(static_cast<std::size_t>(w)) + (w - length);
+  if (s) *p++ = '-';
+  *p++ = shown.at(0);
+  *p++ = '.';
+  for (int i = 1; i <= d; ++i) *p++ = shown.at(i);
+  *p++ = 'E';
+  *p++ = e < 0 ? '-' : '+';
+  for (int i = exp_digits - 1, m = magnitude; i >= 0; --i, m /= 10) p[i] = static_cast<char>('0' + m % 10);
+}
+
+// Iw.
+void put_integer(LineBuilder& line, std::int32_t value, int w) {
+  char text[12];
+  char* end = text + sizeof text;
+  char* p = end;
+  std::int64_t v = value;
+  const bool negative = v < 0;
+  if (negative) v = -v;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (negative) *--p = '-';
+  put_right(line, std::string_view(p, static_cast<std::size_t>(end - p)), w);
+}
+
+// Zw.
+void put_hex(LineBuilder& line, std::int32_t value, int w) {
+  char text[8];
+  char* end = text + sizeof text;
+  char* p = end;
+  auto v = static_cast<std::uint32_t>(value);
+  do {
+    *--p = "0123456789abcdef"[v & 0xfu];
+    v >>= 4;
+  } while (v != 0);
+  put_right(line, std::string_view(p, static_cast<std::size_t>(end - p)), w);
+}
+
+// One data descriptor with its item.
+void put_item(LineBuilder& line, const LayoutNode& node, const Item& item) {
+  const int w = node.width;
+  const Item::Kind want = [&] {
+    switch (node.data) {
+      case DataKind::text:
+      case DataKind::text_width: return Item::Kind::text;
+      case DataKind::integer:
+      case DataKind::hex: return Item::Kind::integer;
+      case DataKind::fixed:
+      case DataKind::scientific: return Item::Kind::real;
+      case DataKind::logical: break;
+    }
+    return Item::Kind::logical;
+  }();
+  if (item.kind() != want) return line.stars(node.data == DataKind::text ? 1 : static_cast<std::size_t>(w));
+  switch (node.data) {
+    case DataKind::text:
+      return line.text(item.text());
+    case DataKind::text_width: {
+      const std::string_view t = item.text();
+      const auto width = static_cast<std::size_t>(w);
+      if (t.size() >= width) return line.text(t.substr(0, width));
+      return put_right(line, t, w);
+    }
+    case DataKind::integer: return put_integer(line, item.integer(), w);
+    case DataKind::hex: return put_hex(line, item.integer(), w);
+    case DataKind::fixed: return put_fixed(line, item.real(), w, node.decimals);
+    case DataKind::scientific: return put_scientific(line, item.real(), w, node.decimals);
+    case DataKind::logical: {
+      char* p = line.field(static_cast<std::size_t>(w));
+      p[w - 1] = item.logical() ? 'T' : 'F';
+      return;
+    }
+  }
+}
+
+// The repeat counter of an open group during a walk.
+struct OpenGroup {
+  int open;  // index of the group_open node
+  int left;  // passes still to make, this one included
+};
+
+}  // namespace
+
+namespace layout_detail {
+
+void walk_layout(const Layout& layout, std::span<const Item> items, std::string& buffer,
+                 LineSink& sink) {
+  const LayoutPlan& plan = layout.plan();
+  const auto& nodes = plan.nodes;
+  const int count = static_cast<int>(nodes.size());
+  LineBuilder line(buffer);
+  OpenGroup groups[kMaxOpenParens];
+  int depth = 0;
+  std::size_t next = 0;      // the next item
+  bool took_item = false;    // an item was taken in this pass over the layout
+  int at = 0;
+  for (;;) {
+    if (at == count) {
+      // The end of the layout: a new line while items remain, unless this
+      // pass took none (then no pass ever would).
+      if (next == items.size() || !took_item) break;
+      if (!sink.line(line.line())) return;
+      line.restart();
+      at = plan.reversion;
+      depth = 0;
+      took_item = false;
+      continue;
+    }
+    const LayoutNode& node = nodes[static_cast<std::size_t>(at)];
+    switch (node.kind) {
+      case NodeKind::group_open:
+        groups[depth++] = {at, node.repeat};
+        ++at;
+        break;
+      case NodeKind::group_close: {
+        OpenGroup& g = groups[depth - 1];
+        if (--g.left > 0) {
+          at = g.open + 1;
+        } else {
+          --depth;
+          ++at;
+        }
+        break;
+      }
+      case NodeKind::position:
+        line.skip(node.width);
+        ++at;
+        break;
+      case NodeKind::literal:
+        line.text(plan.literal(node));
+        ++at;
+        break;
+      case NodeKind::data:
+        for (int r = 0; r < node.repeat; ++r) {
+          if (next == items.size()) {
+            sink.line(line.line());
+            return;
+          }
+          put_item(line, node, items[next++]);
+          took_item = true;
+        }
+        ++at;
+        break;
+    }
+  }
+  sink.line(line.line());
+}
+
+bool read_field(const Layout& layout, std::size_t& skip, std::size_t& width) {
+  for (const LayoutNode& node : layout.plan().nodes) {
+    if (node.kind == NodeKind::position) skip += static_cast<std::size_t>(node.width);
+    if (node.kind != NodeKind::data) continue;
+    if (node.data == DataKind::text_width) width = static_cast<std::size_t>(node.width);
+    return node.data == DataKind::text || node.data == DataKind::text_width;
+  }
+  return false;
+}
+
+}  // namespace layout_detail
+
+namespace {
+// Collects the lines of a statement in one text.
+class TextSink final : public layout_detail::LineSink {
+ public:
+  explicit TextSink(std::string& out) : out_(out) {}
+  bool line(std::string_view text) override {
+    out_.append(text);
+    out_.push_back('\n');
+    return true;
+  }
+
+ private:
+  std::string& out_;
+};
+}  // namespace
+
+void format_layout(std::string& out, const Layout& layout, std::span<const Item> items) {
+  static thread_local std::string buffer;
+  out.clear();
+  TextSink sink(out);
+  layout_detail::walk_layout(layout, items, buffer, sink);
+}
+
+}  // namespace kvx

@@ -1,0 +1,125 @@
+// Statements with a layout: writing lines to a unit or into a text field, and
+// reading a line into a text field.
+#include <string>
+
+#include "textio/layout.h"
+#include "textio/units.h"
+
+namespace kvx {
+
+namespace {
+
+// Hands each line to the unit; stops at the first failed write.
+class UnitSink final : public layout_detail::LineSink {
+ public:
+  explicit UnitSink(int unit) : unit_(unit) {}
+  bool line(std::string_view text) override {
+    status = write_line(unit_, text);
+    return status.ok();
+  }
+  IoStatus status;
+
+ private:
+  int unit_;
+};
+
+// Keeps the single line of a statement on a text field.
+class FieldSink final : public layout_detail::LineSink {
+ public:
+  explicit FieldSink(std::size_t length) : length_(length) {}
+  bool line(std::string_view text) override {
+    if (lines_++ > 0 || text.size() > length_) {
+      failed = true;
+      return false;
+    }
+    kept = text;
+    return true;
+  }
+  std::string_view kept;
+  bool failed = false;
+
+ private:
+  std::size_t length_;
+  int lines_ = 0;
+};
+
+// A line buffer kept from statement to statement, so that steady output
+// allocates nothing. A statement that runs while another holds the buffer
+// (not done by the program today) gets a buffer of its own.
+class BufferLease {
+ public:
+  BufferLease() : own_(!busy_) {
+    if (own_) busy_ = true;
+  }
+  ~BufferLease() {
+    if (own_) busy_ = false;
+  }
+  BufferLease(const BufferLease&) = delete;
+  BufferLease& operator=(const BufferLease&) = delete;
+  std::string& get() { return own_ ? shared() : spare_; }
+
+ private:
+  static std::string& shared() {
+    static std::string buffer;
+    return buffer;
+  }
+  static inline bool busy_ = false;
+  bool own_;
+  std::string spare_;
+};
+
+}  // namespace
+
+IoStatus fail_layout_statement(int error, unsigned branches, Stmt stmt, int unit) {
+  return take_branch(IoStatus::failed(error), branches, stmt, unit);
+}
+
+IoStatus write_layout(int unit, const Layout& layout, std::span<const Item> items,
+                      unsigned branches) {
+  BufferLease buffer;
+  UnitSink sink(unit);
+  layout_detail::walk_layout(layout, items, buffer.get(), sink);
+  return take_branch(sink.status, branches, Stmt::write, unit);
+}
+
+IoStatus write_layout(int unit, const ParsedLayout& layout, std::span<const Item> items,
+                      unsigned branches) {
+  if (layout.error != 0) return fail_layout_statement(layout.error, branches, Stmt::write, unit);
+  return write_layout(unit, *layout.layout, items, branches);
+}
+
+IoStatus write_layout_to_text(FixedText& field, const Layout& layout, std::span<const Item> items,
+                              unsigned branches) {
+  BufferLease buffer;
+  FieldSink sink(field.length());
+  layout_detail::walk_layout(layout, items, buffer.get(), sink);
+  if (sink.failed)
+    return take_branch(IoStatus::failed(ioerr::record_too_long), branches, Stmt::write,
+                       internal_unit);
+  field.assign(sink.kept);
+  return IoStatus::success();
+}
+
+IoStatus write_layout_to_text(FixedText& field, const ParsedLayout& layout,
+                              std::span<const Item> items, unsigned branches) {
+  if (layout.error != 0)
+    return fail_layout_statement(layout.error, branches, Stmt::write, internal_unit);
+  return write_layout_to_text(field, *layout.layout, items, branches);
+}
+
+IoStatus read_layout(int unit, const Layout& layout, FixedText& item, unsigned branches) {
+  BufferLease buffer;
+  std::string& line = buffer.get();
+  const IoStatus status = read_line(unit, line);
+  if (!status.ok()) return take_branch(status, branches, Stmt::read, unit);
+  std::size_t from = 0;
+  std::size_t width = item.length();
+  if (!layout_detail::read_field(layout, from, width))
+    return take_branch(IoStatus::failed(ioerr::format_error), branches, Stmt::read, unit);
+  const std::string_view rest =
+      from < line.size() ? std::string_view(line).substr(from) : std::string_view();
+  item.assign(rest.substr(0, width));
+  return IoStatus::success();
+}
+
+}  // namespace kvx
