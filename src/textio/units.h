@@ -39,6 +39,8 @@ inline constexpr std::size_t file_buffer_size = 8192;
 //     chooser; `suggested` is the name it offers (Return keeps it).
 //   name of blanks only: error 10014.
 //   "new" on an existing file: error 10032, the file is left untouched.
+//   "old" on a folder: EISDIR; a file that may only be read opens read-only.
+//   any other status word: EINVAL.
 // A unit already connected is closed first. The outcome is returned as is;
 // the caller applies its branches.
 IoStatus open_unit(int unit, std::string_view name, std::string_view status,
