@@ -147,14 +147,20 @@ struct Digits8 {
   int pos;
 };
 
+constexpr auto kPow10u64 = [] {
+  std::array<std::uint64_t, 20> t{};
+  t[0] = 1;
+  for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+  return t;
+}();
+
 // Number of decimal digits of n > 0.
+int digit_count(std::uint64_t n) {
+  const int guess = (std::bit_width(n) * 1233) >> 12;  // floor(log10(2^bits))
+  return guess + 1 - (n < kPow10u64[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
 int digit_count(u128 n) {
-  if (n <= UINT64_MAX) {
-    const auto v = static_cast<std::uint64_t>(n);
-    int count = 1;
-    while (count < 20 && v >= static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(count)])) ++count;
-    return count;
-  }
+  if (n <= UINT64_MAX) return digit_count(static_cast<std::uint64_t>(n));
   int count = 20;
   while (count <= kMaxPow10 && n >= kPow10[static_cast<std::size_t>(count)]) ++count;
   return count;
@@ -168,21 +174,21 @@ void put_8_digits(std::uint32_t q, char* d) {
 }
 
 // The first 8 digits of n * 10^-scale, n > 0.
-Digits8 leading_digits(u128 n, int scale) {
+Digits8 leading_digits(std::uint64_t n, int scale) {
   Digits8 out{};
   const int count = digit_count(n);
   out.pos = count - scale;
-  std::uint32_t q;
-  if (count >= 8) {
-    const u128 divisor = kPow10[static_cast<std::size_t>(count - 8)];
-    if (n <= UINT64_MAX)
-      q = static_cast<std::uint32_t>(static_cast<std::uint64_t>(n) / static_cast<std::uint64_t>(divisor));
-    else
-      q = static_cast<std::uint32_t>(n / divisor);
-  } else {
-    q = static_cast<std::uint32_t>(n * kPow10[static_cast<std::size_t>(8 - count)]);
-  }
-  put_8_digits(q, out.d);
+  const std::uint64_t q = count >= 8 ? n / kPow10u64[static_cast<std::size_t>(count - 8)]
+                                     : n * kPow10u64[static_cast<std::size_t>(8 - count)];
+  put_8_digits(static_cast<std::uint32_t>(q), out.d);
+  return out;
+}
+Digits8 leading_digits(u128 n, int scale) {
+  if (n <= UINT64_MAX) return leading_digits(static_cast<std::uint64_t>(n), scale);
+  Digits8 out{};
+  const int count = digit_count(n);  // 20 or more
+  out.pos = count - scale;
+  put_8_digits(static_cast<std::uint32_t>(n / kPow10[static_cast<std::size_t>(count - 8)]), out.d);
   return out;
 }
 
@@ -233,8 +239,12 @@ Digits8 expand(float value) {
   const int zeros = std::countr_zero(m);
   m >>= zeros;
   e += zeros;
-  if (e >= 0) return leading_digits(static_cast<u128>(m) << e, 0);
+  if (e >= 0) {
+    if (e <= 40) return leading_digits(static_cast<std::uint64_t>(m) << e, 0);
+    return leading_digits(static_cast<u128>(m) << e, 0);
+  }
   const int k = -e;  // m * 2^-k = m * 5^k * 10^-k
+  if (k <= 17) return leading_digits(m * static_cast<std::uint64_t>(kPow5[static_cast<std::size_t>(k)]), k);
   if (k <= kMaxPow5) return leading_digits(m * kPow5[static_cast<std::size_t>(k)], k);
   return leading_digits_big(m, k);
 }
@@ -304,19 +314,32 @@ class LineBuilder {
     return buf_.data() + at;
   }
   void text(std::string_view s) {
+    if (gap_ == 0) {
+      buf_.append(s);
+      return;
+    }
     char* p = field(s.size());
     if (!s.empty()) std::memcpy(p, s.data(), s.size());
   }
   void stars(std::size_t n) { std::memset(field(n), '*', n); }
-  std::string_view line() const { return buf_; }
+  // The line built so far.
+  std::string_view line() const { return std::string_view(buf_).substr(start_); }
+  // Drops the line for a new one (after next_line: nothing to drop).
   void restart() {
-    buf_.clear();
+    buf_.resize(start_);
+    gap_ = 0;
+  }
+  // Ends the line with a line feed and starts the next after it.
+  void next_line() {
+    buf_.push_back('\n');
+    start_ = buf_.size();
     gap_ = 0;
   }
 
  private:
   std::string& buf_;
-  std::size_t gap_ = 0;  // columns skipped and not yet filled
+  std::size_t start_ = 0;  // where the current line begins in buf_
+  std::size_t gap_ = 0;    // columns skipped and not yet filled
 };
 
 // Writes text right-aligned in a field of width w, or w asterisks when it is
@@ -470,16 +493,15 @@ struct OpenGroup {
   int left;  // passes still to make, this one included
 };
 
-}  // namespace
 
-namespace layout_detail {
-
-void walk_layout(const Layout& layout, std::span<const Item> items, std::string& buffer,
-                 LineSink& sink) {
+// Walks the layout over the items, building lines in `line`; end_line() is
+// called at the end of every line and returns false to end the statement.
+template <class EndLine>
+void walk(const Layout& layout, std::span<const Item> items, LineBuilder& line,
+          EndLine&& end_line) {
   const LayoutPlan& plan = layout.plan();
   const auto& nodes = plan.nodes;
   const int count = static_cast<int>(nodes.size());
-  LineBuilder line(buffer);
   OpenGroup groups[kMaxOpenParens];
   int depth = 0;
   std::size_t next = 0;      // the next item
@@ -490,7 +512,7 @@ void walk_layout(const Layout& layout, std::span<const Item> items, std::string&
       // The end of the layout: a new line while items remain, unless this
       // pass took none (then no pass ever would).
       if (next == items.size() || !took_item) break;
-      if (!sink.line(line.line())) return;
+      if (!end_line()) return;
       line.restart();
       at = plan.reversion;
       depth = 0;
@@ -524,7 +546,7 @@ void walk_layout(const Layout& layout, std::span<const Item> items, std::string&
       case NodeKind::data:
         for (int r = 0; r < node.repeat; ++r) {
           if (next == items.size()) {
-            sink.line(line.line());
+            end_line();
             return;
           }
           put_item(line, node, items[next++]);
@@ -534,8 +556,19 @@ void walk_layout(const Layout& layout, std::span<const Item> items, std::string&
         break;
     }
   }
-  sink.line(line.line());
+  end_line();
 }
+
+}  // namespace
+
+namespace layout_detail {
+
+void walk_layout(const Layout& layout, std::span<const Item> items, std::string& buffer,
+                 LineSink& sink) {
+  LineBuilder line(buffer);
+  walk(layout, items, line, [&] { return sink.line(line.line()); });
+}
+
 
 bool read_field(const Layout& layout, std::size_t& skip, std::size_t& width) {
   for (const LayoutNode& node : layout.plan().nodes) {
@@ -549,27 +582,12 @@ bool read_field(const Layout& layout, std::size_t& skip, std::size_t& width) {
 
 }  // namespace layout_detail
 
-namespace {
-// Collects the lines of a statement in one text.
-class TextSink final : public layout_detail::LineSink {
- public:
-  explicit TextSink(std::string& out) : out_(out) {}
-  bool line(std::string_view text) override {
-    out_.append(text);
-    out_.push_back('\n');
-    return true;
-  }
-
- private:
-  std::string& out_;
-};
-}  // namespace
-
 void format_layout(std::string& out, const Layout& layout, std::span<const Item> items) {
-  static thread_local std::string buffer;
-  out.clear();
-  TextSink sink(out);
-  layout_detail::walk_layout(layout, items, buffer, sink);
+  LineBuilder line(out);
+  walk(layout, items, line, [&] {
+    line.next_line();
+    return true;
+  });
 }
 
 }  // namespace kvx

@@ -189,7 +189,8 @@ class LineSink {
   ~LineSink() = default;
 };
 // Walks the layout over the items, building each line in buffer (cleared
-// first, then reused from line to line) and handing it to the sink.
+// first, then reused from line to line) and handing it to the sink. The last
+// line stays in the buffer when the walk returns.
 void walk_layout(const Layout& layout, std::span<const Item> items, std::string& buffer,
                  LineSink& sink);
 // The field of a read: the columns skipped before the first A descriptor go
