@@ -1,0 +1,52 @@
+// Output statements allocate no memory once their buffers have grown.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "textio/layout.h"
+#include "textio/units.h"
+
+namespace {
+int g_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kvx {
+namespace {
+
+TEST(LayoutAllocation, NoneInSteadyState) {
+  static const Layout kResult{"(6(f6.1,a1),a)"};
+  static const Layout kVersion{"(f4.1)"};
+  static const Layout kSmall{"(1x,es10.3,1x,f12.9)"};
+  const Item result[] = {16.0f, "\t", 180.0f, "\t", 0.0f,  "\t", 20.0f,
+                         "\t",  20.0f, "\t", 40.0f, "\t", "output strike = input strike + 180"};
+  const Item small[] = {1e-40f, 0x1.555556p-2f};
+  std::string out;
+  FixedText four(4);
+  reset_unit_table();
+  ASSERT_TRUE(open_unit(30, "/dev/null", "old").ok());
+  auto statements = [&] {
+    format_layout(out, kResult, result);
+    format_layout(out, kSmall, small);
+    write_layout_to_text(four, kVersion, {Item(5.1f)});
+    write_layout(30, kResult, result);
+  };
+  statements();  // the buffers grow here
+  const int before = g_allocations;
+  ASSERT_GT(before, 0);  // the counter sees the allocations
+  for (int i = 0; i < 100; ++i) statements();
+  EXPECT_EQ(g_allocations, before);
+  reset_unit_table();
+}
+
+}  // namespace
+}  // namespace kvx
