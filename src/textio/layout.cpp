@@ -369,23 +369,24 @@ void put_fixed(LineBuilder& line, float v, int w, int d) {
   bool to_zero = false;         // a value other than zero that rounds to zero
   if (v != 0.0f) {
     const Digits8 x = expand(v);
-    shown = round_shown(x, x.pos + d);
+    // Beyond 8 digits the count no longer matters; the cap keeps it small.
+    shown = round_shown(x, x.pos + (d < 64 ? d : 64));
     to_zero = shown.all_zero();
   }
-  int length;
+  std::int64_t length;  // wide: d may be very large
   int int_digits = 0;
   bool lead_zero;
   bool minus = false;
   if (to_zero) {
     lead_zero = f >= 1;
     shown = Shown{};
-    length = (lead_zero ? 1 : 0) + 1 + d;
+    length = (lead_zero ? 1 : 0) + 1 + std::int64_t{d};
   } else {
     int_digits = shown.pos > 0 ? shown.pos : 0;
     if (int_digits > f) return line.stars(static_cast<std::size_t>(w));
     lead_zero = int_digits == 0 && f >= 1;
     minus = s == 1;
-    length = s + int_digits + (lead_zero ? 1 : 0) + 1 + d;
+    length = s + int_digits + (lead_zero ? 1 : 0) + 1 + std::int64_t{d};
   }
   if (length > w) return line.stars(static_cast<std::size_t>(w));
   char* p = line.field(static_cast<std::size_t>(w)) + (w - length);
@@ -404,12 +405,12 @@ void put_scientific(LineBuilder& line, float v, int w, int d) {
   Shown shown{};
   int e = 0;
   if (v != 0.0f) {
-    shown = round_shown(expand(v), d + 1);
+    shown = round_shown(expand(v), d < 64 ? d + 1 : 64);
     e = shown.pos - 1;
   }
   const int magnitude = e < 0 ? -e : e;
   const int exp_digits = magnitude >= 100 ? 3 : 2;  // binary32: |e| <= 45
-  const int length = s + 2 + d + 2 + exp_digits;
+  const std::int64_t length = s + 2 + std::int64_t{d} + 2 + exp_digits;
   if (length > w) return line.stars(static_cast<std::size_t>(w));
   char* p = line.field(static_cast<std::size_t>(w)) + (w - length);
   if (s) *p++ = '-';

@@ -12,6 +12,24 @@
 //   Zw     lower-case hexadecimal integer
 // Legal: "(1x, 50('@'))", "(1x,a9,i 1,a1,i 1a1)", "(6(f6.1,a1),a)".
 // Illegal: "1x,a)" (10009), "(2'x')" (10012), "(0a)" (10007), "(a" (10010).
+// The full grammar and the error numbers are in layout_check.inl.
+//
+// Output of the data descriptors (a field too narrow gives w asterisks):
+//   A      the whole text, trailing blanks included; Aw: the first w
+//          characters, or the text right-aligned in w columns
+//   Iw     decimal, minus sign only when negative: i2 5 -> " 5"
+//   Zw     the 32 bits as unsigned lower-case hexadecimal: z4 4202 -> "106a"
+//   Lw     w-1 blanks and T or F
+//   Fw.d   reals are expanded to 8 significant digits, truncated from the
+//          exact value, then rounded half up on those digits (with 8 or more
+//          digits shown, the 8th decides for the 7th and shows as 0 when it
+//          raised it). f6.1: 5.25 -> "   5.3", 359.96 -> " 360.0",
+//          -0.04 -> "   0.0" (rounds to zero: no sign), -0.0 -> "  -0.0";
+//          f3.1 -0.5 -> "-.5", f2.1 -0.5 -> "**".
+//   ESw.d  one digit, the point, d digits, E and a signed exponent of at
+//          least two digits: es10.3 9.9996 -> " 1.000E+01".
+//   F, ES  infinity "INF" and not-a-number "NaN", "-" first when the sign
+//          bit is set.
 #pragma once
 
 #include <cstdint>
