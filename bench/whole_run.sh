@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # Times whole runs of the program on large generated input files, file to
-# file, with the answers piped in, and prints for each: records per second,
-# megabytes per second, the program's peak resident memory, and the time of
-# simply copying the same file (cat to /dev/null) as the floor.
+# file, with the answers piped in, and prints for each: wall, user (CPU) and
+# system seconds, records per second, megabytes per second, the program's
+# peak resident memory, and the time of simply copying the same file (cat to
+# /dev/null) as the floor. Then the time from the start to the first prompt
+# (the program head's wait for Return), over several runs.
 #
-#   bench/whole_run.sh                 1,000,000 records, both formats
-#   bench/whole_run.sh 1000000 10000000
+#   bench/whole_run.sh                      1,000,000 and 10,000,000 records
+#   bench/whole_run.sh 1000000              only these sizes
+#   BUILD_DIR=build-x bench/whole_run.sh    another build folder
+#
+# Needs only cmake, a C++ compiler, awk and the program's own build: the
+# counts come from bench/tools/runstat.cpp (wait4 and a monotonic clock).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1000000)
+[ ${#sizes[@]} -gt 0 ] || sizes=(1000000 10000000)
 
-build=build-bench
+build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target korvandelix -j "$(nproc)" >/dev/null
 program=$PWD/$build/korvandelix
+runstat=$PWD/$build/runstat
+"${CXX:-c++}" -O2 -std=c++20 -o "$runstat" bench/tools/runstat.cpp
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -42,25 +50,28 @@ generate() {  # count format file
   }' > "$3"
 }
 
-printf '%-12s %-7s %10s %12s %9s %12s %10s\n' records format seconds records/s MB/s peak-RSS cat-seconds
+printf '%-10s %-7s %8s %8s %7s %11s %7s %9s %8s\n' \
+  records format wall-s user-s sys-s records/s MB/s peak-RSS cat-s
 for n in "${sizes[@]}"; do
   for fmt in 1 2; do
     in=$work/in_${n}_$fmt.txt
     generate "$n" "$fmt" "$in"
     mb=$(awk -v b="$(stat -c %s "$in")" 'BEGIN { printf "%.1f", b / 1048576 }')
-    cat_s=$( { /usr/bin/time -f %e cat "$in" > /dev/null; } 2>&1 )
+    cat_s=$("$runstat" run "$in" /dev/null -- cat | cut -d' ' -f1)
     rm -f "$work/out.txt"
-    stats=$( { printf '\n1\n%s\n%s\n1\n%s\n' "$in" "$fmt" "$work/out.txt" |
-               /usr/bin/time -f '%e %M' "$program" > /dev/null; } 2>&1 | tail -1)
-    secs=${stats% *}; rss_kb=${stats#* }
-    awk -v n="$n" -v f="$fmt" -v s="$secs" -v mb="$mb" -v kb="$rss_kb" -v c="$cat_s" 'BEGIN {
+    printf '\n1\n%s\n%s\n1\n%s\n' "$in" "$fmt" "$work/out.txt" > "$work/answers"
+    read -r wall user sys rss_kb status < <("$runstat" run "$work/answers" /dev/null -- "$program")
+    [ "$status" = 0 ] || { echo "the program ended with status $status" >&2; exit 1; }
+    awk -v n="$n" -v f="$fmt" -v s="$wall" -v u="$user" -v y="$sys" -v mb="$mb" -v kb="$rss_kb" \
+        -v c="$cat_s" 'BEGIN {
       if (s <= 0) s = 0.001
-      printf "%-12d %-7s %10.2f %12.0f %9.1f %9.1f MiB %10.2f\n", n, (f == 1 ? "alpha" : "numeric"), s, n / s, mb / s, kb / 1024, c }'
+      printf "%-10d %-7s %8.2f %8.2f %7.2f %11.0f %7.1f %5.1f MiB %8.2f\n", n,
+             (f == 1 ? "alpha" : "numeric"), s, u, y, n / s, mb / s, kb / 1024, c }'
     rm -f "$in" "$work/out.txt"
   done
 done
 
-# Start-up: the time to the program head's Return wait (ended at once by the
-# end of the input).
-start=$( { /usr/bin/time -f %e "$program" < /dev/null > /dev/null 2>/dev/null; } 2>&1 | tail -1 )
-echo "start to first prompt (whole run ending there): ${start} s"
+# Start-up: milliseconds from the start to the first output, which the program
+# writes just before it waits for Return at its head.
+echo "start to first prompt, ms (min median max of 21 runs):"
+"$runstat" prompt 21 -- "$program" | tail -1
