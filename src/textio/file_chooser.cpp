@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "textio/fixed_text.h"
+#include "textio/line_editor.h"
 #include "textio/units.h"
 
 namespace kvx {
@@ -57,8 +58,11 @@ std::string full_path(std::string_view path) {
 
 ChosenFile choose_file(ChooserKind kind, std::string_view suggested) {
   const ChosenFile cancelled{IoStatus::failed(ioerr::bad_file_spec), {}, {}, false};
-  std::string answer =
-      ask(" File name [" + std::string(suggested) + "] (Return keeps it, - cancels):");
+  std::string answer;
+  {
+    const PathCompletion completion(home_folder());  // Tab completes the path
+    answer = ask(" File name [" + std::string(suggested) + "] (Return keeps it, - cancels):");
+  }
   if (answer.empty()) answer = std::string(trimmed(suggested));
   if (answer.empty() || answer == " " || answer == "-") return cancelled;
 

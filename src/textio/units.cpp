@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "textio/file_chooser.h"
+#include "textio/interrupt.h"
+#include "textio/line_editor.h"
 
 namespace kvx {
 
@@ -145,7 +147,10 @@ ssize_t refill(Unit& u, IoStatus& st) {
       u.in_end = static_cast<std::size_t>(n);
       return n;
     }
-    if (errno == EINTR) continue;
+    if (errno == EINTR) {
+      end_if_interrupted();  // Ctrl-C while waiting for the keyboard
+      continue;
+    }
     st = IoStatus::failed(errno);
     return -1;
   }
@@ -168,6 +173,24 @@ void clean_line(std::string& line, std::string& scratch) {
     }
   }
   line.swap(scratch);
+}
+
+// A keyboard line from the line editor. What the screen and standard error
+// hold is written out first, so the prompt line shows above the edited line.
+IoStatus read_edited_line(std::string& line, std::string& scratch) {
+  for (const int shown : {screen_unit, stderr_unit}) {
+    if (Unit* u = find_unit(shown)) flush_unit(*u);
+  }
+  switch (edit_line(line)) {
+    case EditedLine::interrupted:
+      end_on_interrupt();
+    case EditedLine::end_of_input:
+      return IoStatus::end_of_file();
+    case EditedLine::line:
+      break;
+  }
+  if (line.find_first_of("\r\t") != std::string::npos) clean_line(line, scratch);
+  return IoStatus::success();
 }
 
 bool same_word(std::string_view status, std::string_view word) {
@@ -285,6 +308,9 @@ IoStatus read_line(int unit, std::string& line) {
   Unit* found = find_unit(unit);
   if (found == nullptr || !found->readable) return IoStatus::failed(EBADF);
   Unit& u = *found;
+  if (unit == keyboard_unit && !u.owns_fd && line_editing_for(u.fd)) {
+    return read_edited_line(line, u.scratch);
+  }
   if (!u.out.empty()) {
     const IoStatus st = flush_unit(u);
     if (!st.ok()) return st;
@@ -320,7 +346,9 @@ IoStatus read_line(int unit, std::string& line) {
   return IoStatus::success();
 }
 
-IoStatus write_line(int unit, std::string_view line) {
+namespace {
+
+IoStatus append_line(int unit, std::string_view line) {
   Unit* found = find_unit(unit);
   if (found == nullptr || !found->writable) return IoStatus::failed(EBADF);
   Unit& u = *found;
@@ -340,6 +368,14 @@ IoStatus write_line(int unit, std::string_view line) {
   u.out.push_back('\n');
   if (u.out.size() < file_buffer_size) return IoStatus::success();
   return flush_bytes(u, u.out.size() - u.out.size() % file_buffer_size);
+}
+
+}  // namespace
+
+IoStatus write_line(int unit, std::string_view line) {
+  const IoStatus st = append_line(unit, line);
+  end_if_interrupted();  // a safe point: the line is whole
+  return st;
 }
 
 void close_all_units() {
