@@ -1,0 +1,105 @@
+// Ctrl-C: the flag set by the handler, and the end of the run at the next
+// whole line with the files written out and closed.
+#include "textio/interrupt.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "textio/units.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class Interrupt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kvx-interrupt-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    kvx::reset_unit_table();
+  }
+  void TearDown() override {
+    kvx::reset_unit_table();
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(Interrupt, NothingHappensWithoutASignal) {
+  // The handler alone changes nothing: lines are written, the run goes on.
+  EXPECT_EXIT(
+      {
+        kvx::install_interrupt_handler();
+        kvx::connect_unit_to_capture(30);
+        kvx::write_line(30, "a line");
+        kvx::end_if_interrupted();
+        std::exit(kvx::interrupt_requested() ? 1 : 7);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
+TEST_F(Interrupt, EndsAtTheNextWholeLineWithTheFileWrittenOut) {
+  const fs::path out = dir_ / "out.txt";
+  // Lines that stay in the file unit's buffer until the end; the signal comes
+  // between two lines; the line written after it is whole in the file, and
+  // nothing after it is reached.
+  EXPECT_EXIT(
+      {
+        kvx::install_interrupt_handler();
+        if (!kvx::open_unit(26, out.string(), "new").ok()) std::exit(2);
+        kvx::write_line(26, "header");
+        for (int i = 0; i < 1000; ++i) kvx::write_line(26, "line " + std::to_string(i));
+        ::raise(SIGINT);  // the handler only notes it
+        if (!kvx::interrupt_requested()) std::exit(3);
+        kvx::write_line(26, "the last whole line");
+        kvx::write_line(26, "never written");
+        std::exit(4);
+      },
+      ::testing::ExitedWithCode(kvx::interrupt_exit_status), "");
+  std::string expected = "header\n";
+  for (int i = 0; i < 1000; ++i) expected += "line " + std::to_string(i) + "\n";
+  expected += "the last whole line\n";
+  EXPECT_EQ(read_file(out), expected);
+}
+
+TEST_F(Interrupt, EndsAWaitForTheKeyboard) {
+  // The keyboard is a pipe that never delivers a line; the signal ends the
+  // wait, and the screen's lines before it were written.
+  const fs::path out = dir_ / "screen.txt";
+  EXPECT_EXIT(
+      {
+        int fds[2];
+        if (::pipe(fds) != 0) std::exit(2);
+        ::dup2(fds[0], STDIN_FILENO);
+        kvx::reset_unit_table();
+        kvx::install_interrupt_handler();
+        if (!kvx::open_unit(26, out.string(), "new").ok()) std::exit(2);
+        kvx::write_line(26, "before the wait");
+        ::alarm(0);
+        struct sigaction raise_int {};
+        raise_int.sa_handler = [](int) { ::raise(SIGINT); };
+        ::sigaction(SIGALRM, &raise_int, nullptr);
+        ::alarm(1);
+        std::string line;
+        kvx::read_line(kvx::keyboard_unit, line);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(kvx::interrupt_exit_status), "");
+  EXPECT_EQ(read_file(out), "before the wait\n");
+}
+
+}  // namespace
