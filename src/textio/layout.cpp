@@ -56,6 +56,7 @@ class PlanBuilder {
   }
   void group_close() {
     const int open = open_[--depth_];
+    if (fold_literal_group(open)) return;
     const int here = static_cast<int>(plan_.nodes.size());
     plan_.nodes[static_cast<std::size_t>(open)].partner = here;
     plan_.nodes.push_back({.kind = NodeKind::group_close, .partner = open});
@@ -80,6 +81,35 @@ class PlanBuilder {
   }
 
  private:
+  // A group of literals only, such as 50('@') or 2('ab','c'), becomes one
+  // literal of its repeated text, in the place of the group's opening (so a
+  // new line still resumes there). The walk then copies a frame line at once
+  // instead of stepping through 50 passes. A group with anything else in it,
+  // or with nothing in it, stays as it is.
+  static constexpr std::size_t kMaxFoldedLiteral = 1024;
+  bool fold_literal_group(int open) {
+    const auto first = static_cast<std::size_t>(open) + 1;
+    if (first == plan_.nodes.size()) return false;
+    std::string text;
+    for (std::size_t i = first; i < plan_.nodes.size(); ++i) {
+      const LayoutNode& n = plan_.nodes[i];
+      if (n.kind != NodeKind::literal) return false;
+      text.append(plan_.literal(n));
+    }
+    const int repeat = plan_.nodes[static_cast<std::size_t>(open)].repeat;
+    // A huge repeat count stays a group: its text is only built when written.
+    if (text.size() * static_cast<std::size_t>(repeat) > kMaxFoldedLiteral) return false;
+    // The group's literals are the last ones kept: drop them, keep the whole.
+    plan_.literals.resize(plan_.nodes[first].literal_at);
+    const auto at = static_cast<std::uint32_t>(plan_.literals.size());
+    for (int r = 0; r < repeat; ++r) plan_.literals.append(text);
+    plan_.nodes.resize(static_cast<std::size_t>(open));
+    plan_.nodes.push_back({.kind = NodeKind::literal,
+                           .literal_at = at,
+                           .literal_length = static_cast<std::uint32_t>(plan_.literals.size() - at)});
+    return true;
+  }
+
   LayoutPlan& plan_;
   int open_[kMaxOpenParens] = {};
   int depth_ = 0;
