@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,34 @@ TEST(Program, EndOfAnswersAtTheHeadEndsWithStatus255) {
   const auto run = run_program(dir, "");
   EXPECT_EQ(run.status, 255);
   EXPECT_NE(run.err.find("? READ(UNIT=5,...\n"), std::string::npos);
+}
+
+}  // namespace
+
+// Whole transcripts: every line the user sees, with only the machine- and
+// clock-dependent parts masked.
+namespace {
+
+std::string golden(const std::string& name) {
+  return read_file(kvx_test::source_dir() / "tests/program/golden" / name);
+}
+
+TEST(ProgramTranscript, KeyboardNumericalRun) {
+  Workdir dir;
+  const auto run = run_program(dir, std::string(head) +
+                                        "2\n\n2\n2\n\n16 90 50 0\n\n16 180 0 200\n\n\n"
+                                        "20 10 30 190\n\ny\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(masked(run.out), golden("keyboard_numerical.txt"));
+}
+
+TEST(ProgramTranscript, FileAlphanumericalRun) {
+  Workdir dir;
+  write_file(dir / "korvan_in.txt", read_file(kvx_test::source_dir() / "examples/korvan_in.txt"));
+  const auto run = run_program(dir, std::string(head) + "1\n\n1\n1\n\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(masked(run.out), golden("file_alphanumerical.txt"));
+  EXPECT_EQ(masked(read_file(dir / "korvan_out.txt")), golden("file_alphanumerical_out.txt"));
 }
 
 }  // namespace

@@ -31,10 +31,11 @@ inline void write_file(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-inline fs::path program_path() {
-  const char* dir = std::getenv("KVX_BUILD_DIR");
-  return fs::absolute(fs::path(dir ? dir : ".") / "korvandelix");
-}
+// The build and source folders, fixed when the tests are compiled.
+inline fs::path build_dir() { return KVX_BUILD_DIR; }
+inline fs::path source_dir() { return KVX_SOURCE_DIR; }
+
+inline fs::path program_path() { return build_dir() / "korvandelix"; }
 
 // A fresh, empty folder for one run; removed by the destructor.
 class Workdir {
@@ -102,8 +103,8 @@ inline std::string masked(std::string text) {
   auto sub = [&text](const char* pattern, const char* with) {
     text = std::regex_replace(text, std::regex(pattern), with);
   };
-  sub(R"(\d{4}-\d\d-\d\d)", "YYYY-MM-DD");
-  sub(R"(\d\d:\d\d:\d\d)", "HH:MM:SS");
+  sub(R"((Starting on |ON |Run on )\d{4}-\d\d-\d\d( at | AT )\d\d:\d\d:\d\d)",
+      "$1YYYY-MM-DD$2HH:MM:SS");
   sub(R"(@( +)(User:|Host:|System:|CPU:) .*@)", "@$1$2 ...@");
   sub(R"((korvandelix_5\.1   ).*(   Run on))", "$1SYSTEM$2");
   // The picture: everything between the tail's dashed line and its last full line.
