@@ -26,6 +26,9 @@ struct Unit {
   int fd = -1;
   bool owns_fd = false;    // a file opened by open_unit; closed with the unit
   bool immediate = false;  // terminal: every line written at once
+  bool stream = false;     // 0, 5 or 6 on the process's own standard stream
+  bool tty = false;        // a stream that is a terminal
+  bool at_end = false;     // a stream, not a terminal, whose input has ended
   bool capture = false;    // memory unit: writes collected in `out`
   bool readable = false;
   bool writable = false;
@@ -46,10 +49,16 @@ int sys_close(int fd) { return ::close(fd); }
 
 constexpr SystemCalls kOrdinaryCalls{sys_read, sys_write, sys_open, sys_close};
 
+// Standard output and standard error collect their lines in a buffer when
+// they are not a terminal; see flush_streams for when it is written out.
+inline constexpr std::size_t stream_buffer_size = 65536;
+
 Unit terminal_unit(int fd, bool reading, const char* name) {
   Unit u;
   u.fd = fd;
-  u.immediate = !reading;
+  u.stream = true;
+  u.tty = ::isatty(fd) == 1;
+  u.immediate = !reading && u.tty;
   u.readable = reading;
   u.writable = !reading;
   u.name = name;
@@ -135,16 +144,32 @@ IoStatus disconnect(Unit& u) {
   return st;
 }
 
+// Writes out what the screen and standard error units hold, so that the
+// text stands in its place before the program waits for the keyboard or
+// ends. A failure ends the program as the output statement that wrote the
+// text would have: a report naming WRITE on that unit, status 255.
+void flush_streams() {
+  for (const int number : {screen_unit, stderr_unit}) {
+    Unit* u = find_unit(number);
+    if (u == nullptr || !u->stream || u->out.empty()) continue;
+    const IoStatus st = flush_unit(*u);
+    if (!st.ok()) fail_unhandled(st, Stmt::write, number);
+  }
+}
+
 // Fills the read buffer with the next block. Returns the number of bytes
-// read (0 at the end of the input) or -1 with `st` set.
+// read (0 at the end of the input) or -1 with `st` set. Standard input that
+// is not a terminal stays at its end once it has met it: later reads answer
+// at once, without asking the system again.
 ssize_t refill(Unit& u, IoStatus& st) {
   u.in_pos = u.in_end = 0;
-  if (u.fd < 0) return 0;
+  if (u.fd < 0 || u.at_end) return 0;
   if (u.in.size() < read_block_size) u.in.resize(read_block_size);
   for (;;) {
     const ssize_t n = system_calls().read(u.fd, u.in.data(), read_block_size);
     if (n >= 0) {
       u.in_end = static_cast<std::size_t>(n);
+      u.at_end = n == 0 && u.stream && !u.tty;
       return n;
     }
     if (errno == EINTR) {
@@ -308,6 +333,7 @@ IoStatus read_line(int unit, std::string& line) {
   Unit* found = find_unit(unit);
   if (found == nullptr || !found->readable) return IoStatus::failed(EBADF);
   Unit& u = *found;
+  if (u.stream) flush_streams();  // the prompt shows before the wait
   if (unit == keyboard_unit && !u.owns_fd && line_editing_for(u.fd)) {
     return read_edited_line(line, u.scratch);
   }
@@ -363,6 +389,18 @@ IoStatus append_line(int unit, std::string_view line) {
     std::size_t done = 0;
     return write_all(u.fd, u.scratch.data(), u.scratch.size(), done);
   }
+  if (u.stream) {
+    // The other stream's lines go first, to keep the order of the two.
+    const int other = unit == screen_unit ? stderr_unit : screen_unit;
+    if (Unit* o = find_unit(other); o != nullptr && o->stream && !o->out.empty()) {
+      const IoStatus st = flush_unit(*o);
+      if (!st.ok()) fail_unhandled(st, Stmt::write, other);
+    }
+    u.out.append(line);
+    u.out.push_back('\n');
+    if (u.out.size() < stream_buffer_size) return IoStatus::success();
+    return flush_unit(u);
+  }
   drop_read_ahead(u);
   u.out.append(line);
   u.out.push_back('\n');
@@ -385,11 +423,13 @@ void close_all_units() {
 }
 
 void stop_program() {
+  flush_streams();
   close_all_units();
   std::exit(0);
 }
 
 void end_program() {
+  flush_streams();
   close_all_units();
   std::exit(0);
 }
@@ -414,6 +454,15 @@ std::string take_captured(int unit) {
   Unit* u = find_unit(unit);
   if (u == nullptr || !u->capture) return {};
   return std::exchange(u->out, {});
+}
+
+void treat_stream_as_terminal(int unit, bool terminal) {
+  Unit* u = find_unit(unit);
+  if (u == nullptr || !u->stream) return;
+  if (!terminal) flush_unit(*u);
+  u->tty = terminal;
+  u->immediate = terminal && u->writable;
+  u->at_end = false;
 }
 
 void reset_unit_table() {

@@ -9,7 +9,12 @@
 // tab becomes blanks up to the next column that is a multiple of 8 (columns
 // from 0); a line has no length limit; a last line without line feed is
 // delivered whole. Terminal output is written as soon as a line is complete;
-// file output is collected in 8192-byte blocks.
+// file output is collected in 8192-byte blocks. Standard output and standard
+// error, when they are not a terminal, collect their lines too and write them
+// out before any read of standard input, before the other of the two is
+// written to (their order stays), when the buffer is full and at every end of
+// the program. Standard input that is not a terminal stays at its end once
+// it has met it.
 #pragma once
 
 #include <sys/types.h>
@@ -81,6 +86,9 @@ void connect_unit_to_text(int unit, std::string text);
 void connect_unit_to_capture(int unit);
 // Returns and clears what a capturing unit has collected.
 std::string take_captured(int unit);
+// Makes a standard stream unit (0, 5 or 6) behave as on a terminal (lines
+// written one by one, input never held at its end) or as on a file or pipe.
+void treat_stream_as_terminal(int unit, bool terminal);
 // Back to the start state: every unit closed, 0, 5 and 6 on the process's
 // standard streams.
 // Also puts back the ordinary system calls (see system_calls below).

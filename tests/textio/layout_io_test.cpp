@@ -70,6 +70,7 @@ ssize_t failing_write(int, const void*, std::size_t) {
 TEST_F(LayoutStatement, StopsAtTheFirstFailedLine) {
   static const Layout kLine{"(a)"};
   g_writes = 0;
+  treat_stream_as_terminal(screen_unit, true);  // one write per line
   system_calls().write = failing_write;
   const IoStatus status = write_layout(screen_unit, kLine, {Item("a"), Item("b"), Item("c")},
                                        err_branch);
