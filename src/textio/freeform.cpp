@@ -60,6 +60,46 @@ bool convert_integer(std::string_view token, std::int32_t& value) {
   return true;
 }
 
+// The common short number at once: at most 19 significant digits and a
+// small exponent. When the digits' integer w is below 2^53 and the power of
+// ten p at most 10^22, both are exact doubles, so w * p or w / p is rounded
+// once and is the double nearest to the decimal value: the same double that
+// from_chars gives. Returns false (nothing set) for every other number.
+//   "36.9" -> 369 / 10;  "1.5e3" -> 15 * 100;  "0.000123" -> 123 / 10^6
+bool exact_short_number(std::string_view token, std::size_t lead, std::size_t int_end,
+                        std::size_t frac_begin, std::size_t frac_end, bool apply_exponent,
+                        bool exp_negative, std::size_t exp_begin, std::size_t exp_end,
+                        bool negative, float& value) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint64_t w = 0;
+  int digits = 0;
+  for (std::size_t k = lead; k < int_end; ++k) {
+    w = w * 10 + static_cast<std::uint64_t>(token[k] - '0');
+    if (++digits > 19) return false;
+  }
+  for (std::size_t k = frac_begin; k < frac_end; ++k) {
+    if (w == 0 && token[k] == '0') continue;  // leading zeros of a fraction
+    w = w * 10 + static_cast<std::uint64_t>(token[k] - '0');
+    if (++digits > 19) return false;
+  }
+  if (w >= (std::uint64_t{1} << 53)) return false;
+  std::int64_t e10 = -static_cast<std::int64_t>(frac_end - frac_begin);
+  if (apply_exponent && exp_end > exp_begin) {
+    if (exp_end - exp_begin > 4) return false;
+    std::int64_t exponent = 0;
+    for (std::size_t k = exp_begin; k < exp_end; ++k) exponent = exponent * 10 + (token[k] - '0');
+    e10 += exp_negative ? -exponent : exponent;
+  }
+  if (e10 < -22 || e10 > 22) return false;
+  const double x = static_cast<double>(w);
+  const double number = e10 >= 0 ? x * kPow10[e10] : x / kPow10[-e10];
+  value = static_cast<float>(negative ? -number : number);
+  return true;
+}
+
+
 // A real token:
 //   [sign] [digits] [. [digits]] [exponent]
 //   exponent: letter [sign] [digits]  |  sign [digits]
@@ -137,6 +177,11 @@ bool convert_real(std::string_view token, float& value) {
       value = negative ? -0.0f : 0.0f;
       return true;
     }
+  }
+
+  if (exact_short_number(token, lead, int_end, frac_begin, frac_end, apply_exponent, exp_negative,
+                         exp_begin, exp_end, negative, value)) {
+    return true;
   }
 
   // Normalised copy: -ddd.ddde-ddd, the form from_chars reads.
