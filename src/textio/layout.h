@@ -83,9 +83,17 @@ class Item {
 // The text of a layout written in the program. Its constructor runs at
 // compile time and rejects a layout that cannot be parsed, so a typo in a
 // fixed layout never reaches a user.
+// clang before 15 leaves a consteval call in a default member initializer
+// unevaluated (and unlinked); there the check runs when the layout is made.
+#if defined(__clang__) && __clang_major__ < 15
+#define KVX_LAYOUT_CONSTEVAL constexpr
+#else
+#define KVX_LAYOUT_CONSTEVAL consteval
+#endif
+
 class LayoutText {
  public:
-  consteval LayoutText(const char* text);
+  KVX_LAYOUT_CONSTEVAL LayoutText(const char* text);
   constexpr std::string_view text() const { return text_; }
 
  private:

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A short, bounded fuzz run of every fuzz target in fuzz/ with clang's
+# libFuzzer (about 20 seconds each, a minute in all). New inputs go to a
+# scratch folder, so the committed corpus stays as it is; a crash stops the
+# script with the failing input saved under the build folder (copy it into
+# fuzz/corpus/<name>/ and fix the fault: the plain build then replays it).
+#
+#   scripts/fuzz.sh                 FUZZ_SECONDS=60 scripts/fuzz.sh
+#
+# When clang or its libFuzzer runtime is missing, it is installed with
+# apt-get; if that is not possible the run is skipped with a message, and the
+# script ends with status 0.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-20}
+build=${BUILD_DIR:-build-fuzz}
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+
+have_libfuzzer() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+    > "$probe/probe.cpp"
+  clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1
+}
+
+install_libfuzzer() {
+  command -v apt-get >/dev/null 2>&1 || return 1
+  local sudo=""
+  if [ "$(id -u)" != 0 ]; then
+    command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null || return 1
+    sudo="sudo -n"
+  fi
+  $sudo apt-get update -qq || return 1
+  command -v clang++ >/dev/null 2>&1 ||
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq clang >/dev/null || return 1
+  # The runtime's package is named after clang's major version.
+  local major
+  major=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "libclang-rt-$major-dev" >/dev/null ||
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "libfuzzer-$major-dev" >/dev/null
+}
+
+if ! have_libfuzzer; then
+  echo "fuzz: clang with libFuzzer not found; installing it with apt-get"
+  if ! install_libfuzzer || ! have_libfuzzer; then
+    echo "fuzz: SKIPPED - clang and its libFuzzer runtime could not be installed"
+    exit 0
+  fi
+fi
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVX_FUZZ=ON \
+  -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
+targets=()
+for src in fuzz/*_fuzz.cpp; do
+  name=$(basename "$src" _fuzz.cpp)
+  targets+=("$name")
+done
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+mkdir -p "$build/artifacts"
+for name in "${targets[@]}"; do
+  echo "== fuzz $name ($seconds s) =="
+  scratch=$(mktemp -d -p "$probe")
+  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" \
+    "$scratch" "fuzz/corpus/$name" 2>&1 | grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units|==[0-9]+==|SUMMARY|.*Test unit written)" || true
+  status=${PIPESTATUS[0]}
+  if [ "$status" != 0 ]; then
+    echo "fuzz: $name found a fault (status $status); the input is in $build/artifacts/"
+    exit 1
+  fi
+done
+echo "fuzz: no fault found"
