@@ -140,6 +140,11 @@ void start_editor() {
   rl_attempted_completion_function = complete_path;
   rl_completion_entry_function = next_completion;
   rl_completer_word_break_characters = whole_line;
+#if defined(KVX_LINE_EDITING_READLINE)
+  // A Tab with nothing left to add lists the candidates at once (as libedit
+  // does), rather than after one more Tab.
+  rl_variable_bind("show-all-if-unmodified", "on");
+#endif
   bind_tab(completing_paths);
 }
 
