@@ -159,6 +159,7 @@ bool line_editing_for(int fd) {
 
 EditedLine edit_line(std::string& line) {
   line.clear();
+  if (interrupt_requested()) return EditedLine::interrupted;  // came before the wait
   if (editor_locale == nullptr) {
     editor_locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   }

@@ -23,7 +23,8 @@ namespace kvx {
 bool line_editing_available();
 
 // True when reads of descriptor fd go through the editor: a library is
-// available, fd is standard input, and standard input is a terminal.
+// available, fd is standard input, and standard input and standard output
+// are both terminals (the editor echoes on standard output).
 bool line_editing_for(int fd);
 
 enum class EditedLine {

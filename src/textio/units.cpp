@@ -166,6 +166,7 @@ ssize_t refill(Unit& u, IoStatus& st) {
   if (u.fd < 0 || u.at_end) return 0;
   if (u.in.size() < read_block_size) u.in.resize(read_block_size);
   for (;;) {
+    end_if_interrupted();  // a Ctrl-C that came before the wait
     const ssize_t n = system_calls().read(u.fd, u.in.data(), read_block_size);
     if (n >= 0) {
       u.in_end = static_cast<std::size_t>(n);

@@ -205,7 +205,7 @@ TEST(Terminal, UpArrowBringsBackTheLastRecord) {
   ASSERT_TRUE(run.wait_for(kNewValue)) << run.screen();
   run.type("\r");
   ASSERT_TRUE(run.wait_for("Enter data :")) << run.screen();
-  run.type("16 90 50 0\r");
+  run.type("16\t90 50 0\r");  // Tab is a character here
   ASSERT_TRUE(run.wait_for(kNewValue)) << run.screen();
   run.type("\r");
   ASSERT_TRUE(run.wait_for("Enter data :")) << run.screen();
