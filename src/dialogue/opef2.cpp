@@ -44,6 +44,10 @@ void opef2(FixedText& fname, std::string_view ftitle, int iunit, std::string_vie
       status = take_branch(open_unit(iunit, "", fstatus, suggested), err_branch, Stmt::open, iunit);
       if (status.ok()) {
         take_branch(unit_file_name(iunit, working), no_branch, Stmt::open, iunit);
+      } else if (!attempted_file_name().empty()) {
+        // The report names the file that could not be opened, and the next
+        // choice offers it again, as after a typed name.
+        working = attempted_file_name();
       }
     } else {
       if (imode == 0) {

@@ -274,8 +274,18 @@ SystemCalls& system_calls() {
 
 void reset_system_calls() { system_calls() = kOrdinaryCalls; }
 
+namespace {
+std::string& last_attempt() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+std::string_view attempted_file_name() { return last_attempt(); }
+
 IoStatus open_unit(int unit, std::string_view name, std::string_view status,
                    std::string_view suggested) {
+  last_attempt().clear();
   if (Unit* old = find_unit(unit)) {
     disconnect(*old);
     table().units.erase(unit);
@@ -299,6 +309,8 @@ IoStatus open_unit(int unit, std::string_view name, std::string_view status,
     path = std::string(typed);
     full = full_path(path);
   }
+
+  last_attempt() = full.empty() ? path : full;
 
   Unit u;
   u.owns_fd = true;

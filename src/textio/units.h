@@ -68,6 +68,11 @@ IoStatus write_line(int unit, std::string_view line);
 // True when the unit is connected.
 bool unit_connected(int unit);
 
+// The full name of the file that the last open_unit tried to open, whether
+// the open succeeded or not; empty when the file chooser was cancelled. A
+// dialogue that reports a failed open shows this name.
+std::string_view attempted_file_name();
+
 // Closes every unit, writing out buffered output; errors are ignored. Used at
 // every end of the program.
 void close_all_units();

@@ -74,9 +74,10 @@ class Opef2Test : public DialogueTest {
     std::ofstream(path) << content;
   }
   // The screen without the file chooser's own question lines.
-  Lines dialogue() {
+  Lines dialogue() { return without_chooser(screen()); }
+  static Lines without_chooser(const Lines& lines) {
     Lines kept;
-    for (auto& line : screen()) {
+    for (auto& line : lines) {
       if (line.find("(Return keeps it") == std::string::npos &&
           line.find("Replace it?") == std::string::npos) {
         kept.push_back(line);
@@ -115,15 +116,25 @@ TEST_F(Opef2Test, PathWithFoldersGivesTheBaseName) {
 
 TEST_F(Opef2Test, MissingOrCancelledChoiceIsOfferedAgain) {
   make_file("good.txt");
-  for (const char* first : {"missing.txt", "-"}) {
-    answers(std::string(first) + "\n\ngood.txt\n");
+  // A missing file is named in the report by its full path and offered again;
+  // a cancel keeps the name offered before.
+  const struct {
+    const char* first;
+    std::string reported;
+  } cases[] = {{"missing.txt", (dir_ / "missing.txt").string()}, {"-", "korvan_in.txt"}};
+  for (const auto& c : cases) {
+    answers(std::string(c.first) + "\n\ngood.txt\n");
     FixedText fname(50, "korvan_in.txt");
     opef2(fname, kInputTitle, 25, "old", 0);
-    EXPECT_EQ(fname.view(), fit("good.txt", 50)) << first;
-    EXPECT_EQ(dialogue(),
-              concat({kChooseInput, retry_report("fracture data input", "korvan_in.txt", "  25"),
+    EXPECT_EQ(fname.view(), fit("good.txt", 50)) << c.first;
+    const Lines all = screen();
+    EXPECT_EQ(without_chooser(all),
+              concat({kChooseInput, retry_report("fracture data input", c.reported, "  25"),
                       kChooseInput}))
-        << first;
+        << c.first;
+    EXPECT_EQ(all.at(all.size() - 1),
+              " File name [" + c.reported + "] (Return keeps it, - cancels):")
+        << c.first;
   }
 }
 
