@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <cmath>
 #include <array>
 #include <vector>
@@ -36,6 +37,14 @@ struct LayoutPlan {
   std::vector<LayoutNode> nodes;
   int reversion = 0;     // where the walk resumes when items remain
   bool has_data = false;
+  // The same descriptors with every group and repeat count written out, for
+  // a straight walk: position, literal and data nodes only (each data node
+  // once), neighbouring literals and skips joined into one literal. Empty
+  // with `flat` false when written out it would be too long; the walk then
+  // follows the groups of `nodes`. A new line resumes at flat_reversion.
+  std::vector<LayoutNode> flat_nodes;
+  std::size_t flat_reversion = 0;
+  bool flat = false;
 
   std::string_view literal(const LayoutNode& n) const {
     return std::string_view(literals).substr(n.literal_at, n.literal_length);
@@ -115,14 +124,119 @@ class PlanBuilder {
   int depth_ = 0;
 };
 
+// Writes out the groups and repeat counts of a parsed plan into its flat
+// node list. "(1x,'@',2(f6.1,a1),a)" becomes
+//   literal " @", data f6.1, data a1, data f6.1, data a1, data a
+// and "(1x,50('*'))" one literal of 51 characters. Skips and literals are
+// joined only within the part before the reversion point and within the part
+// after it, so that a new line starts at a node boundary. Gives up (flat
+// stays false) beyond kMaxFlatNodes nodes or kMaxFlatText literal characters.
+class Flattener {
+ public:
+  explicit Flattener(LayoutPlan& plan) : plan_(plan) {}
+
+  void run() {
+    const int end = static_cast<int>(plan_.nodes.size());
+    if (!unroll(0, plan_.reversion)) return;
+    close_segment();
+    flat_reversion_ = out_.size();
+    if (!unroll(plan_.reversion, end)) return;
+    close_segment();
+    // Joined literals go after the parsed ones, which keep their places.
+    for (std::size_t i = 0; i < out_.size(); ++i) {
+      if (out_[i].kind != NodeKind::literal) continue;
+      out_[i].literal_at = static_cast<std::uint32_t>(plan_.literals.size());
+      out_[i].literal_length = static_cast<std::uint32_t>(texts_[i].size());
+      plan_.literals.append(texts_[i]);
+    }
+    plan_.flat_nodes = std::move(out_);
+    plan_.flat_reversion = flat_reversion_;
+    plan_.flat = true;
+  }
+
+ private:
+  static constexpr std::size_t kMaxFlatNodes = 256;
+  static constexpr std::size_t kMaxFlatText = 4096;
+
+  // Writes out nodes [from, to), a list without unmatched parentheses.
+  bool unroll(int from, int to) {
+    for (int i = from; i < to; ++i) {
+      const LayoutNode& n = plan_.nodes[static_cast<std::size_t>(i)];
+      switch (n.kind) {
+        case NodeKind::group_open:
+          for (int r = 0; r < n.repeat; ++r)
+            if (!unroll(i + 1, n.partner)) return false;
+          i = n.partner;
+          break;
+        case NodeKind::group_close: break;  // not reached: groups are skipped whole
+        case NodeKind::position:
+          if (joinable() && out_.back().kind == NodeKind::position) {
+            if (out_.back().width > std::numeric_limits<int>::max() - n.width) return false;
+            out_.back().width += n.width;
+          } else if (!push({.kind = NodeKind::position, .width = n.width})) {
+            return false;
+          }
+          break;
+        case NodeKind::literal:
+          if (!add_literal(plan_.literal(n))) return false;
+          break;
+        case NodeKind::data:
+          for (int r = 0; r < n.repeat; ++r) {
+            LayoutNode one = n;
+            one.repeat = 1;
+            if (!push(one)) return false;
+          }
+          break;
+      }
+    }
+    return true;
+  }
+
+  // A literal after a skip takes the skipped columns as leading blanks; two
+  // literals in a row become one.
+  bool add_literal(std::string_view text) {
+    if (joinable() && out_.back().kind == NodeKind::position) {
+      const auto blanks = static_cast<std::size_t>(out_.back().width);
+      if (blanks > kMaxFlatText - text_size_) return false;
+      out_.back() = {.kind = NodeKind::literal};
+      texts_.back().assign(blanks, ' ');
+      text_size_ += blanks;
+    } else if (!joinable() || out_.back().kind != NodeKind::literal) {
+      if (!push({.kind = NodeKind::literal})) return false;
+    }
+    if (text.size() > kMaxFlatText - text_size_) return false;
+    text_size_ += text.size();
+    texts_.back().append(text);
+    return true;
+  }
+
+  bool joinable() const { return out_.size() > segment_start_; }
+  void close_segment() { segment_start_ = out_.size(); }
+  bool push(const LayoutNode& n) {
+    if (out_.size() == kMaxFlatNodes) return false;
+    out_.push_back(n);
+    texts_.emplace_back();
+    return true;
+  }
+
+  LayoutPlan& plan_;
+  std::vector<LayoutNode> out_;
+  std::vector<std::string> texts_;  // the text of each literal in out_
+  std::size_t segment_start_ = 0;
+  std::size_t flat_reversion_ = 0;
+  std::size_t text_size_ = 0;
+};
+
 // Parses text into a new plan; the error number, or 0.
 int build_plan(std::string_view text, std::unique_ptr<LayoutPlan>& out) {
   auto plan = std::make_unique<LayoutPlan>();
   plan->text = std::string(text);
   PlanBuilder builder(*plan);
   const int error = parse_layout_text(std::string_view(plan->text), builder);
-  if (error == 0) out = std::move(plan);
-  return error;
+  if (error != 0) return error;
+  Flattener(*plan).run();
+  out = std::move(plan);
+  return 0;
 }
 
 }  // namespace
@@ -330,45 +444,75 @@ Shown round_shown(const Digits8& x, int n) {
 // ---------------------------------------------------------------------------
 // The line under construction.
 
+// The lines are built in a caller's string used as raw room: its size is the
+// room, len_ the length of what is built. finish() cuts the string to the
+// built text. A buffer kept from statement to statement keeps its room, so a
+// steady stream of statements neither allocates nor clears it.
 class LineBuilder {
  public:
-  explicit LineBuilder(std::string& buffer) : buf_(buffer) { buf_.clear(); }
+  explicit LineBuilder(std::string& buffer) : buf_(buffer) {
+    if (buf_.size() < kFirstRoom) buf_.resize(kFirstRoom);
+    data_ = buf_.data();
+    room_ = buf_.size();
+  }
 
   void skip(int columns) { gap_ += static_cast<std::size_t>(columns); }
-  // Makes the length reach the column, and returns room for n characters
-  // at the column (blank-filled).
+  // Makes the length reach the column, and returns the place of n more
+  // characters there, for the caller to fill.
+  char* room_for(std::size_t n) {
+    if (n > room_ - len_ || gap_ > room_ - len_ - n) grow(n);
+    char* p = data_ + len_;
+    if (gap_ != 0) {
+      std::memset(p, ' ', gap_);
+      p += gap_;
+      len_ += gap_;
+      gap_ = 0;
+    }
+    len_ += n;
+    return p;
+  }
+  // The same, blank-filled.
   char* field(std::size_t n) {
-    const std::size_t at = buf_.size() + gap_;
-    buf_.resize(at + n, ' ');
-    gap_ = 0;
-    return buf_.data() + at;
+    char* p = room_for(n);
+    std::memset(p, ' ', n);
+    return p;
   }
   void text(std::string_view s) {
-    if (gap_ == 0) {
-      buf_.append(s);
-      return;
-    }
-    char* p = field(s.size());
+    char* p = room_for(s.size());
     if (!s.empty()) std::memcpy(p, s.data(), s.size());
   }
-  void stars(std::size_t n) { std::memset(field(n), '*', n); }
+  void stars(std::size_t n) { std::memset(room_for(n), '*', n); }
   // The line built so far.
-  std::string_view line() const { return std::string_view(buf_).substr(start_); }
+  std::string_view line() const { return {data_ + start_, len_ - start_}; }
   // Drops the line for a new one (after next_line: nothing to drop).
   void restart() {
-    buf_.resize(start_);
+    len_ = start_;
     gap_ = 0;
   }
   // Ends the line with a line feed and starts the next after it.
   void next_line() {
-    buf_.push_back('\n');
-    start_ = buf_.size();
     gap_ = 0;
+    *room_for(1) = '\n';
+    start_ = len_;
   }
+  // Leaves exactly the built text in the buffer.
+  void finish() { buf_.resize(len_); }
 
  private:
+  static constexpr std::size_t kFirstRoom = 256;
+
+  void grow(std::size_t n) {
+    const std::size_t need = len_ + gap_ + n;
+    buf_.resize(need > 2 * room_ ? need : 2 * room_);
+    data_ = buf_.data();
+    room_ = buf_.size();
+  }
+
   std::string& buf_;
-  std::size_t start_ = 0;  // where the current line begins in buf_
+  char* data_;
+  std::size_t room_;
+  std::size_t len_ = 0;    // one past the last character built
+  std::size_t start_ = 0;  // where the current line begins
   std::size_t gap_ = 0;    // columns skipped and not yet filled
 };
 
@@ -390,8 +534,74 @@ void put_not_finite(LineBuilder& line, float v, int w) {
   put_right(line, text, w);
 }
 
+constexpr auto kPow10d = [] {
+  std::array<double, 13> t{};
+  t[0] = 1;
+  for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+  return t;
+}();
+
+// Fw.d for the common short case, at once: false (nothing written) for every
+// other value, which then takes the digit-string path below.
+//
+// With |v| = m * 2^e (m < 2^24) and d <= 11, y = |v| * 10^(d+1) =
+// m * 5^(d+1) * 2^(e+d+1) has fewer than 53 significant bits, so the double
+// product is exact and t = floor(y) holds the exact decimal digits of |v| up
+// to the (d+1)th decimal. Below 10^8, t has at most 8 digits and the shown
+// digits, d decimals, at most 7: the 8-digit truncated expansion holds them
+// all and the deciding digit, the last digit of t, unchanged. Rounding half
+// up on the string is then r = t / 10 + (last digit >= 5), the shown digits
+// as one number. Not-a-number and infinity fail the test y < 10^8.
+//   f6.1 36.9f: t = 3690 (36.900001525...), r = 369 -> "  36.9"
+//   f6.1 9.96f: t = 996, r = 100 -> "  10.0"
+bool put_fixed_short(LineBuilder& line, float v, int w, int d) {
+  if (d < 0 || d + 1 >= static_cast<int>(kPow10d.size())) return false;
+  const double y = std::fabs(static_cast<double>(v)) * kPow10d[static_cast<std::size_t>(d + 1)];
+  if (!(y < 1e8)) return false;
+  const auto t = static_cast<std::uint32_t>(y);
+  const std::uint32_t r = t / 10 + (t % 10 >= 5 ? 1 : 0);
+  const int s = std::signbit(v) ? 1 : 0;
+  const int f = w - s - d - 1;  // columns for the integer digits
+  // The digits of r, the last d of them decimals, from the right.
+  char digits[12];
+  int count = 0;
+  for (std::uint32_t q = r; q != 0; q /= 10) digits[count++] = static_cast<char>('0' + q % 10);
+  int int_digits = count > d ? count - d : 0;
+  bool minus = false;
+  if (r == 0 && v != 0.0f) {
+    // Rounds to zero: no sign.
+  } else {
+    if (int_digits > f) {
+      line.stars(static_cast<std::size_t>(w));
+      return true;
+    }
+    minus = s == 1;
+  }
+  const bool lead_zero = int_digits == 0 && f >= 1;
+  const int length = (minus ? 1 : 0) + int_digits + (lead_zero ? 1 : 0) + 1 + d;
+  if (length > w) {
+    line.stars(static_cast<std::size_t>(w));
+    return true;
+  }
+  char* p = line.field(static_cast<std::size_t>(w)) + (w - length);
+  if (minus) *p++ = '-';
+  if (lead_zero) *p++ = '0';
+  for (int i = count - 1; i >= d; --i) *p++ = digits[i];
+  *p++ = '.';
+  for (int i = d - 1; i >= 0; --i) *p++ = i < count ? digits[i] : '0';
+  return true;
+}
+
+void put_fixed_general(LineBuilder& line, float v, int w, int d);
+
 // Fw.d.
 void put_fixed(LineBuilder& line, float v, int w, int d) {
+  if (put_fixed_short(line, v, w, d)) return;
+  put_fixed_general(line, v, w, d);
+}
+
+// Fw.d by the 8-digit expansion, for every value.
+void put_fixed_general(LineBuilder& line, float v, int w, int d) {
   if (!std::isfinite(v)) return put_not_finite(line, v, w);
   const int s = sign_bit(v) ? 1 : 0;
   const int f = w - s - d - 1;  // columns for the integer digits
@@ -528,9 +738,8 @@ struct OpenGroup {
 // Walks the layout over the items, building lines in `line`; end_line() is
 // called at the end of every line and returns false to end the statement.
 template <class EndLine>
-void walk(const Layout& layout, std::span<const Item> items, LineBuilder& line,
-          EndLine&& end_line) {
-  const LayoutPlan& plan = layout.plan();
+void walk_groups(const LayoutPlan& plan, std::span<const Item> items, LineBuilder& line,
+                 EndLine&& end_line) {
   const auto& nodes = plan.nodes;
   const int count = static_cast<int>(nodes.size());
   OpenGroup groups[kMaxOpenParens];
@@ -590,9 +799,61 @@ void walk(const Layout& layout, std::span<const Item> items, LineBuilder& line,
   end_line();
 }
 
+// The same walk over the flat node list: no groups, every data node once.
+template <class EndLine>
+void walk_flat(const LayoutPlan& plan, std::span<const Item> items, LineBuilder& line,
+               EndLine&& end_line) {
+  const LayoutNode* const nodes = plan.flat_nodes.data();
+  const std::size_t count = plan.flat_nodes.size();
+  std::size_t next = 0;    // the next item
+  bool took_item = false;  // an item was taken in this pass over the layout
+  std::size_t at = 0;
+  for (;;) {
+    if (at == count) {
+      if (next == items.size() || !took_item) break;
+      if (!end_line()) return;
+      line.restart();
+      at = plan.flat_reversion;
+      took_item = false;
+      continue;
+    }
+    const LayoutNode& node = nodes[at++];
+    if (node.kind == NodeKind::literal) {
+      line.text(plan.literal(node));
+    } else if (node.kind == NodeKind::position) {
+      line.skip(node.width);
+    } else {
+      if (next == items.size()) break;
+      put_item(line, node, items[next++]);
+      took_item = true;
+    }
+  }
+  end_line();
+}
+
+template <class EndLine>
+void walk(const Layout& layout, std::span<const Item> items, LineBuilder& line,
+          EndLine&& end_line) {
+  const LayoutPlan& plan = layout.plan();
+  if (plan.flat) return walk_flat(plan, items, line, end_line);
+  walk_groups(plan, items, line, end_line);
+}
+
 }  // namespace
 
 namespace layout_detail {
+
+std::string fixed_field(float value, int w, int d, FixedPath path) {
+  std::string out;
+  LineBuilder line(out);
+  if (path == FixedPath::general) {
+    put_fixed_general(line, value, w, d);
+  } else {
+    put_fixed(line, value, w, d);
+  }
+  line.finish();
+  return out;
+}
 
 void walk_layout(const Layout& layout, std::span<const Item> items, std::string& buffer,
                  LineSink& sink) {
@@ -619,6 +880,7 @@ void format_layout(std::string& out, const Layout& layout, std::span<const Item>
     line.next_line();
     return true;
   });
+  line.finish();
 }
 
 }  // namespace kvx

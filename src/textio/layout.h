@@ -214,11 +214,16 @@ class LineSink {
  protected:
   ~LineSink() = default;
 };
-// Walks the layout over the items, building each line in buffer (cleared
-// first, then reused from line to line) and handing it to the sink. The last
-// line stays in the buffer when the walk returns.
+// Walks the layout over the items, building each line in buffer and handing
+// it to the sink. The buffer is working room: its size only grows, and its
+// content after the walk is not meant to be read. The last line handed to
+// the sink stays valid until the buffer is used again.
 void walk_layout(const Layout& layout, std::span<const Item> items, std::string& buffer,
                  LineSink& sink);
+// The Fw.d text of value: by whichever path the writer takes, or always by
+// the general path through the 8-digit expansion. The two must agree.
+enum class FixedPath { any, general };
+std::string fixed_field(float value, int w, int d, FixedPath path);
 // The field of a read: the columns skipped before the first A descriptor go
 // into skip; an Aw sets width (A keeps the width given). False when the
 // first data descriptor is not an A, or there is none.
