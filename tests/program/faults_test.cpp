@@ -179,7 +179,11 @@ TEST(Faults, BrokenInputFilesEndTheRunNormally) {
        " Read          2 DATA"},
       {"one long number", [] { return kHead + repeated("1", kLong) + " 90 50 0\n"; }, kLong,
        " Converted     0 DATA"},
-      {"nul bytes", [] { return kHead + std::string("16 90 50 0\n\0\0\0\n45 90 45 0\n", 31); },
+      {"nul bytes",
+       [] {
+         static constexpr char text[] = "16 90 50 0\n\0\0\0\n45 90 45 0\n";
+         return kHead + std::string(text, sizeof text - 1);
+       },
        16, " when trying to read     2 th data"},
       {"carriage returns only", [] { return std::string(1 << 20, '\r'); }, 1 << 20,
        " when trying to read header"},
