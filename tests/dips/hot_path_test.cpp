@@ -2,23 +2,8 @@
 // this test program counts every allocation made through operator new.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "dip_test_support.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kvx::test {
 namespace {
@@ -36,10 +21,10 @@ TEST_F(DipTest, GoodRecordsNeitherWriteNorAllocate) {
       {DataFormat::numerical, numeric(30, 0, 0, 270)},
   };
   RecordOutcome outcomes[std::size(good)];
-  const long before = g_allocations.load();
+  const long before = kvx_test::allocations.load();
   for (std::size_t i = 0; i < std::size(good); ++i)
     outcomes[i] = process_record(good[i].format, 1, good[i].rec);
-  const long allocations = g_allocations.load() - before;
+  const long allocations = kvx_test::allocations.load() - before;
   for (RecordOutcome outcome : outcomes) EXPECT_EQ(outcome, RecordOutcome::converted);
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(take_captured(6), "");

@@ -1,24 +1,11 @@
 // Output statements allocate no memory once their buffers have grown.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "allocation_counter.h"
 #include "textio/layout.h"
 #include "textio/units.h"
-
-namespace {
-int g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kvx {
 namespace {
@@ -41,10 +28,10 @@ TEST(LayoutAllocation, NoneInSteadyState) {
     write_layout(30, kResult, result);
   };
   statements();  // the buffers grow here
-  const int before = g_allocations;
+  const long before = kvx_test::allocations;
   ASSERT_GT(before, 0);  // the counter sees the allocations
   for (int i = 0; i < 100; ++i) statements();
-  EXPECT_EQ(g_allocations, before);
+  EXPECT_EQ(kvx_test::allocations, before);
   reset_unit_table();
 }
 
