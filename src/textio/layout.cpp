@@ -559,18 +559,14 @@ bool put_fixed_short(LineBuilder& line, float v, int w, int d) {
   const double y = std::fabs(static_cast<double>(v)) * kPow10d[static_cast<std::size_t>(d + 1)];
   if (!(y < 1e8)) return false;
   const auto t = static_cast<std::uint32_t>(y);
-  const std::uint32_t r = t / 10 + (t % 10 >= 5 ? 1 : 0);
+  std::uint32_t r = t / 10;
+  if (t - r * 10 >= 5) ++r;
   const int s = std::signbit(v) ? 1 : 0;
   const int f = w - s - d - 1;  // columns for the integer digits
-  // The digits of r, the last d of them decimals, from the right.
-  char digits[12];
-  int count = 0;
-  for (std::uint32_t q = r; q != 0; q /= 10) digits[count++] = static_cast<char>('0' + q % 10);
-  int int_digits = count > d ? count - d : 0;
+  const std::uint64_t whole = r / kPow10u64[static_cast<std::size_t>(d)];
+  const int int_digits = whole == 0 ? 0 : digit_count(whole);
   bool minus = false;
-  if (r == 0 && v != 0.0f) {
-    // Rounds to zero: no sign.
-  } else {
+  if (r != 0 || v == 0.0f) {  // else it rounds to zero: no sign
     if (int_digits > f) {
       line.stars(static_cast<std::size_t>(w));
       return true;
@@ -583,12 +579,19 @@ bool put_fixed_short(LineBuilder& line, float v, int w, int d) {
     line.stars(static_cast<std::size_t>(w));
     return true;
   }
-  char* p = line.field(static_cast<std::size_t>(w)) + (w - length);
-  if (minus) *p++ = '-';
-  if (lead_zero) *p++ = '0';
-  for (int i = count - 1; i >= d; --i) *p++ = digits[i];
-  *p++ = '.';
-  for (int i = d - 1; i >= 0; --i) *p++ = i < count ? digits[i] : '0';
+  // From the right end of the field: decimals, point, integer digits.
+  char* const begin = line.room_for(static_cast<std::size_t>(w));
+  char* p = begin + w;
+  std::uint32_t q = r;
+  for (int i = 0; i < d; ++i) {
+    *--p = static_cast<char>('0' + q % 10);
+    q /= 10;
+  }
+  *--p = '.';
+  for (; q != 0; q /= 10) *--p = static_cast<char>('0' + q % 10);
+  if (lead_zero) *--p = '0';
+  if (minus) *--p = '-';
+  while (p != begin) *--p = ' ';
   return true;
 }
 
