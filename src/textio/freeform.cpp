@@ -403,12 +403,106 @@ class FreeReader {
   bool after_line_end_ = false;
 };
 
+// The common statement at once: every value on the one line, each a plain
+// decimal number for a real item ([sign] digits [. digits], at most 19
+// significant digits and 22 decimals) or a quoted text without doubled
+// quotes for a text item, each followed by blanks, tabs or the line end.
+// What follows the last value is ignored, as by the reader above. Returns
+// false, with no item touched, for any other line; the reader above then
+// takes the statement from its start.
+//   fast: "19.2 59.9 36.9 109.5"   "16.0 'E'  50 'N'"   "-.5 3. 0 7"
+//   not:  "16,180"  "2*45"  "1e3"  "'it''s'"  "16 'E'x"  "30 /"  "16"
+class PlainLine {
+ public:
+  explicit PlainLine(std::string_view line) : line_(line) {}
+
+  bool read(std::span<const ReadItem> items) {
+    constexpr std::size_t kMaxItems = 8;
+    if (items.size() > kMaxItems) return false;
+    float reals[kMaxItems];
+    std::string_view texts[kMaxItems];
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
+      if (pos_ == line_.size()) return false;
+      switch (items[i].kind()) {
+        case ReadItem::Kind::real:
+          if (!number(reals[i])) return false;
+          break;
+        case ReadItem::Kind::text:
+          if (!quoted(texts[i])) return false;
+          break;
+        case ReadItem::Kind::integer:
+          return false;
+      }
+      if (pos_ < line_.size() && !is_blank(line_[pos_])) return false;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].kind() == ReadItem::Kind::real) {
+        *items[i].real() = reals[i];
+      } else {
+        assign_fixed(items[i].text(), texts[i]);
+      }
+    }
+    return true;
+  }
+
+ private:
+  // As exact_short_number: the digits as one integer w < 2^53 and 10^k with
+  // k <= 22 are exact doubles, so w / 10^k is rounded once, as from_chars.
+  bool number(float& value) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const std::size_t n = line_.size();
+    bool negative = false;
+    if (line_[pos_] == '-' || line_[pos_] == '+') negative = line_[pos_++] == '-';
+    std::uint64_t w = 0;
+    int significant = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; pos_ < n; ++pos_) {
+      const char c = line_[pos_];
+      if (is_digit(c)) {
+        ++digits;
+        if (point) ++decimals;
+        if (w == 0 && c == '0') continue;
+        w = w * 10 + static_cast<std::uint64_t>(c - '0');
+        if (++significant > 19) return false;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+    }
+    if (digits == 0 || decimals > 22 || w >= (std::uint64_t{1} << 53)) return false;
+    const double x = static_cast<double>(w) / kPow10[decimals];
+    value = static_cast<float>(negative ? -x : x);
+    return true;
+  }
+
+  bool quoted(std::string_view& text) {
+    const char quote = line_[pos_];
+    if (quote != '\'' && quote != '"') return false;
+    const std::size_t close = line_.find(quote, pos_ + 1);
+    if (close == std::string_view::npos) return false;
+    if (close + 1 < line_.size() && line_[close + 1] == quote) return false;
+    text = line_.substr(pos_ + 1, close - pos_ - 1);
+    if (text.empty()) text = " ";
+    pos_ = close + 1;
+    return true;
+  }
+
+  std::string_view line_;
+  std::size_t pos_ = 0;
+};
+
 }  // namespace
 
 IoStatus read_free(int unit, std::span<const ReadItem> items, unsigned branches) {
   std::string& line = unit_line_buffer();
   IoStatus status = read_line(unit, line);
-  if (status.ok()) status = FreeReader(unit, line).read(items);
+  if (status.ok() && !PlainLine(line).read(items)) status = FreeReader(unit, line).read(items);
   return take_branch(status, branches, Stmt::read, unit);
 }
 
