@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,11 @@ void connect_terminals(std::map<int, Unit>& units) {
 // still closed with their buffers written out.
 struct UnitTable {
   std::map<int, Unit> units;
+  // The units of small numbers as found in the map, filled as they are
+  // looked up; emptied whenever a unit leaves the map (map entries never
+  // move while they stay).
+  static constexpr int kRecent = 128;
+  std::array<Unit*, kRecent> recent{};
   UnitTable() { connect_terminals(units); }
   ~UnitTable() { close_all_units(); }
   UnitTable(const UnitTable&) = delete;
@@ -87,9 +93,22 @@ UnitTable& table() {
 }
 
 Unit* find_unit(int unit) {
-  auto& units = table().units;
-  const auto it = units.find(unit);
-  return it == units.end() ? nullptr : &it->second;
+  UnitTable& t = table();
+  const bool small = unit >= 0 && unit < UnitTable::kRecent;
+  if (small) {
+    if (Unit* u = t.recent[static_cast<std::size_t>(unit)]) return u;
+  }
+  const auto it = t.units.find(unit);
+  if (it == t.units.end()) return nullptr;
+  if (small) t.recent[static_cast<std::size_t>(unit)] = &it->second;
+  return &it->second;
+}
+
+// Takes the unit out of the table (after disconnect).
+void erase_unit(int unit) {
+  UnitTable& t = table();
+  t.recent.fill(nullptr);
+  t.units.erase(unit);
 }
 
 // Writes all n bytes, retrying after interruptions and short writes. `done`
@@ -288,7 +307,7 @@ IoStatus open_unit(int unit, std::string_view name, std::string_view status,
   last_attempt().clear();
   if (Unit* old = find_unit(unit)) {
     disconnect(*old);
-    table().units.erase(unit);
+    erase_unit(unit);
   }
   const bool is_old = same_word(status, "old");
   const bool is_new = same_word(status, "new");
@@ -330,7 +349,7 @@ IoStatus close_unit(int unit) {
   Unit* u = find_unit(unit);
   if (u == nullptr) return IoStatus::success();
   const IoStatus st = disconnect(*u);
-  table().units.erase(unit);
+  erase_unit(unit);
   return st;
 }
 
@@ -346,7 +365,9 @@ IoStatus read_line(int unit, std::string& line) {
   Unit* found = find_unit(unit);
   if (found == nullptr || !found->readable) return IoStatus::failed(EBADF);
   Unit& u = *found;
-  if (u.stream) flush_streams();  // the prompt shows before the wait
+  // The prompt shows before the wait; at the end of a stream there is no
+  // wait, and the lines stay collected.
+  if (u.stream && !u.at_end) flush_streams();
   if (unit == keyboard_unit && !u.owns_fd && line_editing_for(u.fd)) {
     return read_edited_line(line, u.scratch);
   }
@@ -430,9 +451,10 @@ IoStatus write_line(int unit, std::string_view line) {
 }
 
 void close_all_units() {
-  auto& units = table().units;
-  for (auto& [number, u] : units) disconnect(u);
-  units.clear();
+  UnitTable& t = table();
+  for (auto& [number, u] : t.units) disconnect(u);
+  t.recent.fill(nullptr);
+  t.units.clear();
 }
 
 void stop_program() {

@@ -94,6 +94,22 @@ TEST_F(Streams, InputThatEndedIsNotAskedAgain) {
   EXPECT_EQ(g_reads, 3);
 }
 
+// Once the input has ended a read waits for nothing, so it does not write out
+// what the screen holds: the lines stay collected (many warning frames read
+// an ended standard input for their Return).
+TEST_F(Streams, AReadOfEndedInputLeavesTheScreenCollected) {
+  std::string line;
+  write_line(screen_unit, "first");
+  EXPECT_TRUE(read_line(keyboard_unit, line).is_end());
+  EXPECT_EQ(g_writes, (Writes{{1, "first\n"}}));
+  write_line(screen_unit, "frame");
+  write_line(screen_unit, "===> HIT RETURN TO CONTINUE");
+  EXPECT_TRUE(read_line(keyboard_unit, line).is_end());
+  EXPECT_EQ(g_writes.size(), 1u);
+  close_all_units();
+  EXPECT_EQ(g_writes, (Writes{{1, "first\n"}, {1, "frame\n===> HIT RETURN TO CONTINUE\n"}}));
+}
+
 using StreamsDeathTest = Streams;
 
 TEST_F(StreamsDeathTest, AFailedDelayedWriteEndsTheProgram) {
