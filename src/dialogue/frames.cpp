@@ -1,6 +1,9 @@
 #include "dialogue/frames.h"
 
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "dialogue/iocom.h"
 #include "textio/fixed_text.h"
@@ -33,6 +36,51 @@ const FrameLayouts& layouts() {
   return k;
 }
 
+// A frame line whose items do not change from frame to frame, built from its
+// layout once and then written as it is: the same bytes as writing the
+// layout with the items each time. The line of a routine name is built again
+// when another name comes.
+class KeptLine {
+ public:
+  void write(int unit, const Layout& layout, std::string_view item) {
+    if (!built_ || item != item_) {
+      item_.assign(item);
+      build(layout, {Item(item_)});
+    }
+    put(unit);
+  }
+  void write(int unit, const Layout& layout) {
+    if (!built_) build(layout, {});
+    put(unit);
+  }
+
+ private:
+  void build(const Layout& layout, std::initializer_list<Item> items) {
+    format_layout(text_, layout, std::span<const Item>(items.begin(), items.size()));
+    text_.pop_back();  // the line feed: these layouts make one line
+    built_ = true;
+  }
+  void put(int unit) const {
+    take_branch(write_line(unit, text_), no_branch, Stmt::write, unit);
+  }
+
+  std::string text_;
+  std::string item_;
+  bool built_ = false;
+};
+
+// The lines of the error and warning frames.
+struct KeptLines {
+  KeptLine star_line, star_blank, star_name, star_error, star_end;
+  KeptLine slash_line, slash_name, slash_warning, slash_end;
+  KeptLine prompt_continue, prompt_commands;
+};
+
+KeptLines& kept() {
+  static KeptLines k;
+  return k;
+}
+
 // The three head lines of a menu frame. The title is the kind text and the
 // whole name, cut or padded to 33; the version label is "v" and the trimmed
 // version, cut to 6 and stripped of trailing blanks, shown in 5 columns.
@@ -54,9 +102,11 @@ void wait_for_return() {
   if (iocom.lpause == 0) return;
   const FrameLayouts& k = layouts();
   for (;;) {
-    write_layout(iocom.ierrout, k.prompt,
-                 {Item(iocom.lcmdopen != 0 ? "===> HIT RETURN TO RESUME COMMANDS"
-                                           : "===> HIT RETURN TO CONTINUE")});
+    if (iocom.lcmdopen != 0) {
+      kept().prompt_commands.write(iocom.ierrout, k.prompt, "===> HIT RETURN TO RESUME COMMANDS");
+    } else {
+      kept().prompt_continue.write(iocom.ierrout, k.prompt, "===> HIT RETURN TO CONTINUE");
+    }
     FixedText answer(1);
     const IoStatus status = read_layout(iocom.ierrin, k.whole_line, answer, err_branch);
     if (status.ok()) return;
@@ -74,42 +124,46 @@ void menutail() { write_layout(iocom.istdout, layouts().at_line, {}); }
 
 void errorhead(const RoutineId& id) {
   const FrameLayouts& k = layouts();
+  KeptLines& l = kept();
   const int unit = iocom.ierrout;
-  write_layout(unit, k.star_line, {});
-  write_layout(unit, k.star_line, {});
-  write_layout(unit, k.star_middle, {Item(" ")});
-  write_layout(unit, k.star_name, {Item(id.name)});
-  write_layout(unit, k.star_middle, {Item("ERROR ")});
-  write_layout(unit, k.star_middle, {Item(" ")});
-  write_layout(unit, k.star_line, {});
-  write_layout(unit, k.star_line, {});
+  l.star_line.write(unit, k.star_line);
+  l.star_line.write(unit, k.star_line);
+  l.star_blank.write(unit, k.star_middle, " ");
+  l.star_name.write(unit, k.star_name, id.name);
+  l.star_error.write(unit, k.star_middle, "ERROR ");
+  l.star_blank.write(unit, k.star_middle, " ");
+  l.star_line.write(unit, k.star_line);
+  l.star_line.write(unit, k.star_line);
 }
 
 void errortail00() {
   wait_for_return();
   const FrameLayouts& k = layouts();
+  KeptLines& l = kept();
   const int unit = iocom.ierrout;
-  write_layout(unit, k.star_line, {});
-  write_layout(unit, k.star_end, {Item("ERROR END ")});
-  write_layout(unit, k.star_line, {});
+  l.star_line.write(unit, k.star_line);
+  l.star_end.write(unit, k.star_end, "ERROR END ");
+  l.star_line.write(unit, k.star_line);
 }
 
 void warninghead(const RoutineId& id) {
   const FrameLayouts& k = layouts();
+  KeptLines& l = kept();
   const int unit = iocom.ierrout;
-  write_layout(unit, k.slash_line, {});
-  write_layout(unit, k.slash_name, {Item(id.name)});
-  write_layout(unit, k.slash_warning, {Item("WARNING ")});
-  write_layout(unit, k.slash_line, {});
+  l.slash_line.write(unit, k.slash_line);
+  l.slash_name.write(unit, k.slash_name, id.name);
+  l.slash_warning.write(unit, k.slash_warning, "WARNING ");
+  l.slash_line.write(unit, k.slash_line);
 }
 
 void warningtail00() {
   wait_for_return();
   const FrameLayouts& k = layouts();
+  KeptLines& l = kept();
   const int unit = iocom.ierrout;
-  write_layout(unit, k.slash_line, {});
-  write_layout(unit, k.slash_end, {Item("WARNING END ")});
-  write_layout(unit, k.slash_line, {});
+  l.slash_line.write(unit, k.slash_line);
+  l.slash_end.write(unit, k.slash_end, "WARNING END ");
+  l.slash_line.write(unit, k.slash_line);
 }
 
 }  // namespace kvx
