@@ -449,33 +449,29 @@ class PlainLine {
  private:
   // As exact_short_number: the digits as one integer w < 2^53 and 10^k with
   // k <= 22 are exact doubles, so w / 10^k is rounded once, as from_chars.
+  // A number of more than 19 digits goes to the general reader.
   bool number(float& value) {
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const std::size_t n = line_.size();
+    const char* p = line_.data() + pos_;
+    const char* const end = line_.data() + line_.size();
     bool negative = false;
-    if (line_[pos_] == '-' || line_[pos_] == '+') negative = line_[pos_++] == '-';
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    // At most 19 digits in all (leading zeros included) keep w exact.
     std::uint64_t w = 0;
-    int significant = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; pos_ < n; ++pos_) {
-      const char c = line_[pos_];
-      if (is_digit(c)) {
-        ++digits;
-        if (point) ++decimals;
-        if (w == 0 && c == '0') continue;
-        w = w * 10 + static_cast<std::uint64_t>(c - '0');
-        if (++significant > 19) return false;
-      } else if (c == '.' && !point) {
-        point = true;
-      } else {
-        break;
-      }
+    const char* const int_begin = p;
+    for (; p != end && is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
+    std::ptrdiff_t digits = p - int_begin;
+    std::ptrdiff_t decimals = 0;
+    if (p != end && *p == '.') {
+      const char* const frac_begin = ++p;
+      for (; p != end && is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
+      decimals = p - frac_begin;
+      digits += decimals;
     }
-    if (digits == 0 || decimals > 22 || w >= (std::uint64_t{1} << 53)) return false;
+    pos_ = static_cast<std::size_t>(p - line_.data());
+    if (digits == 0 || digits > 19 || decimals > 22 || w >= (std::uint64_t{1} << 53)) return false;
     const double x = static_cast<double>(w) / kPow10[decimals];
     value = static_cast<float>(negative ? -x : x);
     return true;

@@ -444,6 +444,30 @@ Shown round_shown(const Digits8& x, int n) {
 // ---------------------------------------------------------------------------
 // The line under construction.
 
+// Copies n characters; short texts (tab separators, letters, numbers) without
+// a call. Every load and store stays within the n characters.
+inline void copy_text(char* to, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else if (n > 0 && n < 4) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  }
+}
+
 // The lines are built in a caller's string used as raw room: its size is the
 // room, len_ the length of what is built. finish() cuts the string to the
 // built text. A buffer kept from statement to statement keeps its room, so a
@@ -477,9 +501,12 @@ class LineBuilder {
     std::memset(p, ' ', n);
     return p;
   }
-  void text(std::string_view s) {
-    char* p = room_for(s.size());
-    if (!s.empty()) std::memcpy(p, s.data(), s.size());
+  void text(std::string_view s) { copy_text(room_for(s.size()), s.data(), s.size()); }
+  // As room_for, with `over` more characters of room after the n that the
+  // caller may scribble on (they are not part of the line).
+  char* room_for_over(std::size_t n, std::size_t over) {
+    if (n + over > room_ - len_ || gap_ > room_ - len_ - n - over) grow(n + over);
+    return room_for(n);
   }
   void stars(std::size_t n) { std::memset(room_for(n), '*', n); }
   // The line built so far.
@@ -534,6 +561,16 @@ void put_not_finite(LineBuilder& line, float v, int w) {
   put_right(line, text, w);
 }
 
+// "000102...9899": the two digits of 0 to 99.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
 constexpr auto kPow10d = [] {
   std::array<double, 13> t{};
   t[0] = 1;
@@ -579,8 +616,15 @@ bool put_fixed_short(LineBuilder& line, float v, int w, int d) {
     line.stars(static_cast<std::size_t>(w));
     return true;
   }
-  // From the right end of the field: decimals, point, integer digits.
-  char* const begin = line.room_for(static_cast<std::size_t>(w));
+  // Blanks, then from the right end of the field: decimals, point, integer
+  // digits two at a time.
+  constexpr std::size_t kBlankRun = 16;
+  char* const begin = line.room_for_over(static_cast<std::size_t>(w), kBlankRun);
+  if (static_cast<std::size_t>(w) <= kBlankRun) {
+    std::memcpy(begin, "                ", kBlankRun);
+  } else {
+    std::memset(begin, ' ', static_cast<std::size_t>(w));
+  }
   char* p = begin + w;
   std::uint32_t q = r;
   for (int i = 0; i < d; ++i) {
@@ -588,10 +632,14 @@ bool put_fixed_short(LineBuilder& line, float v, int w, int d) {
     q /= 10;
   }
   *--p = '.';
-  for (; q != 0; q /= 10) *--p = static_cast<char>('0' + q % 10);
+  while (q >= 10) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[(q % 100) * 2], 2);
+    q /= 100;
+  }
+  if (q != 0) *--p = static_cast<char>('0' + q);
   if (lead_zero) *--p = '0';
   if (minus) *--p = '-';
-  while (p != begin) *--p = ' ';
   return true;
 }
 
