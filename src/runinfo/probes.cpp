@@ -91,7 +91,9 @@ std::optional<std::string> apple_type(std::string_view model_name) {
   std::size_t digits = 0;
   while (digits < rest.size() && is_digit(rest[digits])) ++digits;
   if (digits == 0) return std::nullopt;
-  return "M" + std::string(rest.substr(0, digits));
+  std::string type = "M";
+  type.append(rest.substr(0, digits));
+  return type;
 }
 
 }  // namespace
