@@ -587,8 +587,8 @@ constexpr auto kPow10d = [] {
 // to the (d+1)th decimal. Below 10^8, t has at most 8 digits and the shown
 // digits, d decimals, at most 7: the 8-digit truncated expansion holds them
 // all and the deciding digit, the last digit of t, unchanged. Rounding half
-// up on the string is then r = t / 10 + (last digit >= 5), the shown digits
-// as one number. Not-a-number and infinity fail the test y < 10^8.
+// up on the string is then r = t / 10 + (last digit >= 5) = (t + 5) / 10,
+// the shown digits as one number. Not-a-number and infinity fail the test y < 10^8.
 //   f6.1 36.9f: t = 3690 (36.900001525...), r = 369 -> "  36.9"
 //   f6.1 9.96f: t = 996, r = 100 -> "  10.0"
 bool put_fixed_short(LineBuilder& line, float v, int w, int d) {
@@ -596,11 +596,10 @@ bool put_fixed_short(LineBuilder& line, float v, int w, int d) {
   const double y = std::fabs(static_cast<double>(v)) * kPow10d[static_cast<std::size_t>(d + 1)];
   if (!(y < 1e8)) return false;
   const auto t = static_cast<std::uint32_t>(y);
-  std::uint32_t r = t / 10;
-  if (t - r * 10 >= 5) ++r;
+  const std::uint32_t r = (t + 5) / 10;  // t / 10, plus one when its last digit is 5 or more
   const int s = std::signbit(v) ? 1 : 0;
   const int f = w - s - d - 1;  // columns for the integer digits
-  const std::uint64_t whole = r / kPow10u64[static_cast<std::size_t>(d)];
+  const std::uint64_t whole = d == 1 ? r / 10 : r / kPow10u64[static_cast<std::size_t>(d)];
   const int int_digits = whole == 0 ? 0 : digit_count(whole);
   bool minus = false;
   if (r != 0 || v == 0.0f) {  // else it rounds to zero: no sign
