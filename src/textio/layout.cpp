@@ -23,6 +23,7 @@ enum class NodeKind : std::uint8_t { group_open, group_close, position, literal,
 struct LayoutNode {
   NodeKind kind;
   DataKind data = DataKind::text;
+  Item::Kind want = Item::Kind::text;  // data: the kind of item it shows
   int repeat = 1;    // group_open and data: how many times
   int width = 0;     // data: w; position: the columns to skip
   int decimals = 0;  // F and ES: d
@@ -47,11 +48,25 @@ struct LayoutPlan {
   bool flat = false;
 
   std::string_view literal(const LayoutNode& n) const {
-    return std::string_view(literals).substr(n.literal_at, n.literal_length);
+    return {literals.data() + n.literal_at, n.literal_length};  // always within literals
   }
 };
 
 namespace {
+
+// The kind of item a data descriptor shows.
+constexpr Item::Kind wanted_kind(DataKind kind) {
+  switch (kind) {
+    case DataKind::text:
+    case DataKind::text_width: return Item::Kind::text;
+    case DataKind::integer:
+    case DataKind::hex: return Item::Kind::integer;
+    case DataKind::fixed:
+    case DataKind::scientific: return Item::Kind::real;
+    case DataKind::logical: break;
+  }
+  return Item::Kind::logical;
+}
 
 // Fills a plan while the parser walks the text.
 class PlanBuilder {
@@ -85,8 +100,12 @@ class PlanBuilder {
   }
   void data(DataKind kind, int repeat, int width, int decimals) {
     plan_.has_data = true;
-    plan_.nodes.push_back(
-        {.kind = NodeKind::data, .data = kind, .repeat = repeat, .width = width, .decimals = decimals});
+    plan_.nodes.push_back({.kind = NodeKind::data,
+                           .data = kind,
+                           .want = wanted_kind(kind),
+                           .repeat = repeat,
+                           .width = width,
+                           .decimals = decimals});
   }
 
  private:
@@ -744,19 +763,7 @@ void put_hex(LineBuilder& line, std::int32_t value, int w) {
 // One data descriptor with its item.
 void put_item(LineBuilder& line, const LayoutNode& node, const Item& item) {
   const int w = node.width;
-  const Item::Kind want = [&] {
-    switch (node.data) {
-      case DataKind::text:
-      case DataKind::text_width: return Item::Kind::text;
-      case DataKind::integer:
-      case DataKind::hex: return Item::Kind::integer;
-      case DataKind::fixed:
-      case DataKind::scientific: return Item::Kind::real;
-      case DataKind::logical: break;
-    }
-    return Item::Kind::logical;
-  }();
-  if (item.kind() != want) return line.stars(node.data == DataKind::text ? 1 : static_cast<std::size_t>(w));
+  if (item.kind() != node.want) return line.stars(node.data == DataKind::text ? 1 : static_cast<std::size_t>(w));
   switch (node.data) {
     case DataKind::text:
       return line.text(item.text());
