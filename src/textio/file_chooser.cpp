@@ -57,7 +57,7 @@ std::string full_path(std::string_view path) {
 }
 
 ChosenFile choose_file(ChooserKind kind, std::string_view suggested) {
-  const ChosenFile cancelled{IoStatus::failed(ioerr::bad_file_spec), {}, {}, false};
+  const ChosenFile cancelled{IoStatus::failed(ioerr::bad_file_name), {}, {}, false};
   std::string answer;
   {
     const PathCompletion completion(home_folder());  // Tab completes the path

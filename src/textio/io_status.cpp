@@ -19,7 +19,7 @@ std::string io_message(int number) {
     case ioerr::unmatched_quotes: return "Format string has unmatched quotes";
     case ioerr::non_repeatable: return "Non-repeatable format descriptor";
     case ioerr::past_end_of_file: return "Attempt to read past end of file";
-    case ioerr::bad_file_spec: return "Bad file specification";
+    case ioerr::bad_file_name: return "Bad file specification";
     case ioerr::group_overflow: return "Format group table overflow";
     case ioerr::illegal_numeric: return "Illegal character in numeric input";
     case ioerr::new_file_exists: return "Status 'NEW' specified for an existing file";

@@ -324,7 +324,7 @@ IoStatus open_unit(int unit, std::string_view name, std::string_view status,
     replace = chosen.replace;
   } else {
     const std::string_view typed = trimmed(name);
-    if (typed == " " || typed.empty()) return IoStatus::failed(ioerr::bad_file_spec);
+    if (typed == " " || typed.empty()) return IoStatus::failed(ioerr::bad_file_name);
     path = std::string(typed);
     full = full_path(path);
   }

@@ -12,6 +12,7 @@
 
 #include "dialogue/iocom.h"
 #include "dialogue_fixture.h"
+#include "file_helpers.h"
 #include "pictures/pictures.h"
 
 namespace kvx {
@@ -46,12 +47,7 @@ Lines retry_report(const std::string& title, const std::string& working, const c
                  warning_tail()});
 }
 
-std::string file_content(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+std::string file_content(const fs::path& path) { return kvx_test::read_file(path); }
 
 // Each test works in a fresh temporary folder, which is the current folder.
 class Opef2Test : public DialogueTest {

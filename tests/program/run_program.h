@@ -15,21 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.h"
+
 namespace kvx_test {
 
 namespace fs = std::filesystem;
 
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-inline void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 // The build and source folders, fixed when the tests are compiled.
 inline fs::path build_dir() { return KVX_BUILD_DIR; }

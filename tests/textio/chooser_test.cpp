@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
+
 #include "textio/units.h"
 
 namespace kvx {
@@ -22,16 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr int kUnit = 25;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+std::string slurp(const std::string& path) { return kvx_test::read_file(path); }
+void spit(const std::string& path, const std::string& text) { kvx_test::write_file(path, text); }
 
 std::string prompt(const std::string& suggested) {
   return " File name [" + suggested + "] (Return keeps it, - cancels):\n";
@@ -126,7 +120,7 @@ TEST_F(ChooserTest, FailuresAndCancels) {
     std::string suggested;
     IoStatus expected;
   };
-  const IoStatus cancelled = IoStatus::failed(ioerr::bad_file_spec);
+  const IoStatus cancelled = IoStatus::failed(ioerr::bad_file_name);
   const std::vector<Case> cases = {
       {"dash cancels", " - \n", "old", "korvan_in.txt", cancelled},
       {"dash cancels a save", "-\n", "new", "korvan_out.txt", cancelled},
@@ -175,7 +169,7 @@ TEST_F(ChooserTest, ExistingFileToSaveIsReplacedOnlyOnYes) {
       EXPECT_EQ(name_of_unit(), file);
       close_unit(kUnit);
     } else {
-      EXPECT_EQ(st, IoStatus::failed(ioerr::bad_file_spec));
+      EXPECT_EQ(st, IoStatus::failed(ioerr::bad_file_name));
       EXPECT_FALSE(unit_connected(kUnit));
       EXPECT_EQ(slurp(file), "old results\n");
     }

@@ -12,18 +12,14 @@
 #include <sstream>
 #include <string>
 
+#include "file_helpers.h"
 #include "textio/units.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using kvx_test::read_file;
 
 class Interrupt : public ::testing::Test {
  protected:

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
+
 #include "textio/io_status.h"
 
 namespace kvx {
@@ -23,16 +25,8 @@ namespace fs = std::filesystem;
 
 constexpr int kUnit = 25;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+std::string slurp(const std::string& path) { return kvx_test::read_file(path); }
+void spit(const std::string& path, const std::string& text) { kvx_test::write_file(path, text); }
 
 class UnitsTest : public ::testing::Test {
  protected:
@@ -167,8 +161,8 @@ TEST_F(UnitsTest, OpenFailures) {
       {"folder, old", path("folder"), "old", IoStatus::failed(EISDIR)},
       {"folder, new", path("folder"), "new", IoStatus::failed(ioerr::new_file_exists)},
       {"missing folder, new", path("nowhere/out.txt"), "new", IoStatus::failed(ENOENT)},
-      {"blank name, old", "   ", "old", IoStatus::failed(ioerr::bad_file_spec)},
-      {"blank name, new", " ", "new", IoStatus::failed(ioerr::bad_file_spec)},
+      {"blank name, old", "   ", "old", IoStatus::failed(ioerr::bad_file_name)},
+      {"blank name, new", " ", "new", IoStatus::failed(ioerr::bad_file_name)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
