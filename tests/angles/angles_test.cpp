@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/iocom.h"
+#include "dialogue/standard_io.h"
 #include "textio/units.h"
 
 namespace kvx {
@@ -33,11 +33,8 @@ class AnglesTest : public ::testing::Test {
   void SetUp() override {
     reset_unit_table();
     connect_unit_to_capture(6);
-    iocom = IoCom{};
-    iocom.istdin = 5;
-    iocom.istdout = 6;
-    iocom.ierrin = 5;
-    iocom.ierrout = 6;
+    initsio2(5);  // iocom at its defaults; its announcement is not looked at
+    take_captured(6);
     trigoset();
     announcement_ = take_captured(6);
   }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "angles/angles.h"
-#include "dialogue/iocom.h"
+#include "dialogue/standard_io.h"
 #include "dips/dip_record.h"
 #include "textio/layout.h"
 #include "textio/units.h"
@@ -20,15 +20,7 @@ class DipTest : public ::testing::Test {
   void SetUp() override {
     reset_unit_table();
     connect_unit_to_capture(6);
-    iocom = IoCom{};
-    iocom.istdin = 5;
-    iocom.istdout = 6;
-    iocom.ierrin = 5;
-    iocom.ierrout = 6;
-    iocom.lpause = 1;
-    iocom.lwito[0] = 1;
-    iocom.lwito[1] = 1;
-    iocom.lwito[2] = 0;
+    initsio2(5);  // iocom at its defaults
     trigoset();
     take_captured(6);
     answer_returns();
