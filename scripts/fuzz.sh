@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A short, bounded fuzz run of every fuzz target in fuzz/ with clang's
 # libFuzzer (about 20 seconds each, a minute in all). New inputs go to a
-# scratch folder, so the committed corpus stays as it is; a crash stops the
-# script with the failing input saved under the build folder (copy it into
-# fuzz/corpus/<name>/ and fix the fault: the plain build then replays it).
+# scratch folder, so the committed corpus stays as it is. A crash, a leak or a
+# sanitizer report fails the script, with the failing input saved under the
+# build folder (copy it into fuzz/corpus/<name>/ and fix the fault: the plain
+# build then replays it). scripts/fuzz_selftest.sh proves that it does fail.
 #
-#   scripts/fuzz.sh                 FUZZ_SECONDS=60 scripts/fuzz.sh
+#   scripts/fuzz.sh     FUZZ_SECONDS=60 scripts/fuzz.sh     FUZZ_TARGETS=record scripts/fuzz.sh
 #
 # When clang or its libFuzzer runtime is missing, it is installed with
 # apt-get; if that is not possible the run is skipped with a message, and the
@@ -51,24 +52,40 @@ fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVX_FUZZ=ON \
   -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
+# FUZZ_TARGETS names the targets to run (default: every fuzz/*_fuzz.cpp).
 targets=()
-for src in fuzz/*_fuzz.cpp; do
-  name=$(basename "$src" _fuzz.cpp)
-  targets+=("$name")
-done
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$FUZZ_TARGETS"
+else
+  for src in fuzz/*_fuzz.cpp; do
+    targets+=("$(basename "$src" _fuzz.cpp)")
+  done
+fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
-mkdir -p "$build/artifacts"
+# Each target runs on its own; its whole log is kept. A target fails when it
+# exits with a status other than 0 (a crash, a timeout, an out-of-memory, a
+# leak) or when its log holds a sanitizer report, even one that did not stop
+# it. Every target runs, and the stage fails if any of them failed.
+mkdir -p "$build/artifacts" "$build/logs"
+failed=()
 for name in "${targets[@]}"; do
   echo "== fuzz $name ($seconds s) =="
   scratch=$(mktemp -d -p "$probe")
+  log="$build/logs/$name.log"
+  status=0
   "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" \
-    "$scratch" "fuzz/corpus/$name" 2>&1 | grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units|==[0-9]+==|SUMMARY|.*Test unit written)" || true
-  status=${PIPESTATUS[0]}
-  if [ "$status" != 0 ]; then
-    echo "fuzz: $name found a fault (status $status); the input is in $build/artifacts/"
-    exit 1
+    "$scratch" "fuzz/corpus/$name" >"$log" 2>&1 || status=$?
+  grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units)" "$log" || true
+  if [ "$status" != 0 ] || grep -qE "runtime error:|^==[0-9]+==ERROR|^SUMMARY: " "$log"; then
+    grep -E "runtime error:|==[0-9]+==ERROR|^SUMMARY|Test unit written|deadly signal" "$log" | head -20 || true
+    echo "fuzz: $name found a fault (status $status); log $log, input in $build/artifacts/"
+    failed+=("$name")
   fi
 done
+if [ "${#failed[@]}" != 0 ]; then
+  echo "fuzz: FAILED: ${failed[*]}"
+  exit 1
+fi
 echo "fuzz: no fault found"
