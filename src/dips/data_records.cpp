@@ -19,6 +19,12 @@ constexpr std::string_view dashes43 = "-----------------------------------------
 std::span<char> letter(DipRecord& rec, int i) { return {&rec.dipda[i], 1}; }
 std::string_view letter(const DipRecord& rec, int i) { return {&rec.dipda[i], 1}; }
 
+// A letter as written between quotes: an apostrophe doubled, as the reader
+// takes it back, any other letter as it is.
+std::string_view quoted_letter(const DipRecord& rec, int i) {
+  return rec.dipda[i] == '\'' ? std::string_view("''") : letter(rec, i);
+}
+
 }  // namespace
 
 bool read_input_header(int unit, FixedText& title) {
@@ -68,6 +74,15 @@ void write_result_line(int unit, DataFormat format, RecordOutcome outcome, const
   const std::string_view comment = rec.comment.trimmed();
 
   if (format == DataFormat::alphanumerical) {
+    if (rec.dipda[0] == '\'' || rec.dipda[1] == '\'') {
+      // A bad record whose letter is an apostrophe (only a check can reject
+      // it): the letter doubled, so the line reads back.
+      static const Layout quoted_alpha{"(2(f6.1,a1,'''',a,'''',a1),a6,a1,a6,a1,a)"};
+      write_layout(unit, quoted_alpha,
+                   {rec.dipa1, csep, quoted_letter(rec, 0), csep, rec.dipa2, csep,
+                    quoted_letter(rec, 1), csep, no_value, csep, no_value, csep, comment});
+      return;
+    }
     if (outcome == RecordOutcome::converted) {
       write_layout(unit, converted_alpha,
                    {rec.dipa1, csep, letter(rec, 0), csep, rec.dipa2, csep, letter(rec, 1), csep,

@@ -226,6 +226,7 @@ TEST(Program, OutputFileReadsBackWithTheSameResultLines) {
     Workdir dir;
     const std::string records = std::string(format) == "1"
                                     ? "16 'E' 50 'N'\n16 'W' 200 'A'\n30 'E' 60 'S'\n20 'E' 95 'N'\n"
+                                      "16 '''' 50 'N'\n"
                                     : "16 90 50 0\n16 180 0 200\n30 0 0 90\n95 0 10 90\n";
     write_file(dir / "korvan_in.txt", "'round trip'\nnames\n" + records);
     const std::string answers = std::string(head) + "1\n\n" + format + "\n1\n";
@@ -235,8 +236,12 @@ TEST(Program, OutputFileReadsBackWithTheSameResultLines) {
     ASSERT_EQ(second.status, 0) << second.err;
     auto a = split_lines(read_file(dir / "first.txt"));
     auto b = split_lines(read_file(dir / "second.txt"));
-    ASSERT_EQ(a.size(), 6u);
+    ASSERT_EQ(a.size(), 2 + static_cast<std::size_t>(std::count(records.begin(), records.end(), '\n')));
     ASSERT_EQ(b.size(), a.size());
+    if (std::string(format) == "1") {
+      // A letter that is an apostrophe is written doubled between its quotes.
+      EXPECT_EQ(a.back(), "  16.0\t''''\t  50.0\t'N'\t      \t      \terror: 1st direction should be E,W,N,S");
+    }
     EXPECT_EQ(masked(b[0]), header_line("round trip", "first.txt"));
     // A numerical record whose strike was reset reads back with the reset strike,
     // which has the dip to its right: same values, no reset comment.
