@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "angles/angles.h"
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "dips/dip_record.h"
 #include "textio/units.h"
 
@@ -14,7 +14,7 @@ void set_up() {
   kvx::iocom = kvx::IoCom{};
   kvx::iocom.istdout = 6;
   kvx::iocom.ierrout = 6;
-  kvx::trigoset();
+  kvx::fill_angle_blocks();
   kvx::take_captured(6);
 }
 

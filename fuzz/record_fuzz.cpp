@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "angles/angles.h"
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "dialogue/standard_io.h"
 #include "dips/data_records.h"
 #include "dips/dip_record.h"
@@ -38,7 +38,7 @@ void set_up_once() {
       kvx::connect_unit_to_capture(unit);  // the keyboard has ended: frames go on
     }
     kvx::initsio2(5);
-    kvx::trigoset();
+    kvx::fill_angle_blocks();
     return true;
   }();
   (void)done;

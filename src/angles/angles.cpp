@@ -3,26 +3,16 @@
 #include <bit>
 #include <cmath>
 
-#include "dialogue/frames.h"
-#include "dialogue/iocom.h"
-#include "textio/layout.h"
-
 namespace kvx {
 
 namespace {
-
-constexpr RoutineId trigoset_id{"trigoset   ", " 8.0", "2017-03-10"};
 
 // The half width of the bands around the special angles: 9.9999997e-6.
 constexpr float band = 1.0e-5f;
 
 }  // namespace
 
-void trigoset() {
-  static const Layout kLine{"(1x,a)"};
-  submenuhead(trigoset_id);
-  write_layout(iocom.istdout, kLine, {Item("Initializing /anglerad/ block")});
-
+void fill_angle_blocks() {
   AngleRad& a = anglerad;
   a.halfpi = std::bit_cast<float>(std::uint32_t{0x3FC90FDB});
   a.pi = a.halfpi * 2.0f;

@@ -1,7 +1,8 @@
 // Angle constants, degree/radian conversion and reduction of angles.
 //
-// Everything here is binary32. trigoset fills the three blocks once at the
-// start of a run; deg and rad read their factor from anglerad and are one
+// Everything here is binary32 and writes nothing. fill_angle_blocks fills the
+// three blocks (trigoset, which announces itself, calls it once at the start
+// of a run); deg and rad read their factor from anglerad and are one
 // multiplication each; modulr brings angles into [0, modulus).
 #pragma once
 
@@ -10,7 +11,7 @@
 namespace kvx {
 
 // The angle constants, nine binary32 values in this order. Zero until
-// trigoset fills them.
+// fill_angle_blocks fills them.
 struct AngleRad {
   float quarterpi;       // pi/4
   float thirdpi;         // pi/3
@@ -41,10 +42,9 @@ static_assert(sizeof(AngleBand) == 7 * sizeof(float));
 inline AngleRad anglerad{};
 inline AngleBand angleradi{}, anglerads{};
 
-// Announces itself (a sub-menu head and the line "Initializing /anglerad/
-// block" on iocom.istdout) and fills anglerad, angleradi and anglerads.
-// Calling it again recomputes the same values and writes the lines again.
-void trigoset();
+// Fills anglerad, angleradi and anglerads. Calling it again recomputes the
+// same values.
+void fill_angle_blocks();
 
 // x radians in degrees: x * anglerad.radtodeg. deg(anglerad.pi) is 180.
 inline float deg(float x) { return x * anglerad.radtodeg; }

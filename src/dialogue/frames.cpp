@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "textio/fixed_text.h"
 #include "textio/io_status.h"
 #include "textio/layout.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dialogue/frames.h"
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "dialogue/prompts.h"
 #include "dialogue/text_helpers.h"
 #include "pictures/pictures.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dialogue/frames.h"
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "dialogue/text_helpers.h"
 #include "textio/freeform.h"
 #include "textio/io_status.h"

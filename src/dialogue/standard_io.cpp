@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "dialogue/frames.h"
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "textio/layout.h"
 
 namespace kvx {

@@ -1,7 +1,7 @@
 #include "dips/diagnostics.h"
 
 #include "dialogue/frames.h"
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "dips/program_id.h"
 #include "textio/layout.h"
 

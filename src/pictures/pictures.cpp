@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "textio/layout.h"
 
 namespace kvx {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "pictures/pictures.h"
 #include "runinfo/probes.h"
 #include "runinfo/runinfo.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "dialogue/frames.h"
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "dialogue/prompts.h"
 #include "runinfo/probes.h"
 #include "textio/layout.h"

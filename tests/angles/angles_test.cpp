@@ -8,11 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <string>
 #include <vector>
 
-#include "dialogue/standard_io.h"
-#include "textio/units.h"
 
 namespace kvx {
 namespace {
@@ -30,26 +27,8 @@ std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
 
 class AnglesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_unit_table();
-    connect_unit_to_capture(6);
-    initsio2(5);  // iocom at its defaults; its announcement is not looked at
-    take_captured(6);
-    trigoset();
-    announcement_ = take_captured(6);
-  }
-  void TearDown() override { reset_unit_table(); }
-
-  std::string announcement_;
+  void SetUp() override { fill_angle_blocks(); }
 };
-
-TEST_F(AnglesTest, TrigosetAnnouncesItselfInASubMenuHead) {
-  const std::string expected = " " + std::string(50, '@') + "\n" +
-                               " @ subroutine trigoset" + std::string(12, ' ') + "  v8.0 2017-03-10\n" +
-                               " @" + std::string(49, '=') + "\n" +
-                               " Initializing /anglerad/ block\n";
-  EXPECT_EQ(announcement_, expected);
-}
 
 TEST_F(AnglesTest, ConstantsBitForBit) {
   EXPECT_EQ(bits(anglerad.halfpi), 0x3FC90FDBu);
@@ -94,11 +73,10 @@ TEST_F(AnglesTest, DegAndRad) {
   EXPECT_TRUE(same_float(rad(-0.0f), -0.0f));
 }
 
-TEST_F(AnglesTest, CallingTrigosetAgainGivesTheSameBlocksAndTheSameLines) {
+TEST_F(AnglesTest, FillingAgainGivesTheSameBlocks) {
   const AngleRad before = anglerad;
   const AngleBand lower = angleradi, upper = anglerads;
-  trigoset();
-  EXPECT_EQ(take_captured(6), announcement_);
+  fill_angle_blocks();
   using Words9 = std::array<std::uint32_t, 9>;
   using Words7 = std::array<std::uint32_t, 7>;
   EXPECT_EQ(std::bit_cast<Words9>(anglerad), std::bit_cast<Words9>(before));

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "dialogue/standard_io.h"
 #include "textio/units.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "dialogue_fixture.h"
 #include "file_helpers.h"
 #include "pictures/pictures.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "dialogue_fixture.h"
 
 namespace kvx {

@@ -21,7 +21,7 @@ class DipTest : public ::testing::Test {
     reset_unit_table();
     connect_unit_to_capture(6);
     initsio2(5);  // iocom at its defaults
-    trigoset();
+    fill_angle_blocks();
     take_captured(6);
     answer_returns();
   }

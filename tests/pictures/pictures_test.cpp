@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/iocom.h"
+#include "blocks/iocom.h"
 #include "textio/units.h"
 
 namespace kvx {

@@ -1,4 +1,6 @@
-// The shared block of units and verbosity flags, filled by initsio2.
+// The shared block of units and verbosity flags, filled once by initsio2 at
+// the start of a run and read by every part of the program that writes to the
+// user. It sits below every subsystem, so that any of them can read it.
 #pragma once
 
 #include <cstdint>
