@@ -8,7 +8,7 @@
 #
 #   scripts/fuzz.sh     FUZZ_SECONDS=60 scripts/fuzz.sh     FUZZ_TARGETS=record scripts/fuzz.sh
 #
-# When clang or its libFuzzer runtime is missing, it is installed with
+# When clang (15 or later) or its libFuzzer runtime is missing, it is installed with
 # apt-get; if that is not possible the run is skipped with a message, and the
 # script ends with status 0.
 set -euo pipefail
@@ -18,11 +18,27 @@ build=${BUILD_DIR:-build-fuzz}
 probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT
 
+# The layouts written in the program are checked at compile time, which needs
+# clang 15 or later; the first such clang++ found is used.
+find_clang() {
+  local cxx major
+  for cxx in clang++ clang++-19 clang++-18 clang++-17 clang++-16 clang++-15; do
+    command -v "$cxx" >/dev/null 2>&1 || continue
+    major=$("$cxx" --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
+    if [ "${major:-0}" -ge 15 ]; then
+      echo "$cxx"
+      return 0
+    fi
+  done
+  return 1
+}
+
 have_libfuzzer() {
-  command -v clang++ >/dev/null 2>&1 || return 1
+  local cxx
+  cxx=$(find_clang) || return 1
   printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
     > "$probe/probe.cpp"
-  clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1
+  "$cxx" -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1
 }
 
 install_libfuzzer() {
@@ -33,13 +49,17 @@ install_libfuzzer() {
     sudo="sudo -n"
   fi
   $sudo apt-get update -qq || return 1
-  command -v clang++ >/dev/null 2>&1 ||
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq clang >/dev/null || return 1
-  # The runtime's package is named after clang's major version.
+  # clang 15 carries its fuzzing runtime in libclang-common-15-dev, which it
+  # depends on; later versions name it libclang-rt-N-dev.
   local major
-  major=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "libclang-rt-$major-dev" >/dev/null ||
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "libfuzzer-$major-dev" >/dev/null
+  for major in 15 16; do
+    if DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "clang-$major" >/dev/null; then
+      DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "libclang-rt-$major-dev" \
+        >/dev/null 2>&1 || true
+      return 0
+    fi
+  done
+  return 1
 }
 
 if ! have_libfuzzer; then
@@ -50,7 +70,9 @@ if ! have_libfuzzer; then
   fi
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVX_FUZZ=ON \
+cxx=$(find_clang)
+cc=${cxx/clang++/clang}
+CC=$cc CXX=$cxx cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVX_FUZZ=ON \
   -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
 # FUZZ_TARGETS names the targets to run (default: every fuzz/*_fuzz.cpp).
 targets=()
