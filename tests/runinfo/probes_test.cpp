@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "textio/fixed_text.h"
 
@@ -205,17 +208,31 @@ TEST(ClockCount, MicrosecondsModuloTheMaximum) {
   EXPECT_EQ(clock_count(2200000000LL), 52516353);
 }
 
-TEST(SystemClock, FirstReadingIsZeroThenCountsMicroseconds) {
+// Ends the process with status 0 when the clock reads 0 at rate 1000000 and
+// maximum 2147483647, else 1.
+[[noreturn]] void exit_by_first_clock_reading() {
   std::int32_t count = -1;
   std::int32_t rate = 0;
   std::int32_t max = 0;
   system_clock(count, rate, max);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(rate, 1000000);
-  EXPECT_EQ(max, 2147483647);
-  std::int32_t later = -1;
-  system_clock(later, rate, max);
-  EXPECT_GE(later, 0);
+  std::exit(count == 0 && rate == 1000000 && max == 2147483647 ? 0 : 1);
+}
+
+TEST(SystemClock, FirstReadingOfAProcessIsZero) {
+  // A fresh process: the "threadsafe" style runs the statement in a new run
+  // of this test program, so no earlier test has read the clock there.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(exit_by_first_clock_reading(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SystemClock, CountsMicrosecondsSinceTheFirstReading) {
+  std::int32_t before = -1, rate = 0, max = 0;
+  system_clock(before, rate, max);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::int32_t after = -1;
+  system_clock(after, rate, max);
+  EXPECT_GE(after - before, 20000);    // at least the 20 ms slept, in microseconds
+  EXPECT_LT(after - before, 10000000);  // not a finer unit
 }
 
 TEST(Probes, AnswerWithTextsOfTheirForm) {
