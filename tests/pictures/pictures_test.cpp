@@ -209,7 +209,7 @@ TEST_F(PicturesTest, EveryPictureIsItsDrawingBetweenTwoBlankLines) {
       SCOPED_TRACE("picture line " + std::to_string(i + 1));
       ASSERT_EQ(c.lines[i].size(), static_cast<std::size_t>(c.length));
       EXPECT_EQ(out[i + 1].size(), static_cast<std::size_t>(c.indent + c.length));
-      EXPECT_EQ(out[i + 1], std::string(c.indent, ' ') + std::string(c.lines[i]));
+      EXPECT_EQ(out[i + 1], std::string(static_cast<std::size_t>(c.indent), ' ') + std::string(c.lines[i]));
     }
   }
 }

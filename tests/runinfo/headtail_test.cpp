@@ -100,7 +100,7 @@ TEST_F(HeadTailTest, HeadLinesWithAndWithoutUserAndHost) {
     for (const std::string& line : out) EXPECT_EQ(line.size(), 51u) << line;
 
     const std::vector<std::string> top = expected_head(with_user_and_host);
-    EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + top.size()), top);
+    EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + std::ssize(top)), top);
 
     // The credit part, counted from the end.
     const std::size_t n = out.size();
@@ -235,7 +235,7 @@ TEST_F(HeadTailTest, ClockWrapsAndMissingRate) {
     progtail2(readings("10:00:00", c.count, c.rate, 3.75f));
     const std::vector<std::string> out = screen();
     ASSERT_GT(out.size(), 5 + c.clock_lines.size());
-    EXPECT_EQ(std::vector<std::string>(out.begin() + 4, out.begin() + 4 + c.clock_lines.size()),
+    EXPECT_EQ(std::vector<std::string>(out.begin() + 4, out.begin() + 4 + std::ssize(c.clock_lines)),
               c.clock_lines);
     EXPECT_EQ(out[4 + c.clock_lines.size()], time_line("CPU TIME     =", "    2.250 seconds"));
     EXPECT_EQ(out[5 + c.clock_lines.size()], kDashed);

@@ -93,7 +93,7 @@ TEST_F(RunInfoTest, CheckThenAskShowsTheResetCode) {
         " " + repeat('@', 50)}});
   const std::vector<std::string> out = screen();
   ASSERT_GT(out.size(), expected_start.size());
-  EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + expected_start.size()), expected_start);
+  EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + std::ssize(expected_start)), expected_start);
 }
 
 TEST_F(RunInfoTest, AskingActionsStartFromTheirCode) {

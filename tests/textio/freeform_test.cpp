@@ -279,7 +279,7 @@ TEST(FreeformRecord, FourRealsFromOneLine) {
     SCOPED_TRACE(std::string("[") + c.line + "]");
     std::array<float, 4> v{u, u, u, u};
     EXPECT_EQ(read_free_text(c.line, {v[0], v[1], v[2], v[3]}, kBoth), c.status);
-    for (int i = 0; i < 4; ++i) EXPECT_SAME_FLOAT(v[i], c.values[i]) << "item " << i;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_SAME_FLOAT(v[i], c.values[i]) << "item " << i;
   }
 }
 
@@ -438,7 +438,7 @@ TEST_F(FreeformUnit, ValuesOverSeveralLines) {
     connect_unit_to_text(kUnit, c.file);
     std::array<float, 4> v{};
     EXPECT_EQ(read4(v), c.status);
-    for (int i = 0; i < 4; ++i) EXPECT_SAME_FLOAT(v[i], c.values[i]) << "item " << i;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_SAME_FLOAT(v[i], c.values[i]) << "item " << i;
   }
 }
 
@@ -463,7 +463,7 @@ TEST_F(FreeformUnit, EachStatementStartsOnANewLine) {
   for (std::size_t k = 0; k < std::size(expected); ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(read4(v), expected[k].status);
-    for (int i = 0; i < 4; ++i) EXPECT_SAME_FLOAT(v[i], expected[k].values[i]) << "item " << i;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_SAME_FLOAT(v[i], expected[k].values[i]) << "item " << i;
   }
 }
 
