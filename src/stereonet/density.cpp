@@ -8,8 +8,8 @@ namespace kvx::stereonet {
 namespace {
 
 // Poles whose weight at a node is below exp(-20) are not counted: even a
-// million poles all just outside this reach change the density by less than
-// a thousandth of sigma.
+// million poles all just outside this reach would change the density by
+// under two thousandths of sigma (the bands are multiples of 2 sigma).
 constexpr double kReach = 20.0;
 
 double kamb_f(double n) { return 2.0 * (1.0 + n / 9.0); }
@@ -124,12 +124,12 @@ DensityGrid KambDensity::grid(Net net, int cells) const {
         if (theta + reach < 0.95 * kPi) {
           const double half = reach * max_scale(net, theta + reach);
           const Point c = project(net, q);
-          auto lo = [&](double v) {
-            return std::max(0, static_cast<int>(std::ceil((v - half - g.origin) / g.spacing)));
+          auto lo = [&](double at) {
+            return std::max(0, static_cast<int>(std::ceil((at - half - g.origin) / g.spacing)));
           };
-          auto hi = [&](double v) {
+          auto hi = [&](double at) {
             return std::min(g.size - 1,
-                            static_cast<int>(std::floor((v + half - g.origin) / g.spacing)));
+                            static_cast<int>(std::floor((at + half - g.origin) / g.spacing)));
           };
           i0 = lo(c.x);
           i1 = hi(c.x);
