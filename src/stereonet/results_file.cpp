@@ -16,6 +16,7 @@ namespace kvx::stereonet {
 namespace {
 
 constexpr std::size_t kBlock = 65536;
+constexpr std::size_t kLongestLine = 1 << 20;
 
 // The column names of the second header line, in their order.
 constexpr std::string_view kColumns[] = {"dipa1",   "dipdir1", "dipa2", "dipdir2",
@@ -96,9 +97,15 @@ bool ResultsFile::read_line(std::string_view& line) {
       return true;
     }
     if (at_end_) return false;
-    // Keep the unread rest and append the next block.
+    // Keep the unread rest and append the next block. A result line is
+    // short: a "line" of a mebibyte is some other kind of file, and reading
+    // on would only fill the memory.
     buffer_.erase(0, begin_);
     begin_ = 0;
+    if (buffer_.size() > kLongestLine) {
+      ++line_number_;
+      fail("a line longer than 1 MiB: not a results file of korvandelix");
+    }
     const std::size_t old = buffer_.size();
     buffer_.resize(old + kBlock);
     ssize_t got;

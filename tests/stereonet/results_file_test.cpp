@@ -80,6 +80,7 @@ TEST(ResultsFile, FaultsNameFileAndLine) {
       {header + "  16.0\t'E'\t  50.0\t'N'\t  10.0\t  91.0\t \n", ":3: the dip column (6th) is outside"},
       {header + results_text("t", {plane(10, 10)}).substr(header.size()) + "  1\t2\t3\n",
        ":4: not a result line: 3"},
+      {header + std::string(3 << 20, 'x'), ":3: a line longer than 1 MiB"},
   };
   for (const auto& c : cases) {
     TempDir dir;
