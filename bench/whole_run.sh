@@ -75,3 +75,40 @@ done
 # writes just before it waits for Return at its head.
 echo "start to first prompt, ms (min median max of 21 runs):"
 "$runstat" prompt 21 -- "$program" | tail -1
+
+# ---------------------------------------------------------------------------
+# korvanplot: a 1,000,000-record results file (written by korvandelix from
+# generated records in three sets of planes and a scatter) drawn with
+# contours. Prints the time, the peak memory and the size of the picture.
+#   PLOT_RECORDS=N bench/whole_run.sh ...   another number of records
+plot_bench() {
+  local n=${PLOT_RECORDS:-1000000}
+  cmake --build "$build" --target korvandelix korvanplot -j "$(nproc)" >/dev/null
+  local plot_work
+  plot_work=$(mktemp -d)
+  awk -v n="$n" 'BEGIN {
+    srand(4242)
+    print "'"'"'generated fracture sets'"'"'"
+    print "'"'"'dipa1'"'"' '"'"'dipdir1'"'"' '"'"'dipa2'"'"' '"'"'dipdir2'"'"'"
+    split("40 128 285 0", ms, " "); split("78 62 18 45", md, " "); split("6 9 5 60", sd, " ")
+    for (i = 1; i <= n; i++) {
+      u = rand(); k = u < 0.4 ? 1 : u < 0.7 ? 2 : u < 0.9 ? 3 : 4
+      g1 = sqrt(-2 * log(1 - rand())) * cos(6.283185307 * rand())
+      g2 = sqrt(-2 * log(1 - rand())) * cos(6.283185307 * rand())
+      s = ms[k] + g1 * sd[k]; d = md[k] + g2 * sd[k] / 2
+      if (d < 0) d = -d; if (d > 90) d = 180 - d
+      s = s - 360 * int(s / 360); if (s < 0) s += 360
+      printf "%.1f %.1f 0 %.1f\n", d, s + 90, s
+    }
+  }' > "$plot_work/in.txt"
+  printf '\n1\n%s\n2\n1\n%s\n' "$plot_work/in.txt" "$plot_work/results.txt" > "$plot_work/answers"
+  "$program" < "$plot_work/answers" > /dev/null
+  read -r wall user sys rss_kb status < <("$runstat" run /dev/null /dev/null -- \
+    "$PWD/$build/korvanplot" --contours --rose "$plot_work/results.txt" -o "$plot_work/plot.svg")
+  [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
+  awk -v n="$n" -v s="$wall" -v u="$user" -v kb="$rss_kb" -v b="$(stat -c %s "$plot_work/plot.svg")" 'BEGIN {
+    printf "korvanplot --contours --rose, %d records: wall %.2f s, user %.2f s, peak RSS %.1f MiB, picture %.0f KiB\n",
+           n, s, u, kb / 1024, b / 1024 }'
+  rm -rf "$plot_work"
+}
+plot_bench

@@ -1,0 +1,48 @@
+// korvanplot's density: exponential Kamb counting of many poles on the grid
+// the pictures use, and the bands traced from it.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "stereonet/density.h"
+
+namespace kvx::stereonet {
+namespace {
+
+// Poles in three sets and a scatter, as a fracture survey gives them.
+std::vector<Vec3> survey(std::size_t n) {
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> unit;
+  std::normal_distribution<double> normal;
+  const Vec3 sets[3] = {pole_of_plane(40, 78), pole_of_plane(128, 62), pole_of_plane(285, 18)};
+  std::vector<Vec3> poles;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double u = unit(rng);
+    Vec3 v;
+    if (u < 0.9) {
+      const Vec3& m = sets[u < 0.4 ? 0 : u < 0.7 ? 1 : 2];
+      v = normalized({m.e + 0.1 * normal(rng), m.n + 0.1 * normal(rng), m.d + 0.1 * normal(rng)});
+    } else {
+      v = normalized({normal(rng), normal(rng), normal(rng)});
+    }
+    poles.push_back(v.d < 0 ? -v : v);
+  }
+  return poles;
+}
+
+void BM_KambGrid(benchmark::State& state) {
+  const std::vector<Vec3> poles = survey(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    KambDensity density;
+    for (const Vec3& p : poles) density.add(p);
+    const DensityGrid grid = density.grid(Net::equal_area, 200);
+    const std::vector<ContourBand> bands = contour_bands(grid, contour_step(grid.maximum, 10));
+    benchmark::DoNotOptimize(bands.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_KambGrid)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kvx::stereonet

@@ -1,0 +1,170 @@
+#include "stereonet/results_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "textio/fixed_text.h"
+#include "textio/freeform.h"
+
+namespace kvx::stereonet {
+
+namespace {
+
+constexpr std::size_t kBlock = 65536;
+constexpr std::size_t kLongestLine = 1 << 20;
+
+// The column names of the second header line, in their order.
+constexpr std::string_view kColumns[] = {"dipa1",   "dipdir1", "dipa2", "dipdir2",
+                                         "strike", "dip",     "comment"};
+
+bool blank(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// One column holding one number, read free-form as korvandelix reads its
+// values. Returns false for a blank column; throws through `bad` for a value
+// that is not a number.
+enum class Column { number, blank, bad };
+Column read_number(std::string_view text, float& value) {
+  const IoStatus status = read_free_text(text, {ReadItem(value)}, err_branch | end_branch);
+  if (status.is_end()) return Column::blank;
+  return status.ok() ? Column::number : Column::bad;
+}
+
+}  // namespace
+
+ResultsFile::ResultsFile(std::string name) : name_(std::move(name)) {
+  if (name_ == "-") {
+    input_.fd = STDIN_FILENO;
+  } else {
+    input_.fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input_.fd < 0) throw ResultsError(name_ + ": " + std::strerror(errno));
+    input_.own = true;
+  }
+  std::string_view line;
+  if (!read_line(line)) fail("empty file, not a results file of korvandelix");
+  // First line: the quoted title, a tab, "input file = ...".
+  const std::size_t tab = line.find('\t');
+  std::string_view head = line.substr(0, tab);
+  if (tab == std::string_view::npos || line.substr(tab + 1).rfind("input file = ", 0) != 0 ||
+      head.size() < 2 || head.front() != '\'' || head.back() != '\'') {
+    fail("not a results file of korvandelix (the first line should be the quoted title, "
+         "a tab and \"input file = \")");
+  }
+  title_ = std::string(head.substr(1, head.size() - 2));
+  if (blank(title_)) title_.clear();
+
+  if (!read_line(line)) fail("the column-name line is missing");
+  FixedText names[7] = {FixedText(16), FixedText(16), FixedText(16), FixedText(16),
+                        FixedText(16), FixedText(16), FixedText(16)};
+  const ReadItem items[7] = {names[0], names[1], names[2], names[3], names[4], names[5], names[6]};
+  bool ok = read_free_text(line, items, err_branch | end_branch).ok();
+  for (std::size_t i = 0; ok && i < 7; ++i) ok = names[i].trimmed() == kColumns[i];
+  if (!ok) {
+    fail("not the column-name line of a results file "
+         "('dipa1' 'dipdir1' 'dipa2' 'dipdir2' 'strike' 'dip' 'comment')");
+  }
+}
+
+ResultsFile::Descriptor::~Descriptor() {
+  if (own) ::close(fd);
+}
+
+void ResultsFile::fail(std::string_view what) const {
+  throw ResultsError(name_ + ":" + std::to_string(line_number_) + ": " + std::string(what));
+}
+
+bool ResultsFile::read_line(std::string_view& line) {
+  for (;;) {
+    const std::size_t lf = buffer_.find('\n', begin_);
+    if (lf != std::string::npos || (at_end_ && begin_ < buffer_.size())) {
+      const std::size_t end = lf == std::string::npos ? buffer_.size() : lf;
+      std::string_view text(buffer_.data() + begin_, end - begin_);
+      begin_ = lf == std::string::npos ? buffer_.size() : lf + 1;
+      ++line_number_;
+      if (text.find('\r') != std::string_view::npos) {
+        // Carriage returns are dropped wherever they stand.
+        line_.assign(text);
+        std::erase(line_, '\r');
+        text = line_;
+      }
+      line = text;
+      return true;
+    }
+    if (at_end_) return false;
+    // Keep the unread rest and append the next block. A result line is
+    // short: a "line" of a mebibyte is some other kind of file, and reading
+    // on would only fill the memory.
+    buffer_.erase(0, begin_);
+    begin_ = 0;
+    if (buffer_.size() > kLongestLine) {
+      ++line_number_;
+      fail("a line longer than 1 MiB: not a results file of korvandelix");
+    }
+    const std::size_t old = buffer_.size();
+    buffer_.resize(old + kBlock);
+    ssize_t got;
+    do {
+      got = ::read(input_.fd, buffer_.data() + old, kBlock);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      const int error = errno;
+      buffer_.resize(old);
+      throw ResultsError(name_ + ":" + std::to_string(line_number_ + 1) + ": " +
+                         std::strerror(error));
+    }
+    buffer_.resize(old + static_cast<std::size_t>(got));
+    if (got == 0) at_end_ = true;
+  }
+}
+
+bool ResultsFile::next(ResultRecord& record) {
+  std::string_view line;
+  do {
+    if (!read_line(line)) return false;
+  } while (blank(line));
+  // The first six tab-separated columns; the comment may be missing.
+  std::string_view columns[6];
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (count < 6) {
+    const std::size_t tab = line.find('\t', start);
+    columns[count++] = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  if (count < 6) {
+    fail("not a result line: " + std::to_string(count) +
+         " tab-separated columns where a result line has 7");
+  }
+  record.number = ++records_;
+  record.line = line_number_;
+  float strike = 0.0f;
+  float dip = 0.0f;
+  const Column s = read_number(columns[4], strike);
+  const Column d = read_number(columns[5], dip);
+  if (s == Column::blank && d == Column::blank) {
+    record.converted = false;
+    return true;
+  }
+  if (s != Column::number) fail("the strike column (5th) is not a number");
+  if (d != Column::number) fail("the dip column (6th) is not a number");
+  // korvandelix writes a value it could not compute as NaN or INF: such a
+  // record cannot be drawn and counts as skipped.
+  if (!std::isfinite(strike) || !std::isfinite(dip)) {
+    record.converted = false;
+    return true;
+  }
+  if (dip < 0.0f || dip > 90.0f) fail("the dip column (6th) is outside 0 to 90 degrees");
+  record.converted = true;
+  record.strike = strike;
+  record.dip = dip;
+  return true;
+}
+
+}  // namespace kvx::stereonet

@@ -1,0 +1,172 @@
+#include "stereonet/density.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace kvx::stereonet {
+namespace {
+
+// Uniform directions on the lower hemisphere.
+std::vector<Vec3> uniform_poles(std::size_t n, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::normal_distribution<double> normal;
+  std::vector<Vec3> out;
+  while (out.size() < n) {
+    Vec3 v{normal(rng), normal(rng), normal(rng)};
+    v = normalized(v);
+    out.push_back(v.d < 0.0 ? -v : v);
+  }
+  return out;
+}
+
+// Directions around an axis, spread by about `spread` degrees.
+std::vector<Vec3> cluster(std::size_t n, const Vec3& axis, double spread, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::normal_distribution<double> normal(0.0, radians(spread));
+  std::vector<Vec3> out;
+  for (std::size_t k = 0; k < n; ++k) {
+    Vec3 v = normalized({axis.e + normal(rng), axis.n + normal(rng), axis.d + normal(rng)});
+    out.push_back(v.d < 0.0 ? -v : v);
+  }
+  return out;
+}
+
+struct Moments {
+  double mean = 0.0;
+  double sd = 0.0;
+};
+Moments inside_primitive(const DensityGrid& g) {
+  double sum = 0.0;
+  double sum2 = 0.0;
+  int count = 0;
+  for (int j = 0; j < g.size; ++j) {
+    for (int i = 0; i < g.size; ++i) {
+      if (std::hypot(g.x(i), g.x(j)) > 1.0) continue;
+      sum += g.at(i, j);
+      sum2 += g.at(i, j) * g.at(i, j);
+      ++count;
+    }
+  }
+  const double mean = sum / count;
+  return {mean, std::sqrt(sum2 / count - mean * mean)};
+}
+
+// For uniform poles the counts have mean 3 sigma and standard deviation 1
+// sigma, whatever their number: the counting width follows n.
+TEST(Kamb, UniformPolesAverageThreeSigma) {
+  for (std::size_t n : {200u, 5000u, 40000u}) {
+    KambDensity density;
+    for (const Vec3& p : uniform_poles(n, 7)) density.add(p);
+    for (Net net : {Net::equal_area, Net::equal_angle}) {
+      const Moments m = inside_primitive(density.grid(net, 100));
+      EXPECT_NEAR(m.mean, 3.0, 0.12) << n;
+      if (n >= 5000) {
+        EXPECT_NEAR(m.sd, 1.0, 0.15) << n;
+      }
+    }
+  }
+}
+
+// The grid, which counts each pole only where it reaches, gives what the
+// plain sum over all poles gives, at every node, across the primitive too.
+TEST(Kamb, GridMatchesTheDirectSum) {
+  for (std::size_t n : {30u, 700u, 20000u}) {
+    std::vector<Vec3> poles = cluster(n / 2, pole_of_plane(40.0, 85.0), 8.0, 3);
+    const std::vector<Vec3> more = cluster(n - n / 2, pole_of_plane(200.0, 20.0), 15.0, 4);
+    poles.insert(poles.end(), more.begin(), more.end());
+    KambDensity density;
+    for (const Vec3& p : poles) density.add(p);
+    for (Net net : {Net::equal_area, Net::equal_angle}) {
+      const DensityGrid g = density.grid(net, 60);
+      for (int j = 0; j < g.size; j += 3) {
+        for (int i = 0; i < g.size; i += 3) {
+          if (g.at(i, j) < 0.0) continue;
+          const double direct = kamb_sigmas_at(poles, unproject(net, {g.x(i), g.x(j)}));
+          // The grid leaves out weights below exp(-20) (a few 1e-5 sigma
+          // here at most) and keeps the poles as binary32 vectors (a
+          // relative difference of a few 1e-8).
+          ASSERT_NEAR(g.at(i, j), direct, 1e-4 + 1e-7 * direct) << n << " " << i << "," << j;
+        }
+      }
+    }
+  }
+}
+
+// Beyond the poles kept one by one, the fine grid of counts stands in for
+// them: the density of a tight cluster stays within a few percent.
+TEST(Kamb, ManyPolesThroughTheFineGrid) {
+  const std::size_t n = KambDensity::exact_capacity + 50000;
+  const std::vector<Vec3> poles = cluster(n, pole_of_plane(120.0, 35.0), 3.0, 9);
+  KambDensity density;
+  for (const Vec3& p : poles) density.add(p);
+  const DensityGrid g = density.grid(Net::equal_area, 100);
+  const Point centre = project(Net::equal_area, pole_of_plane(120.0, 35.0));
+  const int ci = static_cast<int>(std::lround((centre.x - g.origin) / g.spacing));
+  const int cj = static_cast<int>(std::lround((centre.y - g.origin) / g.spacing));
+  for (int dj = -2; dj <= 2; ++dj) {
+    for (int di = -2; di <= 2; ++di) {
+      const double direct =
+          kamb_sigmas_at(poles, unproject(Net::equal_area, {g.x(ci + di), g.x(cj + dj)}));
+      EXPECT_NEAR(g.at(ci + di, cj + dj), direct, 0.03 * direct);
+    }
+  }
+}
+
+TEST(Kamb, IdenticalPolesAtTheirNode) {
+  // n identical vertical poles: at the centre each weighs exp(0) = 1.
+  KambDensity density;
+  for (int k = 0; k < 10; ++k) density.add({0, 0, 1});
+  const DensityGrid g = density.grid(Net::equal_area, 40);
+  const double f = 2.0 * (1.0 + 10.0 / 9.0);
+  const double sigma = std::sqrt(10.0 * (f / 2.0 - 1.0)) / f;
+  EXPECT_NEAR(g.at(g.size / 2, g.size / 2), 10.0 / sigma, 1e-9);
+  EXPECT_NEAR(g.maximum, 10.0 / sigma, 1e-9);
+}
+
+TEST(Contours, StepKeepsTheBandsFew) {
+  EXPECT_EQ(contour_step(5.0, 10), 2.0);
+  EXPECT_EQ(contour_step(20.0, 10), 2.0);
+  EXPECT_EQ(contour_step(21.0, 10), 4.0);
+  EXPECT_EQ(contour_step(95.0, 10), 10.0);
+  EXPECT_EQ(contour_step(150.0, 10), 20.0);
+  EXPECT_EQ(contour_step(900.0, 10), 100.0);
+}
+
+// A cone of density around the centre: each level is one ring of the
+// radius where the cone reaches it.
+TEST(Contours, RingsOfACone) {
+  DensityGrid g;
+  g.size = 81;
+  g.spacing = 2.0 / 76;
+  g.origin = -1.0 - 2.0 * g.spacing;
+  g.sigmas.assign(81 * 81, -1.0);
+  for (int j = 0; j < g.size; ++j) {
+    for (int i = 0; i < g.size; ++i) {
+      const double r = std::hypot(g.x(i), g.x(j));
+      if (r <= 1.0) g.sigmas[static_cast<std::size_t>(j * g.size + i)] = 10.0 * (1.0 - r);
+    }
+  }
+  g.maximum = 10.0;
+  const std::vector<ContourBand> bands = contour_bands(g, 2.0);
+  ASSERT_EQ(bands.size(), 5u);
+  for (const ContourBand& band : bands) {
+    ASSERT_EQ(band.rings.size(), 1u) << band.level;
+    const double radius = 1.0 - band.level / 10.0;
+    double area = 0.0;
+    const std::vector<Point>& ring = band.rings[0];
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+      const Point& a = ring[k];
+      const Point& b = ring[(k + 1) % ring.size()];
+      area += a.x * b.y - b.x * a.y;
+      EXPECT_NEAR(std::hypot(a.x, a.y), radius, 0.01) << band.level;
+    }
+    // Counter-clockwise around the higher density.
+    EXPECT_NEAR(area / 2.0, kPi * radius * radius, 0.02 * kPi * radius * radius + 1e-3);
+  }
+}
+
+}  // namespace
+}  // namespace kvx::stereonet

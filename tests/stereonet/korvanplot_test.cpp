@@ -1,0 +1,331 @@
+#include "stereonet/plot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dips/program_id.h"
+#include "stereonet/geometry.h"
+#include "stereonet/plot_support.h"
+#include "stereonet/xml_check.h"
+
+namespace kvx::stereonet {
+namespace {
+
+using kvx_test::check_xml;
+using kvx_test::plane;
+using kvx_test::Rec;
+using kvx_test::read_file;
+using kvx_test::rejected;
+using kvx_test::results_text;
+using kvx_test::TempDir;
+using kvx_test::write_file;
+using kvx_test::XmlCheck;
+using kvx_test::XmlElement;
+namespace fs = std::filesystem;
+
+struct PlotRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+PlotRun plot(const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = korvanplot(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// The picture, checked for well-formedness.
+XmlCheck picture(const fs::path& svg) {
+  const XmlCheck xml = check_xml(read_file(svg));
+  EXPECT_TRUE(xml.ok) << xml.error;
+  return xml;
+}
+
+std::vector<const XmlElement*> with_class(const XmlCheck& xml, const std::string& name,
+                                          const std::string& cls) {
+  std::vector<const XmlElement*> out;
+  for (const XmlElement& e : xml.elements) {
+    const auto c = e.attributes.find("class");
+    if (e.name == name && c != e.attributes.end() && c->second == cls) out.push_back(&e);
+  }
+  return out;
+}
+
+std::vector<std::string> records(const std::vector<const XmlElement*>& elements) {
+  std::vector<std::string> out;
+  for (const XmlElement* e : elements) out.push_back(e->attributes.at("data-record"));
+  return out;
+}
+
+std::string all_text(const XmlCheck& xml) {
+  std::string text;
+  for (const XmlElement& e : xml.elements) text += e.text + "\n";
+  return text;
+}
+
+std::vector<Rec> many(int n) {
+  std::vector<Rec> out;
+  for (int k = 0; k < n; ++k) out.push_back(plane(std::fmod(k * 7.3, 360.0), 10.0 + (k * 13) % 80));
+  return out;
+}
+
+TEST(Korvanplot, MarkupOfPlanesPolesAndPanels) {
+  TempDir dir;
+  write_file(dir / "wall.txt", results_text("North wall & <gate>", {plane(90, 30), rejected(),
+                                                                    plane(10, 80), plane(200, 45)}));
+  const PlotRun run = plot({(dir / "wall.txt").string(), "--contours", "--rose", "--girdle", "--grid"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const XmlCheck xml = picture(dir / "wall.svg");
+  ASSERT_FALSE(xml.elements.empty());
+  const XmlElement& root = xml.elements[0];
+  EXPECT_EQ(root.name, "svg");
+  EXPECT_EQ(root.attributes.at("xmlns"), "http://www.w3.org/2000/svg");
+  const std::string width = root.attributes.at("width");
+  const std::string height = root.attributes.at("height");
+  ASSERT_GE(width.size(), 3u);
+  EXPECT_EQ(width.substr(width.size() - 2), "mm");
+  EXPECT_EQ(height.substr(height.size() - 2), "mm");
+  EXPECT_EQ(root.attributes.at("viewBox"),
+            "0 0 " + width.substr(0, width.size() - 2) + " " + height.substr(0, height.size() - 2));
+
+  auto first = [&](const std::string& name) {
+    const auto it = std::find_if(xml.elements.begin(), xml.elements.end(),
+                                 [&](const XmlElement& e) { return e.name == name; });
+    return it == xml.elements.end() ? nullptr : &*it;
+  };
+  ASSERT_NE(first("title"), nullptr);
+  EXPECT_EQ(first("title")->text, "Stereonet: North wall & <gate>");
+  ASSERT_NE(first("style"), nullptr);
+  EXPECT_NE(first("style")->text.find(".plane"), std::string::npos);
+
+  // Record numbers count the rejected record too.
+  const auto planes = with_class(xml, "path", "plane");
+  const auto poles = with_class(xml, "circle", "pole");
+  EXPECT_EQ(records(planes), (std::vector<std::string>{"1", "3", "4"}));
+  EXPECT_EQ(records(poles), (std::vector<std::string>{"1", "3", "4"}));
+  for (const XmlElement* e : planes) EXPECT_EQ(e->parent_class, "file-1");
+  EXPECT_EQ(with_class(xml, "g", "contours").size(), 1u);
+  EXPECT_EQ(with_class(xml, "g", "rose").size(), 1u);
+  EXPECT_EQ(with_class(xml, "g", "grid").size(), 1u);
+  EXPECT_EQ(with_class(xml, "path", "girdle").size(), 2u);  // on the net and in the legend
+
+  const std::string text = all_text(xml);
+  for (const char* expected : {"wall.txt", "\xE2\x80\x9CNorth wall & <gate>\xE2\x80\x9D",
+                               "3 planes, 1 skipped", "Planes plotted: 3, skipped: 1",
+                               "Mean plane (principal axis): ", "Fisher k = ", "Eigenvalues S1, S2, S3: ",
+                               "Best-fit girdle: ", "N\n", "E\n", "S\n", "W\n"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+}
+
+// The default picture of a plain file: no contours, rose, grid or girdle.
+TEST(Korvanplot, OnlyWhatIsAskedFor) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("t", {plane(90, 30)}));
+  ASSERT_EQ(plot({(dir / "r.txt").string()}).status, 0);
+  const XmlCheck xml = picture(dir / "r.svg");
+  EXPECT_TRUE(with_class(xml, "g", "contours").empty());
+  EXPECT_TRUE(with_class(xml, "g", "rose").empty());
+  EXPECT_TRUE(with_class(xml, "g", "grid").empty());
+  EXPECT_TRUE(with_class(xml, "path", "girdle").empty());
+  EXPECT_NE(all_text(xml).find("Fisher k, \xCE\xB1" "95: need two planes"), std::string::npos);
+}
+
+TEST(Korvanplot, OneColourAndLegendLinePerFile) {
+  TempDir dir;
+  write_file(dir / "a.txt", results_text("East wall", {plane(10, 20), plane(30, 40)}));
+  write_file(dir / "b.txt", results_text("West wall", {plane(100, 60)}));
+  ASSERT_EQ(plot({(dir / "a.txt").string(), (dir / "b.txt").string(), "-o",
+                  (dir / "both.svg").string()}).status, 0);
+  const XmlCheck xml = picture(dir / "both.svg");
+  const auto poles = with_class(xml, "circle", "pole");
+  ASSERT_EQ(poles.size(), 3u);
+  EXPECT_EQ(poles[0]->parent_class, "file-1");
+  EXPECT_EQ(poles[2]->parent_class, "file-2");
+  EXPECT_EQ(poles[2]->attributes.at("data-record"), "1");
+  const std::string style = std::find_if(xml.elements.begin(), xml.elements.end(), [](const XmlElement& e) {
+                              return e.name == "style";
+                            })->text;
+  EXPECT_NE(style.find(".file-1 .pole"), std::string::npos);
+  EXPECT_NE(style.find(".file-2 .pole"), std::string::npos);
+  const std::string text = all_text(xml);
+  EXPECT_NE(text.find("a.txt"), std::string::npos);
+  EXPECT_NE(text.find("East wall"), std::string::npos);
+  EXPECT_NE(text.find("b.txt"), std::string::npos);
+  EXPECT_NE(text.find("West wall"), std::string::npos);
+  EXPECT_NE(text.find("Planes plotted: 3, skipped: 0"), std::string::npos);
+}
+
+// Poles sit where the net puts them: equal-area sqrt(2) sin(theta / 2),
+// equal-angle tan(theta / 2), theta the angle from the centre.
+TEST(Korvanplot, PolesAtTheirProjectedPlaces) {
+  TempDir dir;
+  // Strike 90, dip 30: pole due north, 30 degrees from the centre.
+  write_file(dir / "r.txt", results_text("t", {plane(90, 30)}));
+  for (const auto& [option, radius] :
+       {std::pair<std::string, double>{"--equal-area", std::sqrt(2.0) * std::sin(radians(15.0))},
+        {"--equal-angle", std::tan(radians(15.0))}}) {
+    ASSERT_EQ(plot({(dir / "r.txt").string(), option}).status, 0);
+    const XmlCheck xml = picture(dir / "r.svg");
+    const auto primitive = with_class(xml, "circle", "primitive");
+    const auto poles = with_class(xml, "circle", "pole");
+    ASSERT_EQ(primitive.size(), 1u);
+    ASSERT_EQ(poles.size(), 1u);
+    const double cx = std::stod(primitive[0]->attributes.at("cx"));
+    const double cy = std::stod(primitive[0]->attributes.at("cy"));
+    const double r = std::stod(primitive[0]->attributes.at("r"));
+    EXPECT_NEAR(std::stod(poles[0]->attributes.at("cx")), cx, 0.006) << option;
+    EXPECT_NEAR(std::stod(poles[0]->attributes.at("cy")), cy - r * radius, 0.006) << option;
+  }
+}
+
+TEST(Korvanplot, GreatCirclesLeftOutAboveTwoThousandPlanes) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("t", many(2001)));
+  ASSERT_EQ(plot({(dir / "r.txt").string()}).status, 0);
+  XmlCheck xml = picture(dir / "r.svg");
+  EXPECT_TRUE(with_class(xml, "path", "plane").empty());
+  EXPECT_EQ(with_class(xml, "circle", "pole").size(), 2001u);
+  EXPECT_NE(all_text(xml).find("Great circles: over 2,000 planes (--planes)"), std::string::npos);
+  EXPECT_TRUE(with_class(xml, "g", "contours").empty());
+
+  ASSERT_EQ(plot({(dir / "r.txt").string(), "--planes"}).status, 0);
+  xml = picture(dir / "r.svg");
+  EXPECT_EQ(with_class(xml, "path", "plane").size(), 2001u);
+  EXPECT_EQ(all_text(xml).find("Great circles: over"), std::string::npos);
+
+  write_file(dir / "s.txt", results_text("t", many(2000)));
+  ASSERT_EQ(plot({(dir / "s.txt").string()}).status, 0);
+  EXPECT_EQ(with_class(picture(dir / "s.svg"), "path", "plane").size(), 2000u);
+}
+
+TEST(Korvanplot, PolesLeftOutAboveFiftyThousandAndContoursShowThem) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("t", many(50001)));
+  ASSERT_EQ(plot({(dir / "r.txt").string()}).status, 0);
+  XmlCheck xml = picture(dir / "r.svg");
+  EXPECT_TRUE(with_class(xml, "circle", "pole").empty());
+  EXPECT_EQ(with_class(xml, "g", "contours").size(), 1u);
+  const std::string text = all_text(xml);
+  EXPECT_NE(text.find("Poles: over 50,000 planes (--poles)"), std::string::npos);
+  EXPECT_NE(text.find("Great circles: over 2,000 planes (--planes)"), std::string::npos);
+  EXPECT_NE(text.find("Planes plotted: 50,001"), std::string::npos);
+
+  // Asked for, all poles are drawn, in their order, past the ones kept in
+  // memory.
+  ASSERT_EQ(plot({(dir / "r.txt").string(), "--poles"}).status, 0);
+  xml = picture(dir / "r.svg");
+  const auto poles = with_class(xml, "circle", "pole");
+  ASSERT_EQ(poles.size(), 50001u);
+  EXPECT_EQ(poles.back()->attributes.at("data-record"), "50001");
+  EXPECT_TRUE(with_class(xml, "g", "contours").empty());
+}
+
+TEST(Korvanplot, AFaultyFileWritesNothing) {
+  TempDir dir;
+  write_file(dir / "good.txt", results_text("t", {plane(10, 20)}));
+  write_file(dir / "bad.txt", results_text("t", {plane(10, 20)}) + "  16.0\t'E'\t50.0\n");
+  const PlotRun run = plot({(dir / "good.txt").string(), (dir / "bad.txt").string(), "-o",
+                        (dir / "out.svg").string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "korvanplot: " + (dir / "bad.txt").string() +
+                         ":4: not a result line: 3 tab-separated columns where a result line has 7\n");
+  EXPECT_EQ(run.out, "");
+  std::vector<std::string> names = dir.names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"bad.txt", "good.txt"}));
+}
+
+TEST(Korvanplot, NeverReplacesAnInput) {
+  TempDir dir;
+  const std::string text = results_text("t", {plane(10, 20)});
+  write_file(dir / "r.txt", text);
+  write_file(dir / "r.svg", text);  // an input that happens to end in .svg
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{(dir / "r.txt").string(), "-o", (dir / "r.txt").string()},
+        {(dir / "r.txt").string(), "-o", (dir.path() / "." / "r.txt").string()},
+        {(dir / "r.svg").string()}}) {
+    const PlotRun run = plot(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("is an input; the picture would replace it"), std::string::npos);
+  }
+  EXPECT_EQ(read_file(dir / "r.txt"), text);
+  EXPECT_EQ(read_file(dir / "r.svg"), text);
+  EXPECT_EQ(dir.names().size(), 2u);
+}
+
+TEST(Korvanplot, ReplacesAnOlderPictureWhole) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("t", {plane(10, 20)}));
+  write_file(dir / "r.svg", "old");
+  ASSERT_EQ(plot({(dir / "r.txt").string()}).status, 0);
+  picture(dir / "r.svg");
+  EXPECT_EQ(dir.names().size(), 2u);  // no temporary file left
+}
+
+TEST(Korvanplot, DefaultOutputName) {
+  EXPECT_EQ(default_output_name("results.txt"), "results.svg");
+  EXPECT_EQ(default_output_name("dir.d/results"), "dir.d/results.svg");
+  EXPECT_EQ(default_output_name("a.b.txt"), "a.b.svg");
+  EXPECT_EQ(default_output_name(".hidden"), ".hidden.svg");
+}
+
+TEST(Korvanplot, OptionsInTheUsualForms) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("t", {plane(10, 20), plane(20, 30)}));
+  const std::string in = (dir / "r.txt").string();
+  const std::string out = (dir / "x.svg").string();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{in, "--output=" + out}, {in, "--output", out}, {"-o" + out, in},
+        {"--outp", out, "--gri", "--cont", in}, {"-o", out, "--", in}}) {
+    const PlotRun run = plot(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(out)) << args[0];
+    fs::remove(out);
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } bad[] = {
+      {{in, "--equal"}, "option '--equal' is ambiguous"},
+      {{in, "--colour"}, "unrecognized option '--colour'"},
+      {{in, "-x"}, "invalid option -- 'x'"},
+      {{in, "-o"}, "option requires an argument -- 'o'"},
+      {{in, "--grid=yes"}, "option '--grid' doesn't allow an argument"},
+      {{}, "no results file given"},
+      {{"-"}, "reading standard input needs -o OUT.svg"},
+      {{"-", "-", "-o", out}, "standard input (-) can be read only once"},
+  };
+  for (const auto& b : bad) {
+    const PlotRun run = plot(b.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "korvanplot: " + b.message + "\nTry 'korvanplot --help' for more information.\n");
+  }
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(Korvanplot, HelpAndVersion) {
+  PlotRun run = plot({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("Usage: korvanplot [OPTION]... RESULTS... [-o OUT.svg]\n", 0), 0u);
+  for (const char* option : {"--equal-angle", "--grid", "--planes", "--poles", "--contours",
+                             "--girdle", "--rose", "--version"}) {
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  }
+  run = plot({"--version"});
+  EXPECT_EQ(run.status, 0);
+  // The one version of the project, the same as the dip program's.
+  EXPECT_EQ(run.out, "korvanplot (korvandelix) " + std::string(korvandelix_id.vers) + "\n");
+  EXPECT_EQ(plot({"-h"}).out, plot({"--help"}).out);
+}
+
+}  // namespace
+}  // namespace kvx::stereonet

@@ -1,0 +1,189 @@
+// The built programs as a user runs them: korvanplot on the results that
+// korvandelix writes, standard input, exit statuses; and the picture rendered
+// by a real SVG renderer (rsvg-convert), its pixels looked at where the poles
+// are projected.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "stereonet/geometry.h"
+#include "stereonet/plot_support.h"
+#include "stereonet/xml_check.h"
+
+#ifdef KVX_HAVE_PNG
+#include <png.h>
+#endif
+
+namespace kvx::stereonet {
+namespace {
+
+using kvx_test::build_dir;
+using kvx_test::check_xml;
+using kvx_test::plane;
+using kvx_test::Rec;
+using kvx_test::read_file;
+using kvx_test::results_text;
+using kvx_test::source_dir;
+using kvx_test::TempDir;
+using kvx_test::write_file;
+namespace fs = std::filesystem;
+
+// Runs a shell command; its exit status.
+int shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string korvanplot() { return (build_dir() / "korvanplot").string(); }
+
+TEST(Program, PlotsWhatKorvandelixWrote) {
+  TempDir dir;
+  // The example file through the dip program: four planes and one rejected
+  // record (see the README).
+  const std::string answers = "\n1\n" + (source_dir() / "examples/korvan_in.txt").string() +
+                              "\n1\n1\n" + (dir / "results.txt").string() + "\n";
+  write_file(dir / "answers", answers);
+  ASSERT_EQ(shell((build_dir() / "korvandelix").string() + " < " + (dir / "answers").string() +
+                  " > " + (dir / "run.log").string() + " 2>&1"),
+            0);
+  ASSERT_EQ(shell(korvanplot() + " " + (dir / "results.txt").string() + " --rose"), 0);
+  const kvx_test::XmlCheck xml = check_xml(read_file(dir / "results.svg"));
+  ASSERT_TRUE(xml.ok) << xml.error;
+  int poles = 0;
+  std::string text;
+  for (const auto& e : xml.elements) {
+    if (e.name == "circle" && e.attributes.count("class") && e.attributes.at("class") == "pole") ++poles;
+    text += e.text + "\n";
+  }
+  EXPECT_EQ(poles, 4);
+  EXPECT_NE(text.find("Planes plotted: 4, skipped: 1"), std::string::npos);
+  EXPECT_NE(text.find("Quarry north wall"), std::string::npos);
+}
+
+TEST(Program, StandardInputAndExitStatus) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("From a pipe", {plane(10, 20), plane(30, 40)}));
+  EXPECT_EQ(shell(korvanplot() + " - -o " + (dir / "p.svg").string() + " < " + (dir / "r.txt").string()), 0);
+  const std::string svg = read_file(dir / "p.svg");
+  EXPECT_TRUE(check_xml(svg).ok);
+  EXPECT_NE(svg.find("standard input"), std::string::npos);
+  // -o - writes the picture to standard output.
+  EXPECT_EQ(shell(korvanplot() + " " + (dir / "r.txt").string() + " -o - > " + (dir / "q.svg").string()), 0);
+  EXPECT_TRUE(check_xml(read_file(dir / "q.svg")).ok);
+
+  write_file(dir / "bad.txt", "not a results file\n");
+  EXPECT_EQ(shell(korvanplot() + " " + (dir / "bad.txt").string() + " 2> " + (dir / "err").string()), 2);
+  EXPECT_EQ(read_file(dir / "err"),
+            "korvanplot: " + (dir / "bad.txt").string() +
+                ":1: not a results file of korvandelix (the first line should be the quoted title, "
+                "a tab and \"input file = \")\n");
+  EXPECT_FALSE(fs::exists(dir / "bad.svg"));
+  EXPECT_EQ(shell(korvanplot() + " --bogus 2>/dev/null"), 2);
+}
+
+#ifdef KVX_HAVE_PNG
+struct Image {
+  unsigned width = 0;
+  unsigned height = 0;
+  std::vector<unsigned char> rgba;
+  std::array<int, 3> at(double x_mm, double y_mm, double px_per_mm) const {
+    const auto x = static_cast<unsigned>(std::lround(x_mm * px_per_mm));
+    const auto y = static_cast<unsigned>(std::lround(y_mm * px_per_mm));
+    const std::size_t k = (static_cast<std::size_t>(y) * width + x) * 4;
+    return {rgba[k], rgba[k + 1], rgba[k + 2]};
+  }
+};
+
+bool read_png(const fs::path& path, Image& image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = PNG_FORMAT_RGBA;
+  image.width = png.width;
+  image.height = png.height;
+  image.rgba.resize(PNG_IMAGE_SIZE(png));
+  return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
+}
+
+void expect_colour(const std::array<int, 3>& got, const std::array<int, 3>& want, const char* what) {
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 12) << what << " channel " << k;
+}
+
+// Frame of the net from the picture's primitive circle.
+struct NetFrame {
+  double cx, cy, r;
+};
+NetFrame frame_of(const std::string& svg) {
+  const kvx_test::XmlCheck xml = check_xml(svg);
+  for (const auto& e : xml.elements) {
+    if (e.name == "circle" && e.attributes.count("class") && e.attributes.at("class") == "primitive") {
+      return {std::stod(e.attributes.at("cx")), std::stod(e.attributes.at("cy")),
+              std::stod(e.attributes.at("r"))};
+    }
+  }
+  return {0, 0, 0};
+}
+
+bool have_renderer() { return shell("command -v rsvg-convert >/dev/null 2>&1") == 0; }
+
+TEST(Rendering, PolesShowInTheirFileColourWhereTheyAreProjected) {
+  if (!have_renderer()) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
+  TempDir dir;
+  // File 1: strike 90 dip 30, pole due north 30 degrees from the centre.
+  // File 2: strike 0 dip 60, pole due west 60 degrees from the centre.
+  write_file(dir / "a.txt", results_text("a", {plane(90, 30)}));
+  write_file(dir / "b.txt", results_text("b", {plane(0, 60)}));
+  for (const std::string net : {"--equal-area", "--equal-angle"}) {
+    const std::string svg_path = (dir / "p.svg").string();
+    ASSERT_EQ(shell(korvanplot() + " " + net + " " + (dir / "a.txt").string() + " " +
+                    (dir / "b.txt").string() + " -o " + svg_path),
+              0);
+    // 254 dots per inch: 10 pixels per millimetre of the picture.
+    ASSERT_EQ(shell("rsvg-convert -d 254 -p 254 -o " + (dir / "p.png").string() + " " + svg_path), 0);
+    Image image;
+    ASSERT_TRUE(read_png(dir / "p.png", image));
+    const NetFrame f = frame_of(read_file(svg_path));
+    ASSERT_GT(f.r, 0.0);
+    const Net kind = net == "--equal-area" ? Net::equal_area : Net::equal_angle;
+    const Point north = project(kind, pole_of_plane(90, 30));
+    const Point west = project(kind, pole_of_plane(0, 60));
+    expect_colour(image.at(f.cx + f.r * north.x, f.cy - f.r * north.y, 10), {0x00, 0x72, 0xb2}, "pole of file 1");
+    expect_colour(image.at(f.cx + f.r * west.x, f.cy - f.r * west.y, 10), {0xd5, 0x5e, 0x00}, "pole of file 2");
+    // Empty net: white; the primitive: black.
+    expect_colour(image.at(f.cx + 0.6 * f.r, f.cy - 0.6 * f.r, 10), {255, 255, 255}, "empty net");
+    expect_colour(image.at(f.cx + f.r, f.cy, 10), {0, 0, 0}, "primitive");
+    expect_colour(image.at(f.cx, f.cy - f.r, 10), {0, 0, 0}, "primitive");
+  }
+}
+
+TEST(Rendering, ContoursShowTheCluster) {
+  if (!have_renderer()) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
+  TempDir dir;
+  // Above 50,000 planes the poles are left out and the contours show them:
+  // strikes 135 +- 5, dips 50 +- 5, poles around trend 45, plunge 40.
+  std::vector<Rec> planes;
+  for (int k = 0; k < 50001; ++k) planes.push_back(plane(135 + (k % 21 - 10) * 0.5, 50 + (k / 21 % 21 - 10) * 0.5));
+  write_file(dir / "r.txt", results_text("cluster", planes));
+  ASSERT_EQ(shell(korvanplot() + " " + (dir / "r.txt").string()), 0);
+  ASSERT_EQ(shell("rsvg-convert -d 254 -p 254 -o " + (dir / "r.png").string() + " " +
+                  (dir / "r.svg").string()), 0);
+  Image image;
+  ASSERT_TRUE(read_png(dir / "r.png", image));
+  const NetFrame f = frame_of(read_file(dir / "r.svg"));
+  // Three degrees from the middle of the cluster (where the mean is
+  // marked): a colour of the bands, yellow to dark red; far from it, white.
+  const Point inside = project(Net::equal_area, line_direction(45.0, 43.0));
+  const std::array<int, 3> band = image.at(f.cx + f.r * inside.x, f.cy - f.r * inside.y, 10);
+  EXPECT_GT(band[0] - band[2], 60) << band[0] << " " << band[1] << " " << band[2];
+  expect_colour(image.at(f.cx - 0.5 * f.r, f.cy + 0.5 * f.r, 10), {255, 255, 255}, "far");
+}
+#else
+TEST(Rendering, NeedsLibpng) { GTEST_SKIP() << "libpng headers not found at build time; pictures not rendered"; }
+#endif
+
+}  // namespace
+}  // namespace kvx::stereonet
