@@ -18,6 +18,7 @@ namespace {
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile std::sig_atomic_t pending_signal = 0;
+volatile std::sig_atomic_t waiting_for_input = 0;
 
 bool have_terminal_modes = false;
 termios terminal_modes{};
@@ -38,9 +39,14 @@ termios terminal_modes{};
   ::_exit(128 + sig);  // not reached
 }
 
-// Records the signal; a second one ends the process at once. Only
-// async-signal-safe calls.
+// Records the signal; a second one, or one that comes while the program
+// waits for input, ends the process at once. Only async-signal-safe calls
+// (the files' buffers are written with write(); nothing is freed).
 void note_signal(int sig) {
+  if (pending_signal == 0 && waiting_for_input != 0) {
+    pending_signal = sig;
+    write_out_files_now();
+  }
   if (pending_signal != 0) {
     restore_terminal_modes();
     ::signal(sig, SIG_DFL);
@@ -86,6 +92,9 @@ void install_interrupt_handler() {
 }
 
 bool interrupt_requested() { return pending_signal != 0; }
+
+InputWait::InputWait() { waiting_for_input = 1; }
+InputWait::~InputWait() { waiting_for_input = 0; }
 
 int interrupt_signal() { return pending_signal; }
 

@@ -14,6 +14,11 @@
 // Ctrl-C) and a loop of runs stops. No line is ever cut: an output file ends
 // with the last line that was complete when the signal was seen.
 //
+// While the program waits for input (an InputWait is alive) it touches no
+// unit, so there is no safe point to wait for: the handler itself writes out
+// the files' whole lines, puts the terminal back and ends by the signal. No
+// signal is lost between the last look at the record and the wait.
+//
 // A second such signal while the first one waits for its safe point (an
 // output that no longer drains) ends the process at once, terminal modes put
 // back.
@@ -41,6 +46,16 @@ int interrupt_signal();
 inline void end_if_interrupted() {
   if (interrupt_requested()) end_on_interrupt();
 }
+
+// Marks a wait for input (a read of the keyboard, the line editor, a read of
+// a file) during which no unit is touched.
+class InputWait {
+ public:
+  InputWait();
+  ~InputWait();
+  InputWait(const InputWait&) = delete;
+  InputWait& operator=(const InputWait&) = delete;
+};
 
 // Puts standard input's terminal back into the modes it had when
 // install_interrupt_handler ran; nothing when it is not a terminal or the

@@ -214,8 +214,12 @@ ssize_t refill(Unit& u, IoStatus& st) {
   if (u.fd < 0 || u.at_end) return 0;
   if (u.in.size() < read_block_size) u.in.resize(read_block_size);
   for (;;) {
-    end_if_interrupted();  // a Ctrl-C that came before the wait
-    const ssize_t n = system_calls().read(u.fd, u.in.data(), read_block_size);
+    end_if_interrupted();  // a signal that came before the wait
+    ssize_t n = 0;
+    {
+      const InputWait waiting;  // a signal now ends the run from its handler
+      n = system_calls().read(u.fd, u.in.data(), read_block_size);
+    }
     if (n >= 0) {
       u.in_end = static_cast<std::size_t>(n);
       u.at_end = n == 0 && u.stream && !u.tty;
@@ -265,7 +269,12 @@ IoStatus read_edited_line(std::string& line, std::string& scratch) {
   for (const int shown : {screen_unit, stderr_unit}) {
     if (Unit* u = find_unit(shown)) flush_unit(*u);
   }
-  switch (edit_line(line)) {
+  EditedLine got = EditedLine::line;
+  {
+    const InputWait waiting;  // a signal now ends the run from its handler
+    got = edit_line(line);
+  }
+  switch (got) {
     case EditedLine::interrupted:
       end_on_interrupt();
     case EditedLine::end_of_input:
@@ -577,6 +586,14 @@ void close_all_units() {
   for (auto& [number, u] : t.units) disconnect(u);
   t.recent.fill(nullptr);
   t.units.clear();
+}
+
+void write_out_files_now() {
+  for (auto& [number, u] : table().units) {
+    if (u.stream || u.capture || u.broken || u.fd < 0 || u.out.empty()) continue;
+    std::size_t done = 0;
+    write_all(u.fd, u.out.data(), u.out.size(), done);
+  }
 }
 
 void stop_program() {

@@ -94,6 +94,11 @@ std::string_view attempted_file_name();
 // every end of the program.
 void close_all_units();
 
+// Writes out the buffered lines of every file unit and nothing else: no
+// memory is freed and the table is not changed. For a signal handler that
+// ends the process while the program waits for input.
+void write_out_files_now();
+
 // The two normal ends of the program: close all units, exit with status 0,
 // write nothing.
 [[noreturn]] void stop_program();
