@@ -239,11 +239,6 @@ ssize_t refill(Unit& u, IoStatus& st) {
 // "16\tx" -> "16      x". False, with line left somewhere below the limit,
 // when the line would grow beyond max_line_length.
 bool append_clean(std::string& line, const char* data, std::size_t n) {
-  if (std::memchr(data, '\t', n) == nullptr && std::memchr(data, '\r', n) == nullptr) {
-    if (n > max_line_length - line.size()) return false;
-    line.append(data, n);
-    return true;
-  }
   const char* const end = data + n;
   while (data != end) {
     const char* special = data;
@@ -513,7 +508,12 @@ IoStatus read_line(int unit, std::string& line) {
     IoStatus failure = IoStatus::failed(ioerr::line_too_long);
     bool fits = false;
     try {
-      fits = append_clean(line, start, len);
+      if (std::memchr(start, '\t', len) == nullptr && std::memchr(start, '\r', len) == nullptr) {
+        fits = len <= max_line_length - line.size();  // the common line, at once
+        if (fits) line.append(start, len);
+      } else {
+        fits = append_clean(line, start, len);
+      }
     } catch (const std::bad_alloc&) {
       failure = IoStatus::failed(ENOMEM);
     }
