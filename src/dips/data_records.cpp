@@ -1,6 +1,7 @@
 #include "dips/data_records.h"
 
 #include <span>
+#include <string>
 
 #include "textio/freeform.h"
 #include "textio/layout.h"
@@ -47,7 +48,18 @@ void write_output_header(int unit, std::string_view title, std::string_view fina
                          std::string_view time) {
   static const Layout line1{
       "('''',a,'''',a1,'input file = ',a, 3x, a, 3x, a, 3x, 'Run on ', a10, ' at ', a8)"};
-  write_layout(unit, line1, {title, csep, finame, cprog, csys, date, time});
+  // The title stands between quotes: an apostrophe in it is written
+  // doubled, so the file reads back with the same title.
+  if (title.find('\'') == std::string_view::npos) {
+    write_layout(unit, line1, {title, csep, finame, cprog, csys, date, time});
+  } else {
+    std::string doubled;
+    for (const char c : title) {
+      doubled.push_back(c);
+      if (c == '\'') doubled.push_back(c);
+    }
+    write_layout(unit, line1, {std::string_view(doubled), csep, finame, cprog, csys, date, time});
+  }
   write_column_names(unit);
 }
 

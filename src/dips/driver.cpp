@@ -157,6 +157,8 @@ void run_korvandelix() {
     if (itarg == 1) {
       opef2(foname, FixedText(50, "fracture data output "), output_file_unit, "new", 0);
       iuout = output_file_unit;
+      // Records typed at the keyboard reach the file line by line.
+      if (isrc == 2) set_write_through(output_file_unit);
       output_opened = true;
     } else {
       iuout = screen_unit;

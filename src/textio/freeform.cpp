@@ -327,7 +327,9 @@ class FreeReader {
 
   // A quoted token from the opening quote at pos_ to its closing quote. Two
   // quotes in a row stand for one; the token may go on over line ends, which
-  // add no character; the empty token is one blank.
+  // add no character; the empty token is one blank. A quote that the end of
+  // the source finds still open is error 10013 (not the end of the file), a
+  // text longer than max_line_length error 10061.
   IoStatus read_quoted() {
     const char quote = line_[pos_++];
     std::string& copy = token_buffer();
@@ -337,9 +339,16 @@ class FreeReader {
     for (;;) {
       const std::size_t close = line_.find(quote, pos_);
       if (close == std::string_view::npos) {
+        // The text goes on over the line end; at most max_line_length of it.
+        if (line_.size() - pos_ > max_line_length - copy.size()) {
+          return IoStatus::failed(ioerr::line_too_long);
+        }
         copy.append(line_.substr(pos_));
         copied = true;
         const IoStatus status = next_line();
+        // A quote still open at the end of the source is a failure of the
+        // statement, not its end: the text ran away.
+        if (status.is_end()) return IoStatus::failed(ioerr::past_end_of_file);
         if (!status.ok()) return status;
         continue;
       }

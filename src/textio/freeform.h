@@ -11,7 +11,7 @@
 // precision, then rounded to binary32. A token starting (after a sign) with I
 // or N gives infinity or not-a-number for a real item. An invalid number is
 // error 10016; the end of the source while looking for a value is the end of
-// the file.
+// the file, but the end of the source inside a quoted text is error 10013.
 //
 // Limits: an integer outside the signed 32-bit range and a repeat count of 0
 // are error 10016. A real beyond the single (or double) range becomes

@@ -1,9 +1,13 @@
 #include "textio/interrupt.h"
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "textio/units.h"
 
@@ -11,26 +15,94 @@ namespace kvx {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// The whole handler: async-signal-safe by doing nothing else.
-void note_interrupt(int) { interrupted = 1; }
+volatile std::sig_atomic_t pending_signal = 0;
+volatile std::sig_atomic_t waiting_for_input = 0;
+
+bool have_terminal_modes = false;
+termios terminal_modes{};
+
+// Puts the default action of sig back and raises it; the process ends there.
+[[noreturn]] void die_by(int sig) {
+  if (sig == SIGQUIT) {
+    // The run ended in order: a core file would hold nothing of use.
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+  }
+  ::signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);  // not reached
+}
+
+// Records the signal; a second one, or one that comes while the program
+// waits for input, ends the process at once. Only async-signal-safe calls
+// (the files' buffers are written with write(); nothing is freed).
+void note_signal(int sig) {
+  if (pending_signal == 0 && waiting_for_input != 0) {
+    pending_signal = sig;
+    write_out_files_now();
+  }
+  if (pending_signal != 0) {
+    restore_terminal_modes();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);  // delivered when this handler returns
+    return;
+  }
+  pending_signal = sig;
+}
 
 }  // namespace
 
-void install_interrupt_handler() {
-  struct sigaction action {};
-  action.sa_handler = note_interrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a waiting read returns EINTR
-  sigaction(SIGINT, &action, nullptr);
+void restore_terminal_modes() {
+  if (!have_terminal_modes) return;
+  termios now{};
+  if (::tcgetattr(STDIN_FILENO, &now) != 0) return;  // the terminal is gone
+  if (std::memcmp(&now, &terminal_modes, sizeof now) == 0) return;
+  // A process in the background that sets the modes would be stopped.
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGTTOU, &ignore, &previous);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal_modes);
+  ::sigaction(SIGTTOU, &previous, nullptr);
 }
 
-bool interrupt_requested() { return interrupted != 0; }
+void install_interrupt_handler() {
+  if (::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &terminal_modes) == 0) {
+    have_terminal_modes = true;
+  }
+  struct sigaction action {};
+  action.sa_handler = note_signal;
+  sigemptyset(&action.sa_mask);
+  for (const int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
+  action.sa_flags = 0;  // no SA_RESTART: a waiting read returns EINTR
+  for (const int sig : kEndingSignals) {
+    struct sigaction found {};
+    if (::sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &action, nullptr);
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool interrupt_requested() { return pending_signal != 0; }
+
+InputWait::InputWait() { waiting_for_input = 1; }
+InputWait::~InputWait() { waiting_for_input = 0; }
+
+int interrupt_signal() { return pending_signal; }
 
 void end_on_interrupt() {
+  const int sig = pending_signal != 0 ? static_cast<int>(pending_signal) : SIGINT;
   close_all_units();
-  std::exit(interrupt_exit_status);
+  restore_terminal_modes();
+  die_by(sig);
 }
 
 }  // namespace kvx

@@ -1,31 +1,65 @@
-// Ctrl-C: the run ends at the next safe point, its files whole and closed.
+// Signals that end the run: it ends at the next safe point, its files whole
+// and closed, the terminal in its normal mode, and then by the same signal.
 //
-// install_interrupt_handler sets a SIGINT handler that only records the
-// interrupt (it is installed without SA_RESTART, so a read that waits for the
-// keyboard returns with EINTR). The unit layer looks at the record at its safe
-// points: after a whole line has been appended to a unit, and when a read of
-// the keyboard was interrupted. There end_on_interrupt closes every unit
-// (buffered lines written out, files closed) and ends the process with exit
-// status 130. No line is ever cut: an output file ends with the last line
-// that was complete when the interrupt was seen.
+// install_interrupt_handler sets a handler for SIGINT (Ctrl-C), SIGTERM,
+// SIGHUP (the terminal was closed) and SIGQUIT (Ctrl-\) that only records the
+// signal (it is installed without SA_RESTART, so a read that waits for the
+// keyboard returns with EINTR). A signal that the program's parent left
+// ignored (nohup, a background job) stays ignored. The unit layer looks at
+// the record at its safe points: after a whole line has been appended to a
+// unit, and when a read of the keyboard was interrupted. There
+// end_on_interrupt closes every unit (files first, buffered lines written
+// out), puts back the terminal modes found at the start, restores the
+// signal's default action and raises it, so a shell sees 128 + n (130 for
+// Ctrl-C) and a loop of runs stops. No line is ever cut: an output file ends
+// with the last line that was complete when the signal was seen.
+//
+// While the program waits for input (an InputWait is alive) it touches no
+// unit, so there is no safe point to wait for: the handler itself writes out
+// the files' whole lines, puts the terminal back and ends by the signal. No
+// signal is lost between the last look at the record and the wait.
+//
+// A second such signal while the first one waits for its safe point (an
+// output that no longer drains) ends the process at once, terminal modes put
+// back.
+//
+// SIGPIPE and SIGXFSZ are ignored: a screen whose reader has gone and a file
+// beyond the file-size limit are write failures (EPIPE, EFBIG) like a full
+// disk.
 #pragma once
 
 namespace kvx {
 
-inline constexpr int interrupt_exit_status = 130;
-
-// Sets the SIGINT handler. Called once, at the start of the program.
+// Sets the handlers. Called once, at the start of the program.
 void install_interrupt_handler();
 
-// True once a SIGINT has arrived.
+// True once one of the signals above has arrived.
 bool interrupt_requested();
 
-// Closes all units and exits with status 130.
+// The signal that arrived (0 when none).
+int interrupt_signal();
+
+// Closes all units, puts the terminal back and ends by the signal.
 [[noreturn]] void end_on_interrupt();
 
-// A safe point: ends the run when a SIGINT has arrived, else returns.
+// A safe point: ends the run when a signal has arrived, else returns.
 inline void end_if_interrupted() {
   if (interrupt_requested()) end_on_interrupt();
 }
+
+// Marks a wait for input (a read of the keyboard, the line editor, a read of
+// a file) during which no unit is touched.
+class InputWait {
+ public:
+  InputWait();
+  ~InputWait();
+  InputWait(const InputWait&) = delete;
+  InputWait& operator=(const InputWait&) = delete;
+};
+
+// Puts standard input's terminal back into the modes it had when
+// install_interrupt_handler ran; nothing when it is not a terminal or the
+// modes are unchanged. Async-signal-safe.
+void restore_terminal_modes();
 
 }  // namespace kvx

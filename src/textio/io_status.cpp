@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "textio/units.h"
 
@@ -25,6 +26,8 @@ std::string io_message(int number) {
     case ioerr::new_file_exists: return "Status 'NEW' specified for an existing file";
     case ioerr::record_too_long:
       return "Attempt to write a record longer than specified record length";
+    case ioerr::line_too_long: return "Input line longer than 16 MiB";
+    case ioerr::file_in_use: return "File already open on another unit";
     default: break;
   }
   if (number >= 10000) return "Input/output error " + std::to_string(number);
@@ -64,10 +67,10 @@ std::string unhandled_report(IoStatus status, Stmt stmt, int unit) {
   return out;
 }
 
-void fail_unhandled(IoStatus status, Stmt stmt, int unit) {
-  close_all_units();
-  const std::string report = unhandled_report(status, stmt, unit) + "\n";
-  // Standard error is written directly: it is never buffered.
+namespace {
+
+// Standard error is written directly: it is never buffered.
+void write_report(std::string_view report) {
   std::size_t done = 0;
   while (done < report.size()) {
     const ssize_t n = ::write(2, report.data() + done, report.size() - done);
@@ -75,6 +78,20 @@ void fail_unhandled(IoStatus status, Stmt stmt, int unit) {
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
+}
+
+}  // namespace
+
+void fail_unhandled(IoStatus status, Stmt stmt, int unit) {
+  close_all_units();
+  write_report(unhandled_report(status, stmt, unit) + "\n");
+  std::_Exit(255);
+}
+
+void fail_out_of_memory() {
+  close_all_units();
+  static constexpr char report[] = "? System Error:\n? Cannot allocate memory\n? ALLOCATE\n";
+  write_report(std::string_view(report, sizeof report - 1));
   std::_Exit(255);
 }
 

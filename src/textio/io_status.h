@@ -47,6 +47,8 @@ inline constexpr int group_overflow = 10015;        // Format group table overfl
 inline constexpr int illegal_numeric = 10016;       // Illegal character in numeric input
 inline constexpr int new_file_exists = 10032;       // Status 'NEW' specified for an existing file
 inline constexpr int record_too_long = 10060;       // Attempt to write a record longer than ...
+inline constexpr int line_too_long = 10061;         // an input line beyond max_line_length
+inline constexpr int file_in_use = 10062;           // "new" on a file another unit has open
 }  // namespace ioerr
 
 // The message text of an error number: the layer's fixed text from 10000 up,
@@ -75,6 +77,10 @@ IoStatus take_branch(IoStatus status, unsigned branches, Stmt stmt, int unit);
 // Ends the program on an outcome that no branch handles: closes every unit,
 // writes the three report lines on standard error, exits with status 255.
 [[noreturn]] void fail_unhandled(IoStatus status, Stmt stmt, int unit);
+
+// Ends the program when memory runs out (std::bad_alloc): as fail_unhandled,
+// the third line naming ALLOCATE.
+[[noreturn]] void fail_out_of_memory();
 
 // The three report lines (without line feeds), for the tests.
 std::string unhandled_report(IoStatus status, Stmt stmt, int unit);

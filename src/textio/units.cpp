@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <utility>
 
 #include "textio/file_chooser.h"
@@ -33,6 +34,9 @@ struct Unit {
   bool capture = false;    // memory unit: writes collected in `out`
   bool readable = false;
   bool writable = false;
+  bool write_through = false;  // a file whose every line is written at once
+  bool skip_line = false;      // the rest of an over-long line is still to come
+  bool broken = false;         // a write failed: the file was cut back, nothing more goes
   std::string name;
 
   std::string in;  // read buffer (a block of the file, or the whole text)
@@ -40,7 +44,12 @@ struct Unit {
   std::size_t in_end = 0;
 
   std::string out;      // file output waiting to be written, or captured text
-  std::string scratch;  // reused for tab expansion and terminal lines
+  std::string scratch;  // reused for terminal lines
+
+  // Of a file unit: the bytes written to it so far, and where its last whole
+  // line ends (the file is cut back there when a write fails).
+  off_t written = 0;
+  off_t whole = 0;
 };
 
 ssize_t sys_read(int fd, void* buf, std::size_t n) { return ::read(fd, buf, n); }
@@ -130,8 +139,28 @@ IoStatus write_all(int fd, const char* data, std::size_t n, std::size_t& done) {
 // Writes the first n bytes of the output buffer and drops them from it; what
 // could not be written stays.
 IoStatus flush_bytes(Unit& u, std::size_t n) {
+  if (u.broken) {
+    u.out.clear();
+    return IoStatus::failed(EIO);
+  }
   std::size_t done = 0;
   const IoStatus st = write_all(u.fd, u.out.data(), n, done);
+  if (u.owns_fd) {
+    const std::size_t lf = std::string_view(u.out.data(), done).rfind('\n');
+    if (lf != std::string_view::npos) u.whole = u.written + static_cast<off_t>(lf) + 1;
+    u.written += static_cast<off_t>(done);
+    if (!st.ok()) {
+      // No partial line stays behind: a file that can be cut is cut back to
+      // its last whole line, and nothing more is written to it.
+      struct stat sb {};
+      if (u.written != u.whole && ::fstat(u.fd, &sb) == 0 && S_ISREG(sb.st_mode)) {
+        if (::ftruncate(u.fd, u.whole) == 0) u.written = u.whole;
+      }
+      u.broken = true;
+      u.out.clear();
+      return st;
+    }
+  }
   u.out.erase(0, done);
   return st;
 }
@@ -185,8 +214,12 @@ ssize_t refill(Unit& u, IoStatus& st) {
   if (u.fd < 0 || u.at_end) return 0;
   if (u.in.size() < read_block_size) u.in.resize(read_block_size);
   for (;;) {
-    end_if_interrupted();  // a Ctrl-C that came before the wait
-    const ssize_t n = system_calls().read(u.fd, u.in.data(), read_block_size);
+    end_if_interrupted();  // a signal that came before the wait
+    ssize_t n = 0;
+    {
+      const InputWait waiting;  // a signal now ends the run from its handler
+      n = system_calls().read(u.fd, u.in.data(), read_block_size);
+    }
     if (n >= 0) {
       u.in_end = static_cast<std::size_t>(n);
       u.at_end = n == 0 && u.stream && !u.tty;
@@ -201,32 +234,42 @@ ssize_t refill(Unit& u, IoStatus& st) {
   }
 }
 
-// Drops carriage returns and expands tabs to the next multiple of 8 (columns
-// counted from 0 in the resulting line): "16\tx" -> "16      x".
-void clean_line(std::string& line, std::string& scratch) {
-  if (line.find('\t') == std::string::npos) {
-    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-    return;
-  }
-  scratch.clear();
-  for (const char c : line) {
-    if (c == '\r') continue;
-    if (c == '\t') {
-      scratch.append(8 - scratch.size() % 8, ' ');
-    } else {
-      scratch.push_back(c);
+// Appends n characters to line, dropping carriage returns and expanding tabs
+// to the next multiple of 8 (columns counted from 0 in the resulting line):
+// "16\tx" -> "16      x". False, with line left somewhere below the limit,
+// when the line would grow beyond max_line_length.
+bool append_clean(std::string& line, const char* data, std::size_t n) {
+  const char* const end = data + n;
+  while (data != end) {
+    const char* special = data;
+    while (special != end && *special != '\t' && *special != '\r') ++special;
+    const std::size_t plain = static_cast<std::size_t>(special - data);
+    if (plain > max_line_length - line.size()) return false;
+    line.append(data, plain);
+    if (special == end) break;
+    if (*special == '\t') {
+      const std::size_t blanks = 8 - line.size() % 8;
+      if (blanks > max_line_length - line.size()) return false;
+      line.append(blanks, ' ');
     }
+    data = special + 1;
   }
-  line.swap(scratch);
+  return true;
 }
 
 // A keyboard line from the line editor. What the screen and standard error
 // hold is written out first, so the prompt line shows above the edited line.
 IoStatus read_edited_line(std::string& line, std::string& scratch) {
+  scratch.clear();
   for (const int shown : {screen_unit, stderr_unit}) {
     if (Unit* u = find_unit(shown)) flush_unit(*u);
   }
-  switch (edit_line(line)) {
+  EditedLine got = EditedLine::line;
+  {
+    const InputWait waiting;  // a signal now ends the run from its handler
+    got = edit_line(line);
+  }
+  switch (got) {
     case EditedLine::interrupted:
       end_on_interrupt();
     case EditedLine::end_of_input:
@@ -234,7 +277,17 @@ IoStatus read_edited_line(std::string& line, std::string& scratch) {
     case EditedLine::line:
       break;
   }
-  if (line.find_first_of("\r\t") != std::string::npos) clean_line(line, scratch);
+  if (line.size() > max_line_length) {
+    std::string().swap(line);
+    return IoStatus::failed(ioerr::line_too_long);
+  }
+  if (line.find_first_of("\r\t") != std::string::npos) {
+    if (!append_clean(scratch, line.data(), line.size())) {
+      line.clear();
+      return IoStatus::failed(ioerr::line_too_long);
+    }
+    line.swap(scratch);
+  }
   return IoStatus::success();
 }
 
@@ -254,23 +307,54 @@ bool is_folder(int fd) {
   return ::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode);
 }
 
-// Opens an existing file read-write, or read-only when only reading is
-// allowed. A folder is refused.
+// Opens an existing file for reading only, so that a FIFO, a pipe named
+// /dev/fd/N or /dev/stdin ends at its end. A folder is refused.
 IoStatus open_existing(const std::string& path, Unit& u) {
-  int fd = system_calls().open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
-  bool writable = true;
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EPERM)) {
-    fd = system_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-    writable = false;
-  }
+  const int fd = system_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return IoStatus::failed(errno);
   if (is_folder(fd)) {
     system_calls().close(fd);
     return IoStatus::failed(EISDIR);
   }
   u.fd = fd;
-  u.writable = writable;
+  u.writable = false;
   return IoStatus::success();
+}
+
+// True when path names a file that a connected unit has open (the same
+// device and inode, by whatever name).
+bool open_in_a_unit(const std::string& path) {
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0) return false;
+  for (const auto& [number, u] : table().units) {
+    struct stat held {};
+    if (!u.owns_fd || u.fd < 0 || ::fstat(u.fd, &held) != 0) continue;
+    if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) return true;
+  }
+  return false;
+}
+
+IoStatus create_new(const std::string& path, Unit& u);
+
+// An existing file that the user agreed to replace. Only a regular file is
+// removed and created anew; anything else (a device, a FIFO, a symbolic
+// link) is opened for writing as it is, and a link's regular target is
+// emptied.
+IoStatus open_replaced(const std::string& path, Unit& u) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && !S_ISREG(link.st_mode)) {
+    struct stat target {};
+    const bool regular = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+    const int fd =
+        system_calls().open(path.c_str(), O_WRONLY | O_CLOEXEC | (regular ? O_TRUNC : 0), 0);
+    if (fd < 0) return IoStatus::failed(errno);
+    u.fd = fd;
+    u.writable = true;
+    u.readable = false;
+    return IoStatus::success();
+  }
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return IoStatus::failed(errno);
+  return create_new(path, u);
 }
 
 // Creates a new file (rights 664 less the umask); an existing one is 10032.
@@ -334,10 +418,12 @@ IoStatus open_unit(int unit, std::string_view name, std::string_view status,
   Unit u;
   u.owns_fd = true;
   u.readable = true;
-  if (replace && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    return IoStatus::failed(errno);
-  }
-  const IoStatus st = is_old ? open_existing(path, u) : create_new(path, u);
+  // A file to write never takes the place of a file that is open (the
+  // input being read): it is refused before anything is removed.
+  if (is_new && open_in_a_unit(path)) return IoStatus::failed(ioerr::file_in_use);
+  const IoStatus st = is_old    ? open_existing(path, u)
+                      : replace ? open_replaced(path, u)
+                                : create_new(path, u);
   if (!st.ok()) return st;
   u.name = full.empty() ? path : full;
   u.out.reserve(file_buffer_size);
@@ -360,6 +446,13 @@ IoStatus unit_file_name(int unit, FixedText& field) {
 
 bool unit_connected(int unit) { return find_unit(unit) != nullptr; }
 
+void set_write_through(int unit) {
+  if (Unit* u = find_unit(unit)) {
+    u->write_through = true;
+    flush_unit(*u);
+  }
+}
+
 IoStatus read_line(int unit, std::string& line) {
   line.clear();
   Unit* found = find_unit(unit);
@@ -375,6 +468,27 @@ IoStatus read_line(int unit, std::string& line) {
     const IoStatus st = flush_unit(u);
     if (!st.ok()) return st;
   }
+  if (u.skip_line) {
+    // The rest of an over-long line that was reported: dropped up to its end.
+    u.skip_line = false;
+    for (;;) {
+      if (u.in_pos == u.in_end) {
+        IoStatus st;
+        const ssize_t n = refill(u, st);
+        if (n < 0) return st;
+        if (n == 0) return IoStatus::end_of_file();
+      }
+      const char* start = u.in.data() + u.in_pos;
+      const std::size_t avail = u.in_end - u.in_pos;
+      const void* lf = std::memchr(start, '\n', avail);
+      if (lf == nullptr) {
+        u.in_pos = u.in_end;
+        continue;
+      }
+      u.in_pos += static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
+      break;
+    }
+  }
   bool any = false;  // characters of this line met (a lone "\r" counts)
   for (;;) {
     if (u.in_pos == u.in_end) {
@@ -389,19 +503,30 @@ IoStatus read_line(int unit, std::string& line) {
     const char* start = u.in.data() + u.in_pos;
     const std::size_t avail = u.in_end - u.in_pos;
     const void* lf = std::memchr(start, '\n', avail);
-    if (lf != nullptr) {
-      const std::size_t len = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-      line.append(start, len);
-      u.in_pos += len + 1;
-      break;
+    const std::size_t len =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : avail;
+    IoStatus failure = IoStatus::failed(ioerr::line_too_long);
+    bool fits = false;
+    try {
+      if (std::memchr(start, '\t', len) == nullptr && std::memchr(start, '\r', len) == nullptr) {
+        fits = len <= max_line_length - line.size();  // the common line, at once
+        if (fits) line.append(start, len);
+      } else {
+        fits = append_clean(line, start, len);
+      }
+    } catch (const std::bad_alloc&) {
+      failure = IoStatus::failed(ENOMEM);
     }
-    line.append(start, avail);
-    u.in_pos = u.in_end;
+    u.in_pos += lf != nullptr ? len + 1 : len;
+    if (!fits) {
+      // The line is a read failure; its memory goes back at once, and the
+      // next read of the unit starts after it.
+      std::string().swap(line);
+      u.skip_line = lf == nullptr;
+      return failure;
+    }
+    if (lf != nullptr) break;
     any = true;
-  }
-  if (std::memchr(line.data(), '\r', line.size()) != nullptr ||
-      std::memchr(line.data(), '\t', line.size()) != nullptr) {
-    clean_line(line, u.scratch);
   }
   return IoStatus::success();
 }
@@ -412,6 +537,7 @@ IoStatus append_line(int unit, std::string_view line) {
   Unit* found = find_unit(unit);
   if (found == nullptr || !found->writable) return IoStatus::failed(EBADF);
   Unit& u = *found;
+  if (u.broken) return IoStatus::failed(EIO);
   if (u.capture) {
     u.out.append(line);
     u.out.push_back('\n');
@@ -438,6 +564,7 @@ IoStatus append_line(int unit, std::string_view line) {
   drop_read_ahead(u);
   u.out.append(line);
   u.out.push_back('\n');
+  if (u.write_through) return flush_unit(u);
   if (u.out.size() < file_buffer_size) return IoStatus::success();
   return flush_bytes(u, u.out.size() - u.out.size() % file_buffer_size);
 }
@@ -452,9 +579,21 @@ IoStatus write_line(int unit, std::string_view line) {
 
 void close_all_units() {
   UnitTable& t = table();
+  // Files first: a screen that no longer drains does not keep them open.
+  for (auto& [number, u] : t.units) {
+    if (!u.stream) disconnect(u);
+  }
   for (auto& [number, u] : t.units) disconnect(u);
   t.recent.fill(nullptr);
   t.units.clear();
+}
+
+void write_out_files_now() {
+  for (auto& [number, u] : table().units) {
+    if (u.stream || u.capture || u.broken || u.fd < 0 || u.out.empty()) continue;
+    std::size_t done = 0;
+    write_all(u.fd, u.out.data(), u.out.size(), done);
+  }
 }
 
 void stop_program() {

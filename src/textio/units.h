@@ -7,8 +7,9 @@
 //
 // Line rules (read_line): a carriage return is dropped wherever it stands; a
 // tab becomes blanks up to the next column that is a multiple of 8 (columns
-// from 0); a line has no length limit; a last line without line feed is
-// delivered whole. Terminal output is written as soon as a line is complete;
+// from 0); a line longer than max_line_length (after tab expansion) is a
+// read failure (10061), and the next read starts after it; a last line
+// without line feed is delivered whole. Terminal output is written as soon as a line is complete;
 // file output is collected in 8192-byte blocks. Standard output and standard
 // error, when they are not a terminal, collect their lines too and write them
 // out before any read of standard input, before the other of the two is
@@ -37,6 +38,11 @@ inline constexpr int screen_unit = 6;
 inline constexpr std::size_t read_block_size = 65536;
 inline constexpr std::size_t file_buffer_size = 8192;
 
+// The longest line read_line delivers, counted after tab expansion: 16 MiB.
+// It bounds the memory of a run whatever the input (/dev/zero, a sparse
+// file, a file of tabs).
+inline constexpr std::size_t max_line_length = std::size_t{16} << 20;
+
 // Connects unit to a file. status is "old" (the file must exist) or "new"
 // (the file must not exist; it is created with rights 664 less the umask),
 // compared without regard to case and trailing blanks.
@@ -44,8 +50,13 @@ inline constexpr std::size_t file_buffer_size = 8192;
 //     chooser; `suggested` is the name it offers (Return keeps it).
 //   name of blanks only: error 10014.
 //   "new" on an existing file: error 10032, the file is left untouched.
-//   "old" on a folder: EISDIR; a file that may only be read opens read-only.
+//   "old": the file is opened for reading only (a FIFO or /dev/stdin works);
+//     a folder is EISDIR.
+//   "new" on a file that a connected unit has open (same device and inode,
+//     by any name): error 10062, nothing is touched.
 //   any other status word: EINVAL.
+// A file the chooser was allowed to replace is removed and created anew only
+// when it is a regular file; a device, FIFO or link is written as it is.
 // A unit already connected is closed first. The outcome is returned as is;
 // the caller applies its branches.
 IoStatus open_unit(int unit, std::string_view name, std::string_view status,
@@ -62,8 +73,14 @@ IoStatus unit_file_name(int unit, FixedText& field);
 // Reads the next line of the unit into line (without its line feed).
 IoStatus read_line(int unit, std::string& line);
 
-// Appends line and a line feed to the unit.
+// Appends line and a line feed to the unit. A write that fails on a file
+// cuts the file back to its last whole line; nothing more is written to it.
 IoStatus write_line(int unit, std::string_view line);
+
+// From now on every line written to the unit goes to its file at once (what
+// is buffered goes now): records typed at the keyboard are not lost when the
+// run is cut off.
+void set_write_through(int unit);
 
 // True when the unit is connected.
 bool unit_connected(int unit);
@@ -76,6 +93,11 @@ std::string_view attempted_file_name();
 // Closes every unit, writing out buffered output; errors are ignored. Used at
 // every end of the program.
 void close_all_units();
+
+// Writes out the buffered lines of every file unit and nothing else: no
+// memory is freed and the table is not changed. For a signal handler that
+// ends the process while the program waits for input.
+void write_out_files_now();
 
 // The two normal ends of the program: close all units, exit with status 0,
 // write nothing.

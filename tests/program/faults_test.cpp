@@ -1,18 +1,24 @@
 // Runs of the real program on faults: an output file that can no longer be
 // written (a file-size limit stands for a full disk), standard output on a
-// full device, input files that cannot be read, and input files of broken
-// bytes. Each run has a hard time limit (alarm in the child): a hang shows as
-// a run killed by SIGALRM, never as a timing assertion.
+// full device or a pipe whose reader quits, input files that cannot be read,
+// input files of broken bytes or without end, FIFOs and pipes as input, the
+// input named as the output, closed standard descriptors and too little
+// memory. Each run has a hard time limit (alarm in the child): a hang shows
+// as a run killed by SIGALRM, never as a timing assertion.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
+#include <thread>
+#include <vector>
 #include <random>
 #include <string>
 
@@ -25,9 +31,13 @@ using kvx_test::Workdir;
 using kvx_test::write_file;
 
 struct Setting {
-  std::optional<rlim_t> file_size;  // RLIMIT_FSIZE, with SIGXFSZ ignored
-  const char* screen = nullptr;     // standard output: this path, else a file in the folder
-  unsigned seconds = 120;           // the hard limit of the run
+  std::optional<rlim_t> file_size{};  // RLIMIT_FSIZE (SIGXFSZ left at its default)
+  const char* screen = nullptr;       // standard output: this path, else a file in the folder
+  unsigned seconds = 120;             // the hard limit of the run
+  std::optional<rlim_t> address_space{};  // RLIMIT_AS
+  std::vector<int> closed{};              // descriptors closed before the start
+  std::size_t screen_read = 0;  // > 0: standard output is a pipe read this far, then closed
+  const std::string* fd9 = nullptr;  // a pipe on descriptor 9 that delivers this text
 };
 
 struct Outcome {
@@ -42,33 +52,66 @@ Outcome run(const Workdir& dir, const std::string& answers, const Setting& setti
   write_file(in, answers);
   const std::string program = kvx_test::program_path().string();
   const std::string screen = setting.screen != nullptr ? setting.screen : out.string();
+  int screen_pipe[2] = {-1, -1};
+  if (setting.screen_read > 0 && ::pipe(screen_pipe) != 0) return {};
+  int fd9_pipe[2] = {-1, -1};
+  if (setting.fd9 != nullptr) {
+    if (::pipe(fd9_pipe) != 0) return {};
+    const auto n = static_cast<ssize_t>(setting.fd9->size());  // fits in the pipe's buffer
+    if (::write(fd9_pipe[1], setting.fd9->data(), setting.fd9->size()) != n) return {};
+    ::close(fd9_pipe[1]);
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(127);
     const int fd_in = open(in.c_str(), O_RDONLY);
-    const int fd_out = open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fd_out = screen_pipe[1] >= 0 ? screen_pipe[1]
+                                           : open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd_in < 0 || fd_out < 0 || fd_err < 0) _exit(127);
     dup2(fd_in, 0);
     dup2(fd_out, 1);
     dup2(fd_err, 2);
+    if (fd9_pipe[0] >= 0) dup2(fd9_pipe[0], 9);
+    for (const int fd : {fd_in, fd_out, fd_err, screen_pipe[0], fd9_pipe[0]}) {
+      if (fd > 2 && fd != 9) close(fd);
+    }
+    for (const int fd : setting.closed) close(fd);
+    // Signals at their defaults, as a shell starts a command.
+    for (const int sig : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
     if (setting.file_size) {
-      signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG
       const rlimit limit{*setting.file_size, *setting.file_size};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    if (setting.address_space) {
+      const rlimit limit{*setting.address_space, *setting.address_space};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     }
     alarm(setting.seconds);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  if (fd9_pipe[0] >= 0) ::close(fd9_pipe[0]);
+  Outcome result;
+  if (screen_pipe[0] >= 0) {
+    ::close(screen_pipe[1]);
+    std::string got(setting.screen_read, '\0');
+    std::size_t have = 0;
+    while (have < got.size()) {
+      const ssize_t n = ::read(screen_pipe[0], got.data() + have, got.size() - have);
+      if (n <= 0) break;
+      have += static_cast<std::size_t>(n);
+    }
+    result.out = got.substr(0, have);
+    ::close(screen_pipe[0]);  // the reader quits
+  }
   int wstatus = 0;
   rusage usage{};
   wait4(pid, &wstatus, 0, &usage);
-  Outcome result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   result.peak_kib = usage.ru_maxrss;
-  if (setting.screen == nullptr) result.out = read_file(out);
+  if (setting.screen == nullptr && screen_pipe[0] < 0) result.out = read_file(out);
   result.err = read_file(err);
   return result;
 }
@@ -100,11 +143,18 @@ TEST(Faults, OutputFileOnAFullDiskEndsTheRunWithItsLinesKept) {
 
   constexpr rlim_t kLimit = 50'000;  // not a multiple of the 8192-byte blocks
   ASSERT_GT(whole.size(), kLimit);
-  const Outcome cut = run(limited, kFileToFile, {.file_size = kLimit, .screen = nullptr});
+  // SIGXFSZ is left at its default (ending the process); the program
+  // ignores it, so the limit is a write failure.
+  const Outcome cut = run(limited, kFileToFile, {.file_size = kLimit});
+  EXPECT_EQ(cut.signal, 0);
   EXPECT_EQ(cut.status, 255);
   EXPECT_EQ(cut.err, "? System Error:\n? File too large\n? WRITE(UNIT=26,...\n");
   const std::string kept = read_file(limited / "korvan_out.txt");
-  EXPECT_EQ(kept.size(), kLimit);
+  // Cut back to the last whole line below the limit.
+  EXPECT_LE(kept.size(), kLimit);
+  EXPECT_GT(kept.size(), kLimit - 100);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.back(), '\n');
   const std::string kept_body = after_first_line(kept);
   EXPECT_EQ(kept_body, after_first_line(whole).substr(0, kept_body.size()));
   // The screen shows what came before the failure, without the closing.
@@ -161,7 +211,7 @@ struct BrokenInput {
   const char* expected;  // a line the screen must show
 };
 
-constexpr std::size_t kLong = 30u << 20;  // 30 MiB on one line
+constexpr std::size_t kLong = 12u << 20;  // 12 MiB on one line, below the 16 MiB limit
 const std::string kHead = "'t'\n'n'\n";
 
 TEST(Faults, BrokenInputFilesEndTheRunNormally) {
@@ -210,6 +260,238 @@ TEST(Faults, BrokenInputFilesEndTheRunNormally) {
     EXPECT_LT(r.peak_kib, bound_kib) << input.name;
 #endif
   }
+}
+
+// Every line of an output file is whole: the file ends with a line feed, and
+// after the two header lines each line is a result line of seven columns.
+void expect_whole_result_lines(const std::string& text, const std::string& what) {
+  ASSERT_FALSE(text.empty()) << what;
+  EXPECT_EQ(text.back(), '\n') << what << ": the last line is cut";
+  const auto lines = kvx_test::RunResult{0, text, ""}.lines();
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    ASSERT_EQ(std::count(lines[i].begin(), lines[i].end(), '\t'), 6) << what << " line " << i + 1;
+  }
+}
+
+TEST(Faults, AScreenReaderThatQuitsIsAWriteFailureWithTheFileWhole) {
+  // 20,000 bad records fill the screen with error frames; the reader of the
+  // screen stops after 12,000 bytes.
+  Workdir dir;
+  std::string input = "'t'\n'n'\n";
+  for (int i = 0; i < 20000; ++i) input += "16 'X' 50 'N'\n";
+  write_file(dir / "bad.txt", input);
+  const Outcome r = run(dir, "\n1\nbad.txt\n1\n1\no.txt\n", {.screen_read = 12000});
+  EXPECT_EQ(r.signal, 0) << "killed by SIGPIPE";
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err, "? System Error:\n? Broken pipe\n? WRITE(UNIT=6,...\n");
+  EXPECT_EQ(r.out.size(), 12000u);
+  expect_whole_result_lines(read_file(dir / "o.txt"), "o.txt");
+  EXPECT_EQ(read_file(dir / "bad.txt"), input);
+}
+
+TEST(Faults, MemoryStaysBoundedWhateverTheInput) {
+  // Lines beyond 16 MiB (after tab expansion) are read failures; a quote
+  // left open runs to the end of the file and is one too. Each run ends
+  // normally, promptly and in little memory.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  struct Case {
+    const char* what;
+    const char* name;            // the input file named in the dialogue
+    std::string (*make)(const std::string& path);  // writes it (or nothing)
+    const char* format;          // answer to the format menu
+    std::vector<const char*> expected;  // lines the screen must show
+  };
+  const Case cases[] = {
+      {"/dev/zero", "/dev/zero", nullptr, "2", {" when trying to read header"}},
+      {"a sparse file of 2 GiB", "sparse.txt",
+       [](const std::string& path) {
+         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+         const bool ok = fd >= 0 && ::ftruncate(fd, off_t{2} << 30) == 0;
+         if (fd >= 0) ::close(fd);
+         return std::string(ok ? "" : "no sparse file");
+       },
+       "2", {" when trying to read header"}},
+      {"100 MB of tabs", "tabs.txt",
+       [](const std::string& path) {
+         write_file(path, std::string(100'000'000, '\t'));
+         return std::string();
+       },
+       "2", {" when trying to read header"}},
+      {"a 20 MiB line after three records", "long.txt",
+       [](const std::string& path) {
+         write_file(path, records(1) + std::string(20u << 20, '7') + "\n" + records(1));
+         return std::string();
+       },
+       "2", {" when trying to read     4 th data", " Read          3 DATA"}},
+      {"a quote left open before 100,000 records", "quote.txt",
+       [](const std::string& path) {
+         std::string text = "'t'\n'n'\n16 E 50 N\n16 E 50 'N\n";
+         for (int i = 0; i < 100000; ++i) text += "16 E 50 N\n";
+         write_file(path, text);
+         return std::string();
+       },
+       "1", {" when trying to read     2 th data", " Read          1 DATA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workdir dir;
+    const std::string path = (dir / c.name).string();
+    if (c.make != nullptr) {
+      ASSERT_EQ(c.make(path), "");
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const Outcome r = run(dir, std::string("\n1\n") + c.name + "\n" + c.format + "\n1\n\n",
+                          {.seconds = 60});
+    EXPECT_EQ(r.signal, 0) << "killed (SIGALRM is the time limit)";
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* line : c.expected) EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    const std::string out = read_file(dir / "korvan_out.txt");
+    if (!out.empty()) expect_whole_result_lines(out, "korvan_out.txt");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(r.peak_kib, 64 * 1024);
+#endif
+  }
+}
+
+TEST(Faults, AFifoOrAPipeAsInputEndsAtItsEnd) {
+  const std::string input = records(1);
+  {
+    SCOPED_TRACE("FIFO");
+    Workdir dir;
+    const std::string fifo = (dir / "in.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+      const int fd = ::open(fifo.c_str(), O_WRONLY);  // waits for the program
+      if (fd < 0) return;
+      const ssize_t n = ::write(fd, input.data(), input.size());
+      (void)n;
+      ::close(fd);
+    });
+    const Outcome r = run(dir, "\n1\nin.fifo\n2\n1\n\n", {.seconds = 20});
+    writer.join();
+    EXPECT_EQ(r.signal, 0) << "hung (SIGALRM is the time limit)";
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" Read          3 DATA"), std::string::npos);
+    expect_whole_result_lines(read_file(dir / "korvan_out.txt"), "korvan_out.txt");
+  }
+  {
+    SCOPED_TRACE("/dev/fd/9, as a shell's process substitution gives it");
+    Workdir dir;
+    const Outcome r = run(dir, "\n1\n/dev/fd/9\n2\n1\n\n", {.seconds = 20, .fd9 = &input});
+    EXPECT_EQ(r.signal, 0) << "hung (SIGALRM is the time limit)";
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" Read          3 DATA"), std::string::npos);
+  }
+}
+
+TEST(Faults, TheOutputNeverTakesThePlaceOfTheInput) {
+  // The input named as the output, by any path, and the replacement agreed
+  // to: refused in the warning frame, asked again; the input is unchanged.
+  Workdir dir;
+  const std::string input = records(1);
+  write_file(dir / "korvan_in.txt", input);
+  std::filesystem::create_hard_link(dir / "korvan_in.txt", dir / "hard.txt");
+  std::filesystem::create_symlink(dir / "korvan_in.txt", dir / "soft.txt");
+  const std::string names[] = {"korvan_in.txt", "./korvan_in.txt", (dir / "korvan_in.txt").string(),
+                               "hard.txt", "soft.txt"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(dir / "results.txt");
+    // The name, yes to replacing it, Return at the warning, another name.
+    const Outcome r = run(dir, "\n1\n\n2\n1\n" + name + "\ny\n\nresults.txt\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" COULD NOT OPEN fracture data output FILE"), std::string::npos);
+    EXPECT_NE(r.out.find(" ===> RETRYING"), std::string::npos);
+    EXPECT_NE(r.out.find(" output file results.txt closed"), std::string::npos) << r.out;
+    EXPECT_TRUE(read_file(dir / "korvan_in.txt") == input) << "the input was changed";
+    expect_whole_result_lines(read_file(dir / "results.txt"), "results.txt");
+  }
+}
+
+TEST(Faults, ADeviceNamedAsOutputIsWrittenAndNeverRemoved) {
+  // A link to /dev/null for everyone; a device node of its own as root.
+  Workdir dir;
+  write_file(dir / "korvan_in.txt", records(1));
+  std::filesystem::create_symlink("/dev/null", dir / "nullink");
+  std::vector<std::string> names = {"nullink"};
+  if (::geteuid() == 0 && ::mknod((dir / "mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    names.push_back("mynull");
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    struct stat before {};
+    ASSERT_EQ(::lstat((dir / name).c_str(), &before), 0);
+    const Outcome r = run(dir, "\n1\n\n2\n1\n" + name + "\ny\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" output file " + name + " closed"), std::string::npos) << r.out;
+    struct stat after {};
+    ASSERT_EQ(::lstat((dir / name).c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << "replaced by a regular file";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST(Faults, ClosedStandardDescriptorsNeverReceiveADataFile) {
+  // Started without standard input, output or error: these are opened on
+  // /dev/null first, so the input file never becomes standard error (where
+  // the report of the end of the answers would go).
+  struct Case {
+    std::vector<int> closed;
+    const char* answers;
+    int status;
+  };
+  const Case cases[] = {
+      {{2}, "\n1\n\n2\n", 255},  // the answers end at the output menu
+      {{1}, "\n1\n\n2\n1\n\n", 0},
+      {{0}, "", 255},
+      {{0, 1, 2}, "", 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.closed));
+    Workdir dir;
+    const std::string input = records(1);
+    write_file(dir / "korvan_in.txt", input);
+    const Outcome r = run(dir, c.answers, {.seconds = 20, .closed = c.closed});
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_TRUE(read_file(dir / "korvan_in.txt") == input) << read_file(dir / "korvan_in.txt");
+    if (c.status == 0) expect_whole_result_lines(read_file(dir / "korvan_out.txt"), "output");
+  }
+}
+
+TEST(Faults, RunningOutOfMemoryEndsTheRunInOrder) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
+#else
+  // A 5 MB line under address-space limits: the line cannot be held (a read
+  // failure of that record) or memory runs out elsewhere (three lines,
+  // status 255); either way nothing aborts and the output file is whole.
+  Workdir dir;
+  const std::string input = records(1) + std::string(5'000'000, '1') + " 90 50 0\n" + records(1);
+  write_file(dir / "korvan_in.txt", input);
+  for (const rlim_t mib : {12, 16, 20, 24, 32}) {
+    SCOPED_TRACE(std::to_string(mib) + " MiB");
+    std::filesystem::remove(dir / "korvan_out.txt");
+    const Outcome r = run(dir, kFileToFile, {.seconds = 60, .address_space = mib << 20});
+    EXPECT_EQ(r.signal, 0) << "aborted";
+    if (r.status == 255) {
+      EXPECT_EQ(r.err, "? System Error:\n? Cannot allocate memory\n? ALLOCATE\n");
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.out.find(" Converted "), std::string::npos);
+    }
+    const std::string out = read_file(dir / "korvan_out.txt");
+    if (!out.empty()) expect_whole_result_lines(out, "korvan_out.txt");
+    EXPECT_TRUE(read_file(dir / "korvan_in.txt") == input);
+  }
+#endif
 }
 
 }  // namespace

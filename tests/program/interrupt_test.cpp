@@ -1,6 +1,7 @@
-// Ctrl-C (SIGINT) sent to a running program with its answers piped in: the
-// run ends with status 130 and the output file holds whole lines, in order,
-// nothing missing before the last one.
+// Ctrl-C (SIGINT), SIGTERM, SIGHUP and SIGQUIT sent to a running program with
+// its answers piped in: the run ends by that same signal (a shell shows
+// 128 + n), the output file holds whole lines, in order, nothing missing
+// before the last one, and the input file is unchanged.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -48,6 +50,9 @@ class PipedRun {
       ::dup2(fd_err, 2);
       ::close(fds[0]);
       ::close(fds[1]);
+      // Signals as an interactive shell leaves them for its commands.
+      for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, SIG_DFL);
+      ::alarm(120);  // the hard limit of the run
       ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -68,12 +73,14 @@ class PipedRun {
   PipedRun& operator=(const PipedRun&) = delete;
 
   bool started() const { return pid_ > 0; }
-  void interrupt() const { ::kill(pid_, SIGINT); }
+  void interrupt(int sig = SIGINT) const { ::kill(pid_, sig); }
   void close_input() {
     if (input_ >= 0) ::close(input_);
     input_ = -1;
   }
   std::string screen() const { return read_file(out_); }
+  // The signal that ended the run (0: it exited); after exit_status().
+  int signal() const { return signal_; }
 
   // The exit status (-1 when ended by a signal, -2 on time-out).
   int exit_status() {
@@ -82,6 +89,7 @@ class PipedRun {
       int wstatus = 0;
       if (::waitpid(pid_, &wstatus, WNOHANG) == pid_) {
         status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        signal_ = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
@@ -102,6 +110,7 @@ class PipedRun {
 
  private:
   static constexpr int kRunning = -100;
+  int signal_ = 0;
   fs::path out_;
   pid_t pid_ = -1;
   int input_ = -1;
@@ -122,7 +131,7 @@ std::string input_file(std::size_t records) {
   return text;
 }
 
-TEST(Interrupt, ALongFileRunEndsWithWholeLinesInOrderAndStatus130) {
+TEST(Interrupt, ALongFileRunEndsByTheSignalWithWholeLinesInOrder) {
   // The lines of one round of the records, from a complete run.
   Workdir small;
   write_file(small / "korvan_in.txt", input_file(kRound));
@@ -134,34 +143,42 @@ TEST(Interrupt, ALongFileRunEndsWithWholeLinesInOrderAndStatus130) {
 
   constexpr std::size_t kRecordsInLongRun = 2'000'000;
   Workdir dir;
-  write_file(dir / "korvan_in.txt", input_file(kRecordsInLongRun));
+  const std::string input = input_file(kRecordsInLongRun);
+  write_file(dir / "korvan_in.txt", input);
   const fs::path out = dir / "korvan_out.txt";
-  PipedRun run(dir, kFileToFile);
-  ASSERT_TRUE(run.started());
-  // Once the first block of results is in the file, Ctrl-C.
-  ASSERT_TRUE(run.wait_until([&] {
-    std::error_code ec;
-    return fs::file_size(out, ec) > 0 && !ec;
-  })) << run.screen();
-  run.interrupt();
-  EXPECT_EQ(run.exit_status(), 130) << run.screen();
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(::strsignal(sig));
+    fs::remove(out);
+    PipedRun run(dir, kFileToFile);
+    ASSERT_TRUE(run.started());
+    // Once the first block of results is in the file, the signal.
+    ASSERT_TRUE(run.wait_until([&] {
+      std::error_code ec;
+      return fs::file_size(out, ec) > 0 && !ec;
+    })) << run.screen();
+    run.interrupt(sig);
+    EXPECT_EQ(run.exit_status(), -1) << run.screen();
+    EXPECT_EQ(run.signal(), sig);
 
-  const std::string text = read_file(out);
-  ASSERT_FALSE(text.empty());
-  EXPECT_EQ(text.back(), '\n') << "the last line is cut";
-  const auto lines = RunResult{0, masked(text), ""}.lines();
-  ASSERT_GT(lines.size(), 2u);
-  EXPECT_LT(lines.size(), kRecordsInLongRun + 2) << "the run was not interrupted";
-  EXPECT_EQ(lines[0], round[0]);
-  EXPECT_EQ(lines[1], round[1]);
-  for (std::size_t i = 2; i < lines.size(); ++i) {
-    ASSERT_EQ(lines[i], round[2 + (i - 2) % kRound]) << "line " << i + 1;
+    const std::string text = read_file(out);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "the last line is cut";
+    const auto lines = RunResult{0, masked(text), ""}.lines();
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_LT(lines.size(), kRecordsInLongRun + 2) << "the run was not interrupted";
+    EXPECT_EQ(lines[0], round[0]);
+    EXPECT_EQ(lines[1], round[1]);
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+      ASSERT_EQ(lines[i], round[2 + (i - 2) % kRound]) << "line " << i + 1;
+    }
+    // The run ended without its closing lines or tail.
+    EXPECT_EQ(run.screen().find("Converted"), std::string::npos);
+    EXPECT_TRUE(read_file(dir / "korvan_in.txt") == input) << "the input was changed";
+    EXPECT_FALSE(fs::exists(dir / "core"));
   }
-  // The run ended without its closing lines or tail.
-  EXPECT_EQ(run.screen().find("Converted"), std::string::npos);
 }
 
-TEST(Interrupt, CtrlCWhileWaitingForAnAnswerEndsWithStatus130) {
+TEST(Interrupt, CtrlCWhileWaitingForAnAnswerEndsTheRunBySIGINT) {
   Workdir dir;
   PipedRun run(dir, "\n");  // past the head; the input menu then waits
   ASSERT_TRUE(run.started());
@@ -170,7 +187,8 @@ TEST(Interrupt, CtrlCWhileWaitingForAnAnswerEndsWithStatus130) {
   })) << run.screen();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the read
   run.interrupt();
-  EXPECT_EQ(run.exit_status(), 130) << run.screen();
+  EXPECT_EQ(run.exit_status(), -1) << run.screen();
+  EXPECT_EQ(run.signal(), SIGINT);
   EXPECT_EQ(run.screen().find("New value"), std::string::npos);
 }
 

@@ -220,15 +220,27 @@ TEST(Program, BadRecordsFinishWhenThePipedAnswersHaveEnded) {
             "error: same dip direction [modulo 180], late detection");
 }
 
+// A title as it stands in a file: between quotes, each apostrophe doubled.
+std::string quoted_title(const std::string& title) {
+  std::string out = "'";
+  for (const char c : title) {
+    out += c;
+    if (c == '\'') out += c;
+  }
+  return out + "'";
+}
+
 TEST(Program, OutputFileReadsBackWithTheSameResultLines) {
+  // Titles with apostrophes (one at the end) read back as they were written.
+  for (const std::string title : {"round trip", "Jones'", "it's Ann's 'site'"})
   for (const char* format : {"1", "2"}) {
-    SCOPED_TRACE(format);
+    SCOPED_TRACE(title + " " + format);
     Workdir dir;
     const std::string records = std::string(format) == "1"
                                     ? "16 'E' 50 'N'\n16 'W' 200 'A'\n30 'E' 60 'S'\n20 'E' 95 'N'\n"
                                       "16 '''' 50 'N'\n"
                                     : "16 90 50 0\n16 180 0 200\n30 0 0 90\n95 0 10 90\n";
-    write_file(dir / "korvan_in.txt", "'round trip'\nnames\n" + records);
+    write_file(dir / "korvan_in.txt", quoted_title(title) + "\nnames\n" + records);
     const std::string answers = std::string(head) + "1\n\n" + format + "\n1\n";
     auto first = run_program(dir, answers + "first.txt\n");
     ASSERT_EQ(first.status, 0) << first.err;
@@ -242,7 +254,9 @@ TEST(Program, OutputFileReadsBackWithTheSameResultLines) {
       // A letter that is an apostrophe is written doubled between its quotes.
       EXPECT_EQ(a.back(), "  16.0\t''''\t  50.0\t'N'\t      \t      \terror: 1st direction should be E,W,N,S");
     }
-    EXPECT_EQ(masked(b[0]), header_line("round trip", "first.txt"));
+    const std::string written = quoted_title(title);
+    EXPECT_EQ(masked(a[0]), header_line(written.substr(1, written.size() - 2), "korvan_in.txt"));
+    EXPECT_EQ(masked(b[0]), header_line(written.substr(1, written.size() - 2), "first.txt"));
     // A numerical record whose strike was reset reads back with the reset strike,
     // which has the dip to its right: same values, no reset comment.
     const std::string reset = "output strike = input strike + 180";

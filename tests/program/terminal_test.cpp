@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -97,6 +98,7 @@ class TerminalRun {
         int wstatus = 0;
         if (::waitpid(pid_, &wstatus, WNOHANG) == pid_) {
           status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+          signal_ = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
         } else {
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -106,6 +108,14 @@ class TerminalRun {
   }
 
   const std::string& screen() const { return screen_; }
+  // The signal that ended the program (0: it exited); after exit_status().
+  int signal() const { return signal_; }
+  void send(int sig) const { ::kill(pid_, sig); }
+  // Closes the terminal, as when its window is closed.
+  void hang_up() {
+    ::close(master_);
+    master_ = -1;
+  }
 
   // Echo and whole-line input on: no editor left the terminal in its mode.
   bool terminal_in_normal_mode() const {
@@ -120,6 +130,7 @@ class TerminalRun {
   // Adds what the terminal shows to screen_; false when nothing more can come
   // (the program closed the terminal) or the deadline passed.
   bool collect(Clock::time_point deadline) {
+    if (master_ < 0) return false;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd p{master_, POLLIN, 0};
@@ -137,6 +148,7 @@ class TerminalRun {
   int master_ = -1;
   pid_t pid_ = -1;
   int status_ = kRunning;
+  int signal_ = 0;
   std::string screen_;
   std::size_t seen_ = 0;
 };
@@ -239,7 +251,7 @@ TEST(Terminal, CtrlDAtTheProgramHeadIsTheEndOfTheKeyboardInput) {
       << screen;
 }
 
-TEST(Terminal, CtrlCAtAPromptEndsTheRunWithStatus130) {
+TEST(Terminal, CtrlCAtAPromptEndsTheRunBySIGINT) {
   // At a menu, and in the middle of a line being typed at the file chooser
   // (the output file chosen before is closed and kept).
   for (const bool in_chooser : {false, true}) {
@@ -256,9 +268,69 @@ TEST(Terminal, CtrlCAtAPromptEndsTheRunWithStatus130) {
       ASSERT_TRUE(run.wait_for("korvan")) << run.screen();
     }
     run.type("\x03");
-    EXPECT_EQ(run.exit_status(), 130) << run.screen();
+    EXPECT_EQ(run.exit_status(), -1) << run.screen();
+    EXPECT_EQ(run.signal(), SIGINT);
     EXPECT_TRUE(run.terminal_in_normal_mode());
   }
+}
+
+TEST(Terminal, SignalsInTheMiddleOfATypedLineLeaveTheTerminalInItsNormalMode) {
+  // SIGTERM, SIGHUP and Ctrl-\ (SIGQUIT) while the editor holds the
+  // terminal: the run ends by that signal, the terminal back in its mode.
+  for (const int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(::strsignal(sig));
+    Workdir dir;
+    TerminalRun run(dir);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.wait_for(kHitReturn)) << run.screen();
+    run.type("\r");
+    ASSERT_TRUE(run.wait_for(kNewValue)) << run.screen();
+    run.type("1");
+    ASSERT_TRUE(run.wait_for("1")) << run.screen();
+    if (sig == SIGQUIT) {
+      run.type("\x1c");
+    } else {
+      run.send(sig);
+    }
+    EXPECT_EQ(run.exit_status(), -1) << run.screen();
+    EXPECT_EQ(run.signal(), sig);
+    EXPECT_TRUE(run.terminal_in_normal_mode());
+  }
+}
+
+TEST(Terminal, AClosedTerminalLosesNoRecordTypedIntoAFile) {
+  // Keyboard to a file: two records typed, then the terminal window is
+  // closed while the program waits. The file holds the header and both
+  // result lines, whole.
+  Workdir dir;
+  TerminalRun run(dir);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.wait_for(kHitReturn)) << run.screen();
+  run.type("\r");
+  for (const char* answer : {"2\r", "Site\r", "2\r", "1\r"}) {
+    ASSERT_TRUE(run.wait_for(kNewValue)) << run.screen();
+    run.type(answer);
+  }
+  ASSERT_TRUE(run.wait_for("File name [korvan_out.txt]")) << run.screen();
+  run.type("out.txt\r");
+  for (const char* record : {"16 90 50 0\r", "45 90 45 0\r"}) {
+    ASSERT_TRUE(run.wait_for(kNewValue)) << run.screen();
+    run.type("\r");
+    ASSERT_TRUE(run.wait_for("Enter data :")) << run.screen();
+    run.type(record);
+  }
+  ASSERT_TRUE(run.wait_for(kNewValue)) << run.screen();
+  // Each line is in the file as soon as it is complete.
+  const auto lines = [&] { return kvx_test::RunResult{0, read_file(dir / "out.txt"), ""}.lines(); };
+  EXPECT_EQ(lines().size(), 4u) << read_file(dir / "out.txt");
+  run.hang_up();
+  EXPECT_EQ(run.exit_status(), -1);
+  EXPECT_EQ(run.signal(), SIGHUP);
+  const std::string text = read_file(dir / "out.txt");
+  ASSERT_EQ(lines().size(), 4u) << text;
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(text.rfind("'Site'\tinput file = keyboard", 0), 0u) << text;
+  EXPECT_EQ(lines()[3], "  45.0\t  90.0\t  45.0\t   0.0\t 315.0\t  54.7\t ");
 }
 
 }  // namespace

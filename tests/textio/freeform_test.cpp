@@ -381,9 +381,9 @@ TEST(FreeformText, RepeatedAndMixedItems) {
   EXPECT_SAME_FLOAT(x, 5.0f);
 }
 
-TEST(FreeformText, UnclosedQuoteInATextIsTheEndOfTheSource) {
+TEST(FreeformText, UnclosedQuoteInATextIsAFailureNotTheEnd) {
   FixedText field(5, "?????");
-  EXPECT_EQ(read_free_text("'abc", {field}, kBoth), kEnd);
+  EXPECT_EQ(read_free_text("'abc", {field}, kBoth), IoStatus::failed(ioerr::past_end_of_file));
   EXPECT_EQ(field.view(), "?????");
 }
 
@@ -477,7 +477,9 @@ TEST_F(FreeformUnit, QuotedTextOverLineEnds) {
       {"'ab\n\n  cd'\n", kOk, "ab  cd  "},
       {"'ab''\n'\n", kOk, "ab'     "},
       {"\n\n'it''s\n here'", kOk, "it's her"},
-      {"'ab\ncd\n", kEnd, "????????"},
+      // A quote the end of the file finds open: the text ran away, which is
+      // a failure of the statement, not the end of the data.
+      {"'ab\ncd\n", IoStatus::failed(ioerr::past_end_of_file), "????????"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -486,6 +488,14 @@ TEST_F(FreeformUnit, QuotedTextOverLineEnds) {
     EXPECT_EQ(read_free(kUnit, {field}, kBoth), c.status);
     EXPECT_EQ(field.view(), c.value);
   }
+  // A quoted text is bounded as a line is: one that runs on past the limit
+  // fails before the end of the file.
+  std::string file = "'";
+  const std::string mib_line(1u << 20, 'x');
+  for (std::size_t i = 0; i <= (max_line_length >> 20); ++i) file += mib_line + "\n";
+  connect_unit_to_text(kUnit, file + "'\n");
+  FixedText field(8, "????????");
+  EXPECT_EQ(read_free(kUnit, {field}, kBoth), IoStatus::failed(ioerr::line_too_long));
 }
 
 // The header and the records of an input file, as the program reads them.

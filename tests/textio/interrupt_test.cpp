@@ -1,5 +1,5 @@
 // Ctrl-C: the flag set by the handler, and the end of the run at the next
-// whole line with the files written out and closed.
+// whole line with the files written out and closed, by the same signal.
 #include "textio/interrupt.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ TEST_F(Interrupt, EndsAtTheNextWholeLineWithTheFileWrittenOut) {
         kvx::write_line(26, "never written");
         std::exit(4);
       },
-      ::testing::ExitedWithCode(kvx::interrupt_exit_status), "");
+      ::testing::KilledBySignal(SIGINT), "");
   std::string expected = "header\n";
   for (int i = 0; i < 1000; ++i) expected += "line " + std::to_string(i) + "\n";
   expected += "the last whole line\n";
@@ -94,7 +94,7 @@ TEST_F(Interrupt, EndsAWaitForTheKeyboard) {
         kvx::read_line(kvx::keyboard_unit, line);
         std::exit(3);
       },
-      ::testing::ExitedWithCode(kvx::interrupt_exit_status), "");
+      ::testing::KilledBySignal(SIGINT), "");
   EXPECT_EQ(read_file(out), "before the wait\n");
 }
 

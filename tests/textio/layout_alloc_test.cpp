@@ -1,6 +1,9 @@
 // Output statements allocate no memory once their buffers have grown.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "allocation_counter.h"
@@ -20,7 +23,12 @@ TEST(LayoutAllocation, NoneInSteadyState) {
   std::string out;
   FixedText four(4);
   reset_unit_table();
-  ASSERT_TRUE(open_unit(30, "/dev/null", "old").ok());
+  // A file of its own (a file opened "old" is read only).
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("kvx-alloc-" + std::to_string(::getpid())))
+          .string();
+  std::filesystem::remove(file);
+  ASSERT_TRUE(open_unit(30, file, "new").ok());
   auto statements = [&] {
     format_layout(out, kResult, result);
     format_layout(out, kSmall, small);
@@ -33,6 +41,7 @@ TEST(LayoutAllocation, NoneInSteadyState) {
   for (int i = 0; i < 100; ++i) statements();
   EXPECT_EQ(kvx_test::allocations, before);
   reset_unit_table();
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -208,19 +208,18 @@ TEST_F(UnitsTest, CreatedFileRightsFollowTheUmask) {
   }
 }
 
-TEST_F(UnitsTest, ReadOnlyFileOpensForReadingOnly) {
-  // Read-write opens are refused, as for a file without write permission
-  // (the superuser would not see that with chmod).
+TEST_F(UnitsTest, AFileOpenedOldIsOpenedForReadingOnly) {
+  // Reading only, so a FIFO or /dev/stdin ends at its end, and the input can
+  // never be written.
+  static int flags_seen = -1;
   system_calls().open = [](const char* p, int flags, mode_t mode) {
-    if ((flags & O_ACCMODE) == O_RDWR) {
-      errno = EACCES;
-      return -1;
-    }
+    flags_seen = flags;
     return ::open(p, flags, mode);
   };
   const std::string file = path("ro.txt");
   spit(file, "line\n");
   ASSERT_TRUE(open_unit(kUnit, file, "old").ok());
+  EXPECT_EQ(flags_seen & O_ACCMODE, O_RDONLY);
   std::string line;
   EXPECT_TRUE(read_line(kUnit, line).ok());
   EXPECT_EQ(line, "line");
@@ -258,17 +257,6 @@ TEST_F(UnitsTest, FileOutputIsWrittenInBlocksOf8192) {
   EXPECT_EQ(fs::file_size(file), 82u * 100u + 20001u);
   EXPECT_FALSE(unit_connected(kUnit));
   EXPECT_TRUE(close_unit(kUnit).ok()) << "closing an unconnected unit does nothing";
-}
-
-TEST_F(UnitsTest, WritingAfterReadingContinuesWhereTheReadingStopped) {
-  const std::string file = path("rw.txt");
-  spit(file, "a\nb\nc\n");
-  ASSERT_TRUE(open_unit(kUnit, file, "old").ok());
-  std::string line;
-  read_line(kUnit, line);
-  write_line(kUnit, "X");
-  close_unit(kUnit);
-  EXPECT_EQ(slurp(file), "a\nX\nc\n");
 }
 
 TEST_F(UnitsTest, CaptureAndTextSeams) {
@@ -340,6 +328,147 @@ TEST_F(UnitsTest, FullDiskIsReportedAndCloseAllDoesNotFail) {
   EXPECT_EQ(fs::file_size(file), 8192u);
   close_all_units();  // the buffer cannot be written; the failure is ignored
   EXPECT_FALSE(unit_connected(kUnit));
+}
+
+TEST_F(UnitsTest, AFailedWriteCutsTheFileBackToItsLastWholeLine) {
+  // Lines of 1000 bytes do not end on the 8192-byte blocks. Cases: the disk
+  // fills in the second block; part of the second block goes out first; the
+  // very first write fails.
+  struct Case {
+    const char* what;
+    std::vector<int> script;
+    std::size_t lines_kept;
+  };
+  const std::vector<Case> cases = {
+      {"second block refused", {0, -ENOSPC}, 8},
+      {"second block cut short", {0, 3000, -ENOSPC}, 11},
+      {"first block refused", {-EFBIG}, 0},
+  };
+  const std::string line(999, 'z');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = path("out.txt");
+    fs::remove(file);
+    ASSERT_TRUE(open_unit(kUnit, file, "new").ok());
+    g_script = c.script;
+    g_calls = 0;
+    system_calls().write = scripted_write;
+    IoStatus st;
+    for (int i = 0; i < 100 && (st = write_line(kUnit, line)).ok(); ++i) {
+    }
+    EXPECT_TRUE(st.is_error());
+    EXPECT_EQ(fs::file_size(file), c.lines_kept * 1000u);
+    EXPECT_FALSE(write_line(kUnit, line).ok()) << "nothing more goes to a broken file";
+    close_all_units();  // the rest of the buffer is not written
+    EXPECT_EQ(fs::file_size(file), c.lines_kept * 1000u);
+    reset_system_calls();
+  }
+}
+
+TEST_F(UnitsTest, WriteThroughPutsEveryLineInTheFileAtOnce) {
+  const std::string file = path("out.txt");
+  ASSERT_TRUE(open_unit(kUnit, file, "new").ok());
+  write_line(kUnit, "header");
+  EXPECT_EQ(slurp(file), "");
+  set_write_through(kUnit);
+  EXPECT_EQ(slurp(file), "header\n");
+  write_line(kUnit, "typed record");
+  EXPECT_EQ(slurp(file), "header\ntyped record\n");
+}
+
+TEST_F(UnitsTest, OverLongLinesAreReadFailuresAndTheNextLineFollows) {
+  // The limit counts after tab expansion; the rest of an over-long line is
+  // skipped, also when it spans many read blocks.
+  const std::size_t max = max_line_length;
+  struct Case {
+    const char* what;
+    std::string content;
+    bool too_long;
+  };
+  const std::vector<Case> cases = {
+      {"exactly the limit", std::string(max, 'x'), false},
+      {"one over the limit", std::string(max + 1, 'x'), true},
+      {"tabs over the limit", std::string(max / 8 + 1, '\t'), true},
+      {"tabs at the limit, carriage returns dropped", std::string(max / 8, '\t') + "\r\r", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = path("long.txt");
+    spit(file, "first\n" + c.content + "\nnext\n");
+    ASSERT_TRUE(open_unit(kUnit, file, "old").ok());
+    std::string line;
+    ASSERT_TRUE(read_line(kUnit, line).ok());
+    const IoStatus st = read_line(kUnit, line);
+    if (c.too_long) {
+      EXPECT_EQ(st, IoStatus::failed(ioerr::line_too_long));
+      EXPECT_EQ(line, "");
+    } else {
+      EXPECT_TRUE(st.ok());
+      EXPECT_EQ(line.size(), max);
+    }
+    ASSERT_TRUE(read_line(kUnit, line).ok());
+    EXPECT_EQ(line, "next");
+    EXPECT_TRUE(read_line(kUnit, line).is_end());
+    close_unit(kUnit);
+  }
+  // A line with no end at all: the failure comes once the limit is passed.
+  ASSERT_TRUE(open_unit(kUnit, "/dev/zero", "old").ok());
+  std::string line;
+  EXPECT_EQ(read_line(kUnit, line), IoStatus::failed(ioerr::line_too_long));
+}
+
+TEST_F(UnitsTest, AFileToWriteNeverTakesThePlaceOfAnOpenFile) {
+  // The input is open on unit 25; the output, by any name of the same file,
+  // is refused and nothing is touched.
+  const std::string input = path("in.txt");
+  spit(input, "'t'\n'n'\n16 90 50 0\n");
+  ASSERT_TRUE(open_unit(kUnit, input, "old").ok());
+  fs::create_hard_link(input, path("hard.txt"));
+  fs::create_symlink(input, path("soft.txt"));
+  for (const std::string& name : {input, path("./in.txt"), path("hard.txt"), path("soft.txt")}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(open_unit(26, name, "new"), IoStatus::failed(ioerr::file_in_use));
+    EXPECT_FALSE(unit_connected(26));
+    // Also when the chooser was told to replace it.
+    connect_unit_to_capture(screen_unit);
+    connect_unit_to_text(keyboard_unit, name + "\ny\n");
+    EXPECT_EQ(open_unit(26, "", "new", "x.txt"), IoStatus::failed(ioerr::file_in_use));
+    EXPECT_EQ(slurp(input), "'t'\n'n'\n16 90 50 0\n");
+  }
+  EXPECT_TRUE(open_unit(26, path("other.txt"), "new").ok());
+}
+
+TEST_F(UnitsTest, OnlyARegularFileIsRemovedToBeReplaced) {
+  // Named as the output and agreed to be replaced: a regular file is created
+  // anew; a FIFO, a link to a device and a link to a file are written as
+  // they are, never unlinked (the link's target file is emptied).
+  const std::string fifo = path("fifo"), to_null = path("null"), to_file = path("link");
+  const std::string target = path("target.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", to_null);
+  spit(target, "old\n");
+  fs::create_symlink(target, to_file);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // so the open does not wait
+  ASSERT_GE(reader, 0);
+  for (const std::string& name : {fifo, to_null, to_file}) {
+    SCOPED_TRACE(name);
+    connect_unit_to_capture(screen_unit);
+    connect_unit_to_text(keyboard_unit, name + "\ny\n");
+    ASSERT_TRUE(open_unit(26, "", "new", "x.txt").ok());
+    EXPECT_TRUE(write_line(26, "result").ok());
+    EXPECT_TRUE(close_unit(26).ok());
+  }
+  struct stat sb {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &sb), 0);
+  EXPECT_TRUE(S_ISFIFO(sb.st_mode));
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 7);
+  EXPECT_STREQ(got, "result\n");
+  ::close(reader);
+  EXPECT_TRUE(fs::is_symlink(to_null));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_symlink(to_file));
+  EXPECT_EQ(slurp(target), "result\n");
 }
 
 TEST_F(UnitsTest, ReadsRetryInterruptionsAndReportErrors) {
