@@ -61,7 +61,7 @@ ChosenFile choose_file(ChooserKind kind, std::string_view suggested) {
   std::string answer;
   {
     const PathCompletion completion(home_folder());  // Tab completes the path
-    answer = ask(" File name [" + std::string(suggested) + "] (Return keeps it, - cancels):");
+    answer = ask(" File name [" + std::string(suggested) + "] (Return keeps it, - asks again):");
   }
   if (answer.empty()) answer = std::string(trimmed(suggested));
   if (answer.empty() || answer == " " || answer == "-") return cancelled;
@@ -77,8 +77,12 @@ ChosenFile choose_file(ChooserKind kind, std::string_view suggested) {
 
   struct stat sb {};
   if (::stat(chosen.typed.c_str(), &sb) != 0) return chosen;  // a new name
-  if (S_ISDIR(sb.st_mode)) return {IoStatus::failed(EISDIR), {}, {}, false};
-  if (!means_yes(ask(" " + chosen.path + " exists. Replace it? [y/N]:"))) return cancelled;
+  // A folder, or a file the user keeps: no file is chosen, but the report
+  // names what was typed.
+  if (S_ISDIR(sb.st_mode)) return {IoStatus::failed(EISDIR), {}, chosen.path, false};
+  if (!means_yes(ask(" " + chosen.path + " exists. Replace it? [y/N]:"))) {
+    return {cancelled.status, {}, chosen.path, false};
+  }
   chosen.replace = true;
   return chosen;
 }

@@ -139,6 +139,10 @@ void start_editor() {
   stifle_history(1000);
   rl_attempted_completion_function = complete_path;
   rl_completion_entry_function = next_completion;
+  // libedit finds the word to complete with the basic set, readline with
+  // the completer's: both empty, so blanks, quotes, brackets and "=" are
+  // part of the name like any other character.
+  rl_basic_word_break_characters = whole_line;
   rl_completer_word_break_characters = whole_line;
 #if defined(KVX_LINE_EDITING_READLINE)
   // A Tab with nothing left to add lists the candidates at once (as libedit

@@ -318,7 +318,10 @@ IoStatus open_unit(int unit, std::string_view name, std::string_view status,
   bool replace = false;
   if (name.empty()) {
     ChosenFile chosen = choose_file(is_old ? ChooserKind::existing : ChooserKind::save, suggested);
-    if (!chosen.status.ok()) return chosen.status;
+    if (!chosen.status.ok()) {
+      last_attempt() = chosen.path;  // a refused folder or kept file is named
+      return chosen.status;
+    }
     path = std::move(chosen.typed);
     full = std::move(chosen.path);
     replace = chosen.replace;

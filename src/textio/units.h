@@ -69,7 +69,8 @@ IoStatus write_line(int unit, std::string_view line);
 bool unit_connected(int unit);
 
 // The full name of the file that the last open_unit tried to open, whether
-// the open succeeded or not; empty when the file chooser was cancelled. A
+// the open succeeded or not, also a folder or an existing file that the user
+// refused in the file chooser; empty when the chooser was cancelled. A
 // dialogue that reports a failed open shows this name.
 std::string_view attempted_file_name();
 
