@@ -16,6 +16,7 @@
 #include "runinfo/probes.h"
 #include "runinfo/runinfo.h"
 #include "textio/layout.h"
+#include "textio/line_editor.h"
 #include "textio/units.h"
 
 namespace kvx {
@@ -172,6 +173,9 @@ void run_korvandelix() {
     }
 
     banner("READING INPUT DATA");
+    // Records typed at the keyboard keep their own history; the questions
+    // asked in the loop use theirs.
+    const EditingHistory history(HistoryKind::records);
     const FixedText end_question(50, "End input and exit");
     for (;;) {
       if (isrc == 2) {

@@ -222,11 +222,21 @@ void clean_line(std::string& line, std::string& scratch) {
 
 // A keyboard line from the line editor. What the screen and standard error
 // hold is written out first, so the prompt line shows above the edited line.
+// The last line written to the screen on a terminal (kept in its scratch
+// text): the question above an edited line, drawn again after a stop.
+std::string_view last_screen_line() {
+  const Unit* u = find_unit(screen_unit);
+  if (u == nullptr || !u->immediate || u->scratch.empty()) return {};
+  std::string_view last = u->scratch;
+  if (last.back() == '\n') last.remove_suffix(1);
+  return last;
+}
+
 IoStatus read_edited_line(std::string& line, std::string& scratch) {
   for (const int shown : {screen_unit, stderr_unit}) {
     if (Unit* u = find_unit(shown)) flush_unit(*u);
   }
-  switch (edit_line(line)) {
+  switch (edit_line(line, last_screen_line())) {
     case EditedLine::interrupted:
       end_on_interrupt();
     case EditedLine::end_of_input:
