@@ -147,7 +147,6 @@ void bind_tab(bool complete) {
 volatile std::sig_atomic_t stop_requested = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
-bool stopped_here = false;  // the stop was ours: the shell wrote below the line
 std::string question_shown;  // the prompt line above the edited line
 
 void note_editor_signal(int sig) {
@@ -219,19 +218,19 @@ void stop_for_job_control() {
   ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
   ::raise(SIGTSTP);
   ::sigaction(SIGTSTP, &ours, nullptr);
-  stopped_here = true;
   continued = 1;  // a stop in a group without job control does not stop
 }
 
 // After a stop: the editor's mode back, the question and the partial line
-// drawn again on fresh lines.
+// drawn again. The cursor is at the start of a fresh line when a shell took
+// the terminal meanwhile, else after the partial line, which the question
+// then replaces.
 void continue_editing() {
   rl_prep_terminal(1);
-  std::string text = stopped_here ? "\r" : "\r\n";
-  stopped_here = false;
+  std::string text = "\r";
   if (!question_shown.empty()) {
     text += question_shown;
-    text += '\n';
+    text += "\x1b[K\n";
   }
   show(text);
   rl_forced_update_display();
@@ -350,6 +349,7 @@ void start_editor() {
   rl_basic_word_break_characters = whole_line;
   rl_completer_word_break_characters = whole_line;
 #if defined(KVX_LINE_EDITING_READLINE)
+  rl_change_environment = 0;  // a new window size does not set LINES and COLUMNS
   // A Tab with nothing left to add lists the candidates at once (as libedit
   // does), rather than after one more Tab.
   rl_variable_bind("show-all-if-unmodified", "on");
