@@ -15,6 +15,7 @@
 #include "textio/file_chooser.h"
 #include "textio/interrupt.h"
 #include "textio/line_editor.h"
+#include "textio/progress.h"
 
 namespace kvx {
 
@@ -373,6 +374,18 @@ IoStatus unit_file_name(int unit, FixedText& field) {
 
 bool unit_connected(int unit) { return find_unit(unit) != nullptr; }
 
+bool unit_read_percent(int unit, int& percent) {
+  const Unit* u = find_unit(unit);
+  if (u == nullptr || u->fd < 0 || !u->owns_fd) return false;
+  struct stat sb {};
+  if (::fstat(u->fd, &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_size <= 0) return false;
+  const off_t at = ::lseek(u->fd, 0, SEEK_CUR);
+  if (at < 0) return false;
+  const off_t read = at - static_cast<off_t>(u->in_end - u->in_pos);  // less the read-ahead
+  percent = static_cast<int>(std::clamp<off_t>(read * 100 / sb.st_size, 0, 100));
+  return true;
+}
+
 IoStatus read_line(int unit, std::string& line) {
   line.clear();
   Unit* found = find_unit(unit);
@@ -431,6 +444,7 @@ IoStatus append_line(int unit, std::string_view line) {
     return IoStatus::success();
   }
   if (u.immediate) {
+    if (progress_line_shown()) erase_progress_line();
     u.scratch.assign(line);
     u.scratch.push_back('\n');
     std::size_t done = 0;
@@ -464,6 +478,7 @@ IoStatus write_line(int unit, std::string_view line) {
 }
 
 void close_all_units() {
+  erase_progress_line();
   UnitTable& t = table();
   for (auto& [number, u] : t.units) disconnect(u);
   t.recent.fill(nullptr);

@@ -68,6 +68,11 @@ IoStatus write_line(int unit, std::string_view line);
 // True when the unit is connected.
 bool unit_connected(int unit);
 
+// How far the reading of a file unit has come, in percent of the file's
+// size (0 to 100); false when that is not known: a unit that is not a
+// connected regular file, or an empty one.
+bool unit_read_percent(int unit, int& percent);
+
 // The full name of the file that the last open_unit tried to open, whether
 // the open succeeded or not, also a folder or an existing file that the user
 // refused in the file chooser; empty when the chooser was cancelled. A

@@ -2,6 +2,7 @@
 // path completion in the file chooser, Ctrl-D and Ctrl-C typed at a prompt.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,12 +11,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "run_program.h"
 #include "textio/line_editor.h"
@@ -483,6 +486,154 @@ TEST(Terminal, CtrlCOrCtrlDInALineEndsTheLineFirst) {
       EXPECT_TRUE(rest.substr(0, closing).ends_with("\r\n")) << rest;
     }
   }
+}
+
+// The writing end of a named pipe that the program reads as its input file,
+// so that a test decides how long the records take to come. The open waits
+// for the program to open its end.
+class SlowInput {
+ public:
+  explicit SlowInput(const fs::path& fifo) {
+    const auto deadline = Clock::now() + kTimeout;
+    while (fd_ < 0 && Clock::now() < deadline) {
+      fd_ = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd_ >= 0) ::fcntl(fd_, F_SETFL, 0);
+  }
+  ~SlowInput() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SlowInput(const SlowInput&) = delete;
+  SlowInput& operator=(const SlowInput&) = delete;
+
+  bool opened() const { return fd_ >= 0; }
+  void send(const std::string& text) {
+    ASSERT_EQ(::write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  // 15 batches of 1000 records, one every 100 ms (a run of at least 1.5 s),
+  // then a line that cannot be read, which ends the records.
+  void send_records() {
+    std::string batch;
+    for (int i = 0; i < 1000; ++i) batch += "16 90 50 0\n";
+    for (int i = 0; i < 15; ++i) {
+      send(batch);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    send("x y z w\n");
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+constexpr const char* kSlowHeader = "'Slow site'\n'dipa1' 'dipdir1' 'dipa2' 'dipdir2'\n";
+
+// What a terminal shows at the end, line by line, from what was written to
+// it: a carriage return goes back to the start of the line, other
+// characters overwrite what stands there; escape sequences are left out.
+std::vector<std::string> final_screen(const std::string& written) {
+  std::vector<std::string> lines(1);
+  std::size_t row = 0, col = 0;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const char c = written[i];
+    if (c == '\r') {
+      col = 0;
+    } else if (c == '\n') {
+      if (++row == lines.size()) lines.emplace_back();
+    } else if (c == '\x1b') {
+      if (i + 1 < written.size() && written[i + 1] == '[') {
+        i += 2;
+        while (i < written.size() && !(written[i] >= '@' && written[i] <= '~')) ++i;
+      }
+    } else {
+      std::string& line = lines[row];
+      if (line.size() <= col) line.resize(col + 1, ' ');
+      line[col++] = c;
+    }
+  }
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  return lines;
+}
+
+// The lines from the one equal to `from` to the one equal to `to`, both kept.
+std::vector<std::string> section(const std::vector<std::string>& lines, const std::string& from,
+                                 const std::string& to) {
+  const auto first = std::find(lines.begin(), lines.end(), from);
+  const auto last = std::find(first, lines.end(), to);
+  if (first == lines.end() || last == lines.end()) return {};
+  return {first, last + 1};
+}
+
+std::vector<std::string> split(const std::string& text) {
+  return kvx_test::RunResult{0, text, ""}.lines();
+}
+
+// A file run that lasts more than a second: at a terminal a progress line
+// shows the records done and their rate; it leaves nothing behind, so the
+// screen afterwards reads as the same run with its output piped, which
+// shows no progress at all. The output files are the same too.
+TEST(Terminal, ProgressOfALongFileRunShowsOnlyAtATerminal) {
+  Workdir piped_dir;
+  ASSERT_EQ(::mkfifo((piped_dir / "korvan_in.txt").c_str(), 0600), 0);
+  // Return at the head, file input, its name, numerical, file output, its
+  // name, Return at the frame of the line that cannot be read.
+  write_file(piped_dir / "answers", "\n1\n\n2\n1\n\n\n");
+  const std::string program = kvx_test::program_path().string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(piped_dir.path().c_str()) != 0) _exit(127);
+    const int in = ::open("answers", O_RDONLY);
+    const int out = ::open("screen", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  {
+    SlowInput input(piped_dir / "korvan_in.txt");
+    ASSERT_TRUE(input.opened());
+    input.send(kSlowHeader);
+    input.send_records();
+  }
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+  ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  const std::string piped = read_file(piped_dir / "screen");
+  EXPECT_EQ(piped.find("records/s"), std::string::npos);
+  EXPECT_EQ(piped.find('\r'), std::string::npos);
+
+  Workdir dir;
+  ASSERT_EQ(::mkfifo((dir / "korvan_in.txt").c_str(), 0600), 0);
+  TerminalRun run(dir);
+  start_to_input_chooser(run);
+  run.type("\r");
+  SlowInput input(dir / "korvan_in.txt");
+  ASSERT_TRUE(input.opened());
+  input.send(kSlowHeader);
+  for (const char* answer : {"2\r", "1\r"}) {  // numerical, to a file
+    ASSERT_TRUE(run.wait_for(kNewValue)) << run.screen();
+    run.type(answer);
+  }
+  ASSERT_TRUE(run.wait_for("File name [korvan_out.txt]")) << run.screen();
+  run.type("\r");
+  ASSERT_TRUE(run.wait_for("READING INPUT DATA")) << run.screen();
+  input.send_records();
+  ASSERT_TRUE(run.wait_for(kHitReturn)) << run.screen();
+  run.type("\r");
+  EXPECT_EQ(run.exit_status(), 0) << run.screen();
+
+  EXPECT_NE(run.screen().find(" records, "), std::string::npos) << run.screen();
+  EXPECT_NE(run.screen().find(" records/s"), std::string::npos) << run.screen();
+  const auto records = section(final_screen(run.screen()), " READING INPUT DATA",
+                               " ===> HIT RETURN TO CONTINUE");
+  EXPECT_FALSE(records.empty()) << run.screen();
+  EXPECT_EQ(records, section(split(piped), " READING INPUT DATA", " ===> HIT RETURN TO CONTINUE"));
+  const auto out = split(read_file(dir / "korvan_out.txt"));
+  const auto piped_out = split(read_file(piped_dir / "korvan_out.txt"));
+  ASSERT_EQ(out.size(), 15002u);
+  EXPECT_TRUE(std::equal(out.begin() + 1, out.end(), piped_out.begin() + 1, piped_out.end()));
 }
 
 }  // namespace
