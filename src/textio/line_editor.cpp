@@ -288,13 +288,13 @@ bool wait_for_key(int fd) {
   return key;
 }
 
-// One byte from the terminal; EOF at its end or on an error.
+// One byte from the terminal; EOF at its end, on an error or on SIGINT.
 int read_byte(int fd) {
   for (;;) {
     unsigned char c = 0;
     const ssize_t n = ::read(fd, &c, 1);
     if (n == 1) return c;
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !interrupt_requested()) continue;
     return EOF;
   }
 }

@@ -381,8 +381,8 @@ bool unit_read_percent(int unit, int& percent) {
   if (::fstat(u->fd, &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_size <= 0) return false;
   const off_t at = ::lseek(u->fd, 0, SEEK_CUR);
   if (at < 0) return false;
-  const off_t read = at - static_cast<off_t>(u->in_end - u->in_pos);  // less the read-ahead
-  percent = static_cast<int>(std::clamp<off_t>(read * 100 / sb.st_size, 0, 100));
+  const off_t taken = at - static_cast<off_t>(u->in_end - u->in_pos);  // less the read-ahead
+  percent = static_cast<int>(std::clamp<off_t>(taken * 100 / sb.st_size, 0, 100));
   return true;
 }
 
