@@ -177,6 +177,16 @@ void flush_streams() {
   }
 }
 
+// A line typed at the terminal without the editor that ended without its
+// line feed (Ctrl-C, or Ctrl-D after some characters): the cursor stands
+// after it, so the screen gets the line feed, and what follows starts on a
+// line of its own.
+void end_typed_line(const Unit& u) {
+  if (!u.tty || ::isatty(STDOUT_FILENO) != 1) return;
+  std::size_t done = 0;
+  write_all(STDOUT_FILENO, "\n", 1, done);
+}
+
 // Fills the read buffer with the next block. Returns the number of bytes
 // read (0 at the end of the input) or -1 with `st` set. Standard input that
 // is not a terminal stays at its end once it has met it: later reads answer
@@ -194,6 +204,7 @@ ssize_t refill(Unit& u, IoStatus& st) {
       return n;
     }
     if (errno == EINTR) {
+      if (interrupt_requested()) end_typed_line(u);
       end_if_interrupted();  // Ctrl-C while waiting for the keyboard
       continue;
     }
@@ -409,6 +420,7 @@ IoStatus read_line(int unit, std::string& line) {
       if (n < 0) return st;
       if (n == 0) {
         if (!any) return IoStatus::end_of_file();
+        end_typed_line(u);
         break;
       }
     }
