@@ -460,14 +460,15 @@ TEST(Terminal, StopAndContinueWhileALineIsTypedRedrawsIt) {
 // A line left by Ctrl-C or Ctrl-D is ended before anything else is shown:
 // Ctrl-C ends the run (the shell's prompt then starts on a line of its own),
 // Ctrl-D on the emptied line ends the keyboard input (the closing follows).
+// Without the editor the terminal itself echoes the line and "^C".
 TEST(Terminal, CtrlCOrCtrlDInALineEndsTheLineFirst) {
-  if (!kvx::line_editing_available()) GTEST_SKIP() << "built without a line-editing library";
   const struct {
     const char* keys;
     int status;
   } cases[] = {{"\x03", 130}, {"\x15\x04", 0}};  // Ctrl-C; Ctrl-U, Ctrl-D
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
+    if (c.status == 0 && !kvx::line_editing_available()) continue;
     Workdir dir;
     TerminalRun run(dir);
     start_keyboard_to_screen(run);
