@@ -232,8 +232,6 @@ void clean_line(std::string& line, std::string& scratch) {
   line.swap(scratch);
 }
 
-// A keyboard line from the line editor. What the screen and standard error
-// hold is written out first, so the prompt line shows above the edited line.
 // The last line written to the screen on a terminal (kept in its scratch
 // text): the question above an edited line, drawn again after a stop.
 std::string_view last_screen_line() {
@@ -244,6 +242,8 @@ std::string_view last_screen_line() {
   return last;
 }
 
+// A keyboard line from the line editor. What the screen and standard error
+// hold is written out first, so the prompt line shows above the edited line.
 IoStatus read_edited_line(std::string& line, std::string& scratch) {
   for (const int shown : {screen_unit, stderr_unit}) {
     if (Unit* u = find_unit(shown)) flush_unit(*u);
