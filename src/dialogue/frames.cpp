@@ -9,6 +9,7 @@
 #include "textio/fixed_text.h"
 #include "textio/io_status.h"
 #include "textio/layout.h"
+#include "textio/line_editor.h"
 #include "textio/units.h"
 
 namespace kvx {
@@ -101,6 +102,7 @@ void menu_head(std::string_view kind, const RoutineId& id) {
 void wait_for_return() {
   if (iocom.lpause == 0) return;
   const FrameLayouts& k = layouts();
+  const EditingHistory history(HistoryKind::other);  // not an answer to keep
   for (;;) {
     if (iocom.lcmdopen != 0) {
       kept().prompt_commands.write(iocom.ierrout, k.prompt, "===> HIT RETURN TO RESUME COMMANDS");

@@ -8,6 +8,7 @@
 #include "textio/freeform.h"
 #include "textio/io_status.h"
 #include "textio/layout.h"
+#include "textio/line_editor.h"
 
 namespace kvx {
 namespace {
@@ -90,6 +91,7 @@ void write_help_table(const RoutineId& id) {
 
 void inchardef(FixedText& cval, std::string_view prompt, std::string_view cdef, int& istat) {
   static constexpr RoutineId kId{"inchardef  ", " 1.5", "2024-02-05"};
+  const EditingHistory history(HistoryKind::texts);
   istat = 0;
   const std::string def(cdef);  // cdef may be cval itself
   for (;;) {
@@ -124,6 +126,7 @@ void inchardef(FixedText& cval, std::string_view prompt, std::string_view cdef, 
 void inintegvindef(std::int32_t& iv, std::string_view prompt, const std::int32_t& ivdef,
                    std::int32_t ivmin, std::int32_t ivmax, int& istat) {
   static constexpr RoutineId kId{"inintegvindef", " 1.4", "2024-02-05"};
+  const EditingHistory history(HistoryKind::choices);
   istat = 0;
   const ParsedLayout interval = interval_layout(ivmin, ivmax);
   const Layout& text_and_integer = layouts().text_and_integer;
@@ -167,6 +170,7 @@ void inintegvindef(std::int32_t& iv, std::string_view prompt, const std::int32_t
 
 void inlogicdef(std::int32_t& lv, std::string_view question, std::int32_t lvdef, int& istat) {
   static constexpr RoutineId kId{"inlogicdef ", " 1.4", "2024-02-05"};
+  const EditingHistory history(HistoryKind::yes_no);
   istat = 0;
   const std::string_view default_text = lvdef != 0 ? "Yes" : "No ";
   for (;;) {

@@ -17,6 +17,8 @@
 #include "runinfo/probes.h"
 #include "runinfo/runinfo.h"
 #include "textio/layout.h"
+#include "textio/line_editor.h"
+#include "textio/progress.h"
 #include "textio/units.h"
 
 namespace kvx {
@@ -175,6 +177,12 @@ void run_korvandelix() {
     }
 
     banner("READING INPUT DATA");
+    // Records typed at the keyboard keep their own history; the questions
+    // asked in the loop use theirs.
+    const EditingHistory history(HistoryKind::records);
+    // From a file to a file the screen is silent while the records go by:
+    // at a terminal a long run shows how far it has come.
+    RunProgress progress(iuin, isrc == 1 && itarg == 1);
     const FixedText end_question(50, "End input and exit");
     for (;;) {
       if (isrc == 2) {
@@ -203,6 +211,7 @@ void run_korvandelix() {
       if (outcome == RecordOutcome::converted) ++nconv;
       if (linter) write_results_block(iuout);
       write_result_line(iuout, format, outcome, rec);
+      progress.record_done(nread);
     }
   }
 

@@ -20,7 +20,8 @@ namespace {
 // keyboard, blanks around it dropped. Neither statement has a branch: the end
 // of the keyboard input (nothing can be chosen any more), a keyboard that
 // cannot be read or a screen that cannot be written ends the program.
-std::string ask(const std::string& question) {
+std::string ask(const std::string& question, HistoryKind kind) {
+  const EditingHistory history(kind);
   IoStatus st = write_line(screen_unit, question);
   if (!st.ok()) fail_unhandled(st, Stmt::write, screen_unit);
   std::string answer;
@@ -61,7 +62,8 @@ ChosenFile choose_file(ChooserKind kind, std::string_view suggested) {
   std::string answer;
   {
     const PathCompletion completion(home_folder());  // Tab completes the path
-    answer = ask(" File name [" + std::string(suggested) + "] (Return keeps it, - cancels):");
+    answer = ask(" File name [" + std::string(suggested) + "] (Return keeps it, - asks again):",
+                 HistoryKind::file_names);
   }
   if (answer.empty()) answer = std::string(trimmed(suggested));
   if (answer.empty() || answer == " " || answer == "-") return cancelled;
@@ -77,8 +79,12 @@ ChosenFile choose_file(ChooserKind kind, std::string_view suggested) {
 
   struct stat sb {};
   if (::stat(chosen.typed.c_str(), &sb) != 0) return chosen;  // a new name
-  if (S_ISDIR(sb.st_mode)) return {IoStatus::failed(EISDIR), {}, {}, false};
-  if (!means_yes(ask(" " + chosen.path + " exists. Replace it? [y/N]:"))) return cancelled;
+  // A folder, or a file the user keeps: no file is chosen, but the report
+  // names what was typed.
+  if (S_ISDIR(sb.st_mode)) return {IoStatus::failed(EISDIR), {}, chosen.path, false};
+  if (!means_yes(ask(" " + chosen.path + " exists. Replace it? [y/N]:", HistoryKind::yes_no))) {
+    return {cancelled.status, {}, chosen.path, false};
+  }
   chosen.replace = true;
   return chosen;
 }

@@ -21,6 +21,7 @@ volatile std::sig_atomic_t pending_signal = 0;
 volatile std::sig_atomic_t waiting_for_input = 0;
 
 bool have_terminal_modes = false;
+bool screen_is_terminal = false;  // the keyboard and the screen are a terminal
 termios terminal_modes{};
 
 // Puts the default action of sig back and raises it; the process ends there.
@@ -42,13 +43,17 @@ termios terminal_modes{};
 // Records the signal; a second one, or one that comes while the program
 // waits for input, ends the process at once. Only async-signal-safe calls
 // (the files' buffers are written with write(); nothing is freed).
+// A wait at the terminal ends the line being typed first, so that what the
+// shell writes next starts on a line of its own.
 void note_signal(int sig) {
-  if (pending_signal == 0 && waiting_for_input != 0) {
+  const bool waiting = pending_signal == 0 && waiting_for_input != 0;
+  if (waiting) {
     pending_signal = sig;
     write_out_files_now();
   }
   if (pending_signal != 0) {
     restore_terminal_modes();
+    if (waiting && screen_is_terminal) (void)::write(STDOUT_FILENO, "\n", 1);
     ::signal(sig, SIG_DFL);
     ::raise(sig);  // delivered when this handler returns
     return;
@@ -76,6 +81,7 @@ void restore_terminal_modes() {
 void install_interrupt_handler() {
   if (::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &terminal_modes) == 0) {
     have_terminal_modes = true;
+    screen_is_terminal = ::isatty(STDOUT_FILENO) == 1;
   }
   struct sigaction action {};
   action.sa_handler = note_signal;

@@ -2,11 +2,15 @@
 
 #include <dirent.h>
 #include <locale.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +64,13 @@ std::vector<std::string> path_completions(std::string_view typed, std::string_vi
   return found;
 }
 
+namespace {
+HistoryKind kind_in_use = HistoryKind::other;
+}  // namespace
+
+EditingHistory::EditingHistory(HistoryKind kind) : previous_(kind_in_use) { kind_in_use = kind; }
+EditingHistory::~EditingHistory() { kind_in_use = previous_; }
+
 #if defined(KVX_HAVE_EDITOR)
 
 namespace {
@@ -71,7 +82,31 @@ bool completing_paths = false;
 std::string completion_home;
 std::vector<std::string> candidates;  // of the completion under way
 std::size_t next_candidate = 0;
-std::string last_history_entry;
+
+// One history for each kind of question; the library holds the one of
+// `kind_loaded` and is given another when the kind changes.
+constexpr std::size_t kHistoryLength = 1000;
+std::array<std::vector<std::string>, 6> histories;
+HistoryKind kind_loaded = HistoryKind::other;
+
+std::vector<std::string>& history_of(HistoryKind kind) {
+  return histories[static_cast<std::size_t>(kind)];
+}
+
+void load_history(HistoryKind kind) {
+  if (kind == kind_loaded) return;
+  clear_history();
+  for (const std::string& entry : history_of(kind)) add_history(entry.c_str());
+  kind_loaded = kind;
+}
+
+void remember(const std::string& line) {
+  std::vector<std::string>& kept = history_of(kind_loaded);
+  if (line.empty() || (!kept.empty() && kept.back() == line)) return;
+  if (kept.size() == kHistoryLength) kept.erase(kept.begin());
+  kept.push_back(line);
+  add_history(line.c_str());
+}
 
 // The whole line is one path: no character breaks it into words.
 char whole_line[] = "";
@@ -106,20 +141,190 @@ void bind_tab(bool complete) {
 #endif
 }
 
+// Job control and window size while a line is edited. The handlers only
+// note the signal; read_key acts on it between two keys, where the library
+// is in a known state.
+volatile std::sig_atomic_t stop_requested = 0;
+volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
+std::string question_shown;  // the prompt line above the edited line
+
+void note_editor_signal(int sig) {
+  if (sig == SIGTSTP) {
+    stop_requested = 1;
+  } else if (sig == SIGCONT) {
+    continued = 1;
+  } else {
+    resized = 1;
+  }
+}
+
+constexpr std::array<int, 3> kEditorSignals{SIGTSTP, SIGCONT, SIGWINCH};
+
+// The handlers of kEditorSignals, set for the time of one edited line and
+// then put back. A SIGTSTP that was ignored when the program started (no
+// job control) stays ignored.
+class EditorSignals {
+ public:
+  EditorSignals() {
+    struct sigaction action {};
+    action.sa_handler = note_editor_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: the wait for a key returns
+    for (std::size_t i = 0; i < kEditorSignals.size(); ++i) {
+      ::sigaction(kEditorSignals[i], &action, &saved_[i]);
+      if (kEditorSignals[i] == SIGTSTP && saved_[i].sa_handler == SIG_IGN) {
+        ::sigaction(SIGTSTP, &saved_[i], nullptr);
+      }
+    }
+  }
+  ~EditorSignals() {
+    for (std::size_t i = 0; i < kEditorSignals.size(); ++i) {
+      ::sigaction(kEditorSignals[i], &saved_[i], nullptr);
+    }
+    stop_requested = 0;
+    continued = 0;
+    resized = 0;
+  }
+  EditorSignals(const EditorSignals&) = delete;
+  EditorSignals& operator=(const EditorSignals&) = delete;
+
+ private:
+  std::array<struct sigaction, 3> saved_{};
+};
+
+// Text straight to the terminal, after what the library holds.
+void show(std::string_view text) {
+  std::fflush(rl_outstream);
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Ctrl-Z: the terminal's normal mode back, then the stop itself (the shell
+// starts its report on a new line). The program goes on here when it is
+// continued.
+void stop_for_job_control() {
+  rl_deprep_terminal();
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, nullptr, &ours);
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  continued = 1;  // a stop in a group without job control does not stop
+}
+
+// After a stop: the editor's mode back, the question and the partial line
+// drawn again. The cursor is at the start of a fresh line when a shell took
+// the terminal meanwhile, else after the partial line, which the question
+// then replaces.
+void continue_editing() {
+  rl_prep_terminal(1);
+  std::string text = "\r";
+  if (!question_shown.empty()) {
+    text += question_shown;
+    text += "\x1b[K\n";
+  }
+  show(text);
+  rl_forced_update_display();
+}
+
+// A new window size: the library learns it and the line is drawn again
+// from the start of the row the cursor is on.
+void redraw_at_new_width() {
 #if defined(KVX_LINE_EDITING_READLINE)
-// One key from the terminal. A read interrupted by SIGINT ends the line as
-// the end of the input (the caller then sees the interrupt); other
-// interruptions are resumed.
-int read_key(FILE* in) {
-  unsigned char c = 0;
+  rl_resize_terminal();  // redraws the line itself
+#else
+  rl_resize_terminal();
+  show("\r\x1b[K");
+  rl_forced_update_display();
+#endif
+}
+
+// Acts on a noted signal; false when none was noted.
+bool handle_editor_signal() {
+  if (stop_requested != 0) {
+    stop_requested = 0;
+    stop_for_job_control();
+    return true;
+  }
+  if (continued != 0) {
+    continued = 0;
+    resized = 0;  // the line is drawn anew at the current size
+    rl_resize_terminal();
+    continue_editing();
+    return true;
+  }
+  if (resized != 0) {
+    resized = 0;
+    redraw_at_new_width();
+    return true;
+  }
+  return false;
+}
+
+// Waits for the terminal to have a key, or for a signal. The signals stay
+// blocked from the test of their notes to the wait, so that none comes
+// unseen in between. False when a signal came first.
+bool wait_for_key(int fd) {
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  for (const int sig : kEditorSignals) sigaddset(&blocked, sig);
+  sigaddset(&blocked, SIGINT);
+  ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
+  bool key = false;
+  if (stop_requested == 0 && continued == 0 && resized == 0 && !interrupt_requested()) {
+    pollfd p{fd, POLLIN, 0};
+    key = ::ppoll(&p, 1, nullptr, &before) > 0;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return key;
+}
+
+// One byte from the terminal; EOF at its end, on an error or on SIGINT.
+int read_byte(int fd) {
   for (;;) {
-    const ssize_t n = ::read(::fileno(in), &c, 1);
+    unsigned char c = 0;
+    const ssize_t n = ::read(fd, &c, 1);
     if (n == 1) return c;
     if (n < 0 && errno == EINTR && !interrupt_requested()) continue;
     return EOF;
   }
 }
+
+// One key from the terminal. SIGINT ends the line as the end of the input
+// (the caller then sees the interrupt); a stop, a continue or a new window
+// size is dealt with and the wait goes on. libedit takes the value as one
+// character, so a UTF-8 sequence is decoded here; readline takes bytes.
+int read_key(FILE* in) {
+  const int fd = ::fileno(in);
+  for (;;) {
+    if (interrupt_requested()) return EOF;
+    if (handle_editor_signal()) continue;
+    if (!wait_for_key(fd)) continue;
+    const int first = read_byte(fd);
+#if defined(KVX_LINE_EDITING_LIBEDIT)
+    if (first >= 0xC2 && first <= 0xF4) {
+      const int more = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : 1;
+      int code = first & (0x3F >> more);
+      for (int i = 0; i < more; ++i) {
+        const int next = read_byte(fd);
+        if (next == EOF || (next & 0xC0) != 0x80) return next == EOF ? EOF : next;
+        code = (code << 6) | (next & 0x3F);
+      }
+      return code;
+    }
 #endif
+    return first;
+  }
+}
 
 // Sets the library up on first use. Its own signal handling stays off, so
 // SIGINT reaches the program's handler and the editor returns on it with
@@ -131,16 +336,20 @@ void start_editor() {
   rl_instream = stdin;
   rl_outstream = stdout;
   rl_catch_signals = 0;
-#if defined(KVX_LINE_EDITING_READLINE)
+  rl_catch_sigwinch = 0;
   rl_getc_function = read_key;
-#endif
   rl_initialize();
   using_history();
   stifle_history(1000);
   rl_attempted_completion_function = complete_path;
   rl_completion_entry_function = next_completion;
+  // libedit finds the word to complete with the basic set, readline with
+  // the completer's: both empty, so blanks, quotes, brackets and "=" are
+  // part of the name like any other character.
+  rl_basic_word_break_characters = whole_line;
   rl_completer_word_break_characters = whole_line;
 #if defined(KVX_LINE_EDITING_READLINE)
+  rl_change_environment = 0;  // a new window size does not set LINES and COLUMNS
   // A Tab with nothing left to add lists the candidates at once (as libedit
   // does), rather than after one more Tab.
   rl_variable_bind("show-all-if-unmodified", "on");
@@ -157,7 +366,7 @@ bool line_editing_for(int fd) {
   return fd == STDIN_FILENO && terminal;
 }
 
-EditedLine edit_line(std::string& line) {
+EditedLine edit_line(std::string& line, std::string_view question) {
   line.clear();
   if (interrupt_requested()) return EditedLine::interrupted;  // came before the wait
   if (editor_locale == nullptr) {
@@ -165,20 +374,25 @@ EditedLine edit_line(std::string& line) {
   }
   const locale_t previous = editor_locale != nullptr ? ::uselocale(editor_locale) : nullptr;
   start_editor();
-  char* got = readline("");
+  load_history(kind_in_use);
+  question_shown.assign(question);
+  char* got = nullptr;
+  {
+    const EditorSignals job_control;
+    got = readline("");
+  }
   if (previous != nullptr) ::uselocale(previous);
 
-  if (interrupt_requested()) {
+  const bool interrupted = interrupt_requested();
+  if (interrupted || got == nullptr) {
+    // The editor left the cursor after what was typed: end that line.
+    show("\n");
     std::free(got);
-    return EditedLine::interrupted;
+    return interrupted ? EditedLine::interrupted : EditedLine::end_of_input;
   }
-  if (got == nullptr) return EditedLine::end_of_input;
   line = got;
   std::free(got);
-  if (!line.empty() && line != last_history_entry) {
-    add_history(line.c_str());
-    last_history_entry = line;
-  }
+  remember(line);
   return EditedLine::line;
 }
 
@@ -197,7 +411,7 @@ PathCompletion::~PathCompletion() {
 
 bool line_editing_available() { return false; }
 bool line_editing_for(int) { return false; }
-EditedLine edit_line(std::string& line) {
+EditedLine edit_line(std::string& line, std::string_view) {
   line.clear();
   return EditedLine::end_of_input;
 }

@@ -4,10 +4,18 @@
 // line-editing library (libedit, or GNU readline where libedit is missing),
 // read_line on unit 5 takes each line from the editor: cursor keys, deletion,
 // the usual Emacs keys, and a history of the non-empty lines given earlier in
-// the run (up-arrow brings back the last one). The editor shows no prompt of
-// its own; the program's prompt line is already on the screen. Files and
-// piped input are read as plain lines, as is the keyboard of a program built
-// without a library.
+// the run, one history for each kind of question (see EditingHistory). The
+// editor shows no prompt of its own; the program's prompt line is already on
+// the screen. Files and piped input are read as plain lines, as is the
+// keyboard of a program built without a library.
+//
+// While a line is edited: Ctrl-Z (SIGTSTP) puts the terminal back in its
+// normal mode and stops the program; when it continues (SIGCONT, also after
+// a stop that came from elsewhere) the editor's mode comes back and the
+// question line and the partial line are drawn again below what the shell
+// wrote. A change of the window's size (SIGWINCH) draws the line again at
+// the new width. A line left by Ctrl-C or by the end of the input (Ctrl-D)
+// is ended on the screen, so that what follows starts on a line of its own.
 //
 // Tab inserts a tab character, except while a PathCompletion is alive: then
 // it completes file and folder names (a second Tab lists the candidates).
@@ -34,8 +42,35 @@ enum class EditedLine {
 };
 
 // Reads one line from the terminal with the editor, without its line feed.
-// A non-empty line that differs from the previous one joins the history.
-EditedLine edit_line(std::string& line);
+// A non-empty line that differs from the previous one of its kind joins the
+// history of the kind in use. `question` is the line shown above the edited
+// line (the program's prompt); it is drawn again after a stop.
+EditedLine edit_line(std::string& line, std::string_view question = {});
+
+// The kinds of question, each with its own history: up-arrow at a menu
+// brings back menu choices, at "End input and exit" yes/no answers, in the
+// file chooser file names, at "Enter data" records.
+enum class HistoryKind {
+  other,       // lines not asked for by a question (Return at a frame)
+  choices,     // numbers chosen in menus
+  yes_no,      // yes/no answers
+  texts,       // texts such as a data title
+  file_names,  // names typed in the file chooser
+  records,     // data records typed at the keyboard
+};
+
+// While alive, edited lines use and join the history of `kind`; the kind in
+// use before comes back when it dies.
+class EditingHistory {
+ public:
+  explicit EditingHistory(HistoryKind kind);
+  ~EditingHistory();
+  EditingHistory(const EditingHistory&) = delete;
+  EditingHistory& operator=(const EditingHistory&) = delete;
+
+ private:
+  HistoryKind previous_;
+};
 
 // While alive, Tab completes paths from the text typed so far (see
 // path_completions); `home` stands for a leading "~/".

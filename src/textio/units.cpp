@@ -16,6 +16,7 @@
 #include "textio/file_chooser.h"
 #include "textio/interrupt.h"
 #include "textio/line_editor.h"
+#include "textio/progress.h"
 
 namespace kvx {
 
@@ -205,6 +206,17 @@ void flush_streams() {
   }
 }
 
+// A line typed at the terminal without the editor that ended without its
+// line feed (Ctrl-D after some characters; a signal ends the line in its
+// handler): the cursor stands
+// after it, so the screen gets the line feed, and what follows starts on a
+// line of its own.
+void end_typed_line(const Unit& u) {
+  if (!u.tty || ::isatty(STDOUT_FILENO) != 1) return;
+  std::size_t done = 0;
+  write_all(STDOUT_FILENO, "\n", 1, done);
+}
+
 // Fills the read buffer with the next block. Returns the number of bytes
 // read (0 at the end of the input) or -1 with `st` set. Standard input that
 // is not a terminal stays at its end once it has met it: later reads answer
@@ -257,6 +269,16 @@ bool append_clean(std::string& line, const char* data, std::size_t n) {
   return true;
 }
 
+// The last line written to the screen on a terminal (kept in its scratch
+// text): the question above an edited line, drawn again after a stop.
+std::string_view last_screen_line() {
+  const Unit* u = find_unit(screen_unit);
+  if (u == nullptr || !u->immediate || u->scratch.empty()) return {};
+  std::string_view last = u->scratch;
+  if (last.back() == '\n') last.remove_suffix(1);
+  return last;
+}
+
 // A keyboard line from the line editor. What the screen and standard error
 // hold is written out first, so the prompt line shows above the edited line.
 IoStatus read_edited_line(std::string& line, std::string& scratch) {
@@ -267,7 +289,7 @@ IoStatus read_edited_line(std::string& line, std::string& scratch) {
   EditedLine got = EditedLine::line;
   {
     const InputWait waiting;  // a signal now ends the run from its handler
-    got = edit_line(line);
+    got = edit_line(line, last_screen_line());
   }
   switch (got) {
     case EditedLine::interrupted:
@@ -402,7 +424,10 @@ IoStatus open_unit(int unit, std::string_view name, std::string_view status,
   bool replace = false;
   if (name.empty()) {
     ChosenFile chosen = choose_file(is_old ? ChooserKind::existing : ChooserKind::save, suggested);
-    if (!chosen.status.ok()) return chosen.status;
+    if (!chosen.status.ok()) {
+      last_attempt() = chosen.path;  // a refused folder or kept file is named
+      return chosen.status;
+    }
     path = std::move(chosen.typed);
     full = std::move(chosen.path);
     replace = chosen.replace;
@@ -453,6 +478,18 @@ void set_write_through(int unit) {
   }
 }
 
+bool unit_read_percent(int unit, int& percent) {
+  const Unit* u = find_unit(unit);
+  if (u == nullptr || u->fd < 0 || !u->owns_fd) return false;
+  struct stat sb {};
+  if (::fstat(u->fd, &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_size <= 0) return false;
+  const off_t at = ::lseek(u->fd, 0, SEEK_CUR);
+  if (at < 0) return false;
+  const off_t taken = at - static_cast<off_t>(u->in_end - u->in_pos);  // less the read-ahead
+  percent = static_cast<int>(std::clamp<off_t>(taken * 100 / sb.st_size, 0, 100));
+  return true;
+}
+
 IoStatus read_line(int unit, std::string& line) {
   line.clear();
   Unit* found = find_unit(unit);
@@ -497,6 +534,7 @@ IoStatus read_line(int unit, std::string& line) {
       if (n < 0) return st;
       if (n == 0) {
         if (!any) return IoStatus::end_of_file();
+        end_typed_line(u);
         break;
       }
     }
@@ -544,6 +582,7 @@ IoStatus append_line(int unit, std::string_view line) {
     return IoStatus::success();
   }
   if (u.immediate) {
+    if (progress_line_shown()) erase_progress_line();
     u.scratch.assign(line);
     u.scratch.push_back('\n');
     std::size_t done = 0;
@@ -578,6 +617,7 @@ IoStatus write_line(int unit, std::string_view line) {
 }
 
 void close_all_units() {
+  erase_progress_line();
   UnitTable& t = table();
   // Files first: a screen that no longer drains does not keep them open.
   for (auto& [number, u] : t.units) {

@@ -85,8 +85,14 @@ void set_write_through(int unit);
 // True when the unit is connected.
 bool unit_connected(int unit);
 
+// How far the reading of a file unit has come, in percent of the file's
+// size (0 to 100); false when that is not known: a unit that is not a
+// connected regular file, or an empty one.
+bool unit_read_percent(int unit, int& percent);
+
 // The full name of the file that the last open_unit tried to open, whether
-// the open succeeded or not; empty when the file chooser was cancelled. A
+// the open succeeded or not, also a folder or an existing file that the user
+// refused in the file chooser; empty when the chooser was cancelled. A
 // dialogue that reports a failed open shows this name.
 std::string_view attempted_file_name();
 

@@ -129,7 +129,7 @@ TEST_F(Opef2Test, MissingOrCancelledChoiceIsOfferedAgain) {
                       kChooseInput}))
         << c.first;
     EXPECT_EQ(all.at(all.size() - 1),
-              " File name [" + c.reported + "] (Return keeps it, - cancels):")
+              " File name [" + c.reported + "] (Return keeps it, - asks again):")
         << c.first;
   }
 }
@@ -141,20 +141,44 @@ TEST_F(Opef2Test, ReplacingAnExistingOutputFile) {
   opef2(fname, kOutputTitle, 26, "new", 0);
   EXPECT_EQ(fname.view(), fit("out.txt", 50));
   EXPECT_EQ(dialogue(), concat({kChooseOutput,
-                                retry_report("fracture data output", "korvan_out.txt", "  26"),
+                                retry_report("fracture data output", (dir_ / "out.txt").string(),
+                                             "  26"),
                                 kChooseOutput}));
   EXPECT_TRUE(close_unit(26).ok());
   EXPECT_EQ(file_content(dir_ / "out.txt"), "");
 }
 
-TEST_F(Opef2Test, RefusedReplaceLeavesTheFile) {
+// A kept file and a folder typed as the output name: the warning names what
+// was typed, and the next choice offers it (Return there asks again about
+// the same file); a new name then opens.
+TEST_F(Opef2Test, RefusedOutputNamesAreReportedAndOfferedAgain) {
   make_file("out.txt", "old results\n");
-  answers("out.txt\nno\n\nnew.txt\n");
-  FixedText fname(50, "korvan_out.txt");
-  opef2(fname, kOutputTitle, 26, "new", 0);
-  EXPECT_EQ(fname.view(), fit("new.txt", 50));
-  EXPECT_EQ(file_content(dir_ / "out.txt"), "old results\n");
-  EXPECT_TRUE(fs::exists(dir_ / "new.txt"));
+  fs::create_directory(dir_ / "results");
+  const struct {
+    const char* answers;
+    std::string reported;
+    const char* retyped;
+  } cases[] = {
+      {"out.txt\nno\n", (dir_ / "out.txt").string(), "\nn\n"},
+      {"results\n", (dir_ / "results").string(), "\n"},
+  };
+  for (const auto& c : cases) {
+    answers(std::string(c.answers) + "\n" + c.retyped + "\nnew.txt\n");
+    FixedText fname(50, "korvan_out.txt");
+    opef2(fname, kOutputTitle, 26, "new", 0);
+    EXPECT_EQ(fname.view(), fit("new.txt", 50)) << c.answers;
+    const Lines all = screen();
+    const Lines report = retry_report("fracture data output", c.reported, "  26");
+    EXPECT_EQ(without_chooser(all),
+              concat({kChooseOutput, report, kChooseOutput, report, kChooseOutput}))
+        << c.answers;
+    EXPECT_EQ(all.at(all.size() - 1),
+              " File name [" + c.reported + "] (Return keeps it, - asks again):")
+        << c.answers;
+    EXPECT_EQ(file_content(dir_ / "out.txt"), "old results\n");
+    EXPECT_TRUE(close_unit(26).ok());
+    fs::remove(dir_ / "new.txt");
+  }
 }
 
 TEST_F(Opef2Test, OpenedByNameInTheOtherModes) {

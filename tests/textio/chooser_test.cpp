@@ -28,7 +28,7 @@ std::string slurp(const std::string& path) { return kvx_test::read_file(path); }
 void spit(const std::string& path, const std::string& text) { kvx_test::write_file(path, text); }
 
 std::string prompt(const std::string& suggested) {
-  return " File name [" + suggested + "] (Return keeps it, - cancels):\n";
+  return " File name [" + suggested + "] (Return keeps it, - asks again):\n";
 }
 
 std::string replace_question(const std::string& path) {
@@ -113,29 +113,36 @@ TEST_F(ChooserTest, HomeFolderFromThePasswordDatabase) {
 
 TEST_F(ChooserTest, FailuresAndCancels) {
   fs::create_directory(path("folder"));
+  // `named`: the name a report of the failure shows (none for a cancel).
   struct Case {
     const char* what;
     std::string answers;
     const char* status;
     std::string suggested;
     IoStatus expected;
+    std::string named;
   };
   const IoStatus cancelled = IoStatus::failed(ioerr::bad_file_name);
   const std::vector<Case> cases = {
-      {"dash cancels", " - \n", "old", "korvan_in.txt", cancelled},
-      {"dash cancels a save", "-\n", "new", "korvan_out.txt", cancelled},
-      {"Return without a suggestion", "\n", "old", "", cancelled},
-      {"Return with a blank suggestion", "\n", "new", "   ", cancelled},
-      {"missing file", "missing.txt\n", "old", "korvan_in.txt", IoStatus::failed(ENOENT)},
-      {"folder to read", "folder\n", "old", "korvan_in.txt", IoStatus::failed(EISDIR)},
-      {"folder to save", "folder/\n", "new", "korvan_out.txt", IoStatus::failed(EISDIR)},
-      {"save in a missing folder", "nowhere/out.txt\n", "new", "x", IoStatus::failed(ENOENT)},
+      {"dash cancels", " - \n", "old", "korvan_in.txt", cancelled, ""},
+      {"dash cancels a save", "-\n", "new", "korvan_out.txt", cancelled, ""},
+      {"Return without a suggestion", "\n", "old", "", cancelled, ""},
+      {"Return with a blank suggestion", "\n", "new", "   ", cancelled, ""},
+      {"missing file", "missing.txt\n", "old", "korvan_in.txt", IoStatus::failed(ENOENT),
+       path("missing.txt")},
+      {"folder to read", "folder\n", "old", "korvan_in.txt", IoStatus::failed(EISDIR),
+       path("folder")},
+      {"folder to save", "folder/\n", "new", "korvan_out.txt", IoStatus::failed(EISDIR),
+       path("folder/")},
+      {"save in a missing folder", "nowhere/out.txt\n", "new", "x", IoStatus::failed(ENOENT),
+       path("nowhere/out.txt")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(choose(c.answers, c.status, c.suggested), c.expected);
     EXPECT_FALSE(unit_connected(kUnit));
     EXPECT_EQ(take_captured(screen_unit), prompt(c.suggested)) << "a single question";
+    EXPECT_EQ(attempted_file_name(), c.named);
   }
 }
 
@@ -170,6 +177,7 @@ TEST_F(ChooserTest, ExistingFileToSaveIsReplacedOnlyOnYes) {
       close_unit(kUnit);
     } else {
       EXPECT_EQ(st, IoStatus::failed(ioerr::bad_file_name));
+      EXPECT_EQ(attempted_file_name(), file) << "the report names the kept file";
       EXPECT_FALSE(unit_connected(kUnit));
       EXPECT_EQ(slurp(file), "old results\n");
     }

@@ -1,0 +1,65 @@
+// A progress line for long file runs at a terminal.
+//
+// While records are read from a file and both standard output and standard
+// error are terminals, a run that has lasted about a second shows one line
+// on the terminal, redrawn a few times a second:
+//    1,234,567 records, 45% of the input file, 2,612,345 records/s
+// The line is never ended: it is blanked out (the cursor back at its start)
+// before the next line is written to the screen or standard error and at
+// every end of the program, so the screen afterwards reads exactly as
+// without it. A run whose output or error is not a terminal shows nothing
+// and writes the same bytes as without a progress line.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace kvx {
+
+class RunProgress {
+ public:
+  // Measures from now; the records come from input_unit. Shows nothing
+  // unless `wanted` and standard output and standard error are terminals.
+  RunProgress(int input_unit, bool wanted);
+  ~RunProgress();
+  RunProgress(const RunProgress&) = delete;
+  RunProgress& operator=(const RunProgress&) = delete;
+
+  // Called once per record with the number of records done so far. Only a
+  // countdown on the way: the clock is looked at every kCheckEvery records.
+  void record_done(std::int32_t done) {
+    if (--countdown_ == 0) check(done);
+  }
+
+  static constexpr std::uint32_t kCheckEvery = 1024;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void check(std::int32_t done);
+
+  std::uint32_t countdown_ = kCheckEvery;
+  bool shown_at_all_ = false;  // standard output and standard error are terminals
+  int input_unit_;
+  Clock::time_point start_;
+  Clock::time_point last_drawn_{};
+};
+
+// The text of the progress line, cut to width - 1 characters (so the line
+// never wraps). percent < 0 leaves the share out (an input of unknown size).
+//   progress_text(1234567, 45, 2612345, 80)
+//     -> " 1,234,567 records, 45% of the input file, 2,612,345 records/s"
+std::string progress_text(std::int64_t records, int percent, std::int64_t per_second, int width);
+
+namespace detail {
+extern bool progress_line_on_screen;
+}
+
+// True while a progress line stands on the terminal.
+inline bool progress_line_shown() { return detail::progress_line_on_screen; }
+
+// Blanks the progress line out, the cursor back at its start; nothing when
+// none is shown.
+void erase_progress_line();
+
+}  // namespace kvx

@@ -1,0 +1,63 @@
+// The text of the progress line, and how far a file unit has been read.
+#include "textio/progress.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "file_helpers.h"
+#include "textio/units.h"
+
+namespace kvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgressText, GroupsDigitsAndFitsTheTerminal) {
+  const struct {
+    std::int64_t records;
+    int percent;
+    std::int64_t per_second;
+    int width;
+    const char* expected;
+  } cases[] = {
+      {1234567, 45, 2612345, 80, " 1,234,567 records, 45% of the input file, 2,612,345 records/s"},
+      {999, 0, 1000, 80, " 999 records, 0% of the input file, 1,000 records/s"},
+      {1000000, 100, 0, 80, " 1,000,000 records, 100% of the input file, 0 records/s"},
+      {50000, -1, 25000, 80, " 50,000 records, 25,000 records/s"},  // size unknown
+      {1234567, 45, 2612345, 30, " 1,234,567 records, 45% of th"},   // never wraps
+      {1, 1, 1, 1, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(progress_text(c.records, c.percent, c.per_second, c.width), c.expected);
+  }
+}
+
+TEST(UnitReadPercent, CountsWhatWasTakenNotWhatWasReadAhead) {
+  std::string pattern = (fs::temp_directory_path() / "kvx-progress-XXXXXX").string();
+  const fs::path dir = ::mkdtemp(pattern.data());
+  const fs::path file = dir / "in.txt";
+  kvx_test::write_file(file, "0123456789\n0123456789\n0123456789\n0123456789\n");  // 44 bytes
+  reset_unit_table();
+  ASSERT_TRUE(open_unit(25, file.string(), "old").ok());
+  int percent = -1;
+  ASSERT_TRUE(unit_read_percent(25, percent));
+  EXPECT_EQ(percent, 0);
+  std::string line;
+  ASSERT_TRUE(read_line(25, line).ok());  // the whole file is read ahead
+  ASSERT_TRUE(unit_read_percent(25, percent));
+  EXPECT_EQ(percent, 25) << "only what was taken counts";
+  while (read_line(25, line).ok()) {
+  }
+  ASSERT_TRUE(unit_read_percent(25, percent));
+  EXPECT_EQ(percent, 100);
+  EXPECT_FALSE(unit_read_percent(5, percent)) << "the keyboard has no size";
+  EXPECT_FALSE(unit_read_percent(40, percent)) << "not connected";
+  reset_unit_table();
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kvx
