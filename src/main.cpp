@@ -12,6 +12,7 @@
 #include "dips/driver.h"
 #include "textio/interrupt.h"
 #include "textio/io_status.h"
+#include "textio/units.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int main() {
   std::set_terminate(on_terminate);
   // Ctrl-C, SIGTERM, SIGHUP, SIGQUIT: files closed whole, then the same
   // signal; SIGPIPE and SIGXFSZ: write failures.
-  kvx::install_interrupt_handler();
+  kvx::install_interrupt_handler(kvx::write_out_files_now);
   try {
     kvx::run_korvandelix();
   } catch (const std::bad_alloc&) {

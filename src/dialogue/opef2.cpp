@@ -8,6 +8,7 @@
 #include "dialogue/prompts.h"
 #include "dialogue/text_helpers.h"
 #include "pictures/pictures.h"
+#include "textio/file_chooser.h"
 #include "textio/io_status.h"
 #include "textio/layout.h"
 #include "textio/units.h"
@@ -41,13 +42,19 @@ void opef2(FixedText& fname, std::string_view ftitle, int iunit, std::string_vie
       const std::string_view suggested =
           working.view().find_first_not_of(' ') == std::string_view::npos ? std::string_view{}
                                                                            : working.trimmed();
-      status = take_branch(open_unit(iunit, "", fstatus, suggested), err_branch, Stmt::open, iunit);
+      const ChosenFile chosen = choose_file(
+          is_status(fstatus, "old") ? ChooserKind::existing : ChooserKind::save, suggested);
+      status = chosen.status.ok()
+                   ? open_unit(iunit, chosen.typed, chosen.replace ? "replace" : fstatus)
+                   : chosen.status;
+      status = take_branch(status, err_branch, Stmt::open, iunit);
       if (status.ok()) {
         take_branch(unit_file_name(iunit, working), no_branch, Stmt::open, iunit);
-      } else if (!attempted_file_name().empty()) {
-        // The report names the file that could not be opened, and the next
-        // choice offers it again, as after a typed name.
-        working = attempted_file_name();
+      } else if (!chosen.path.empty()) {
+        // The report names the file that was chosen and could not be opened
+        // (or was refused: a folder, a file kept), and the next choice offers
+        // it again, as after a typed name.
+        working = chosen.path;
       }
     } else {
       if (imode == 0) {

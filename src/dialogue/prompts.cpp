@@ -8,6 +8,7 @@
 #include "textio/freeform.h"
 #include "textio/io_status.h"
 #include "textio/layout.h"
+#include "textio/units.h"
 #include "textio/line_editor.h"
 
 namespace kvx {

@@ -49,14 +49,6 @@ bool means_yes(std::string_view answer) {
 
 }  // namespace
 
-std::string full_path(std::string_view path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path here = fs::current_path(ec);
-  if (ec) return {};
-  return (here / fs::path(path)).lexically_normal().string();
-}
-
 ChosenFile choose_file(ChooserKind kind, std::string_view suggested) {
   const ChosenFile cancelled{IoStatus::failed(ioerr::bad_file_name), {}, {}, false};
   std::string answer;

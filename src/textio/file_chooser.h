@@ -1,8 +1,9 @@
 // The file chooser of the text terminal: the user types the file's path.
 //
-// open_unit calls it when it is given an empty file name. It writes one
-// prompt line on unit 6 that offers a suggested name, and reads the answer
-// from unit 5:
+// The file opening dialogue calls it, then opens the chosen file with
+// open_unit (status "replace" when the user agreed to replace it); the
+// chooser sits above the units. It writes one prompt line on unit 6 that
+// offers a suggested name, and reads the answer from unit 5:
 //    File name [korvan_in.txt] (Return keeps it, - asks again):
 // The answer, with the blanks around it dropped:
 //   ""               the suggested name ("" when none is suggested: cancelled)
@@ -10,9 +11,10 @@
 //   "~/data/in.txt"  in the home folder of the effective user (password
 //                    database, never the environment)
 //   "../in.txt"      resolved against the current folder
-// The file is opened as typed; its full, lexically normal path ("/a/b/../c"
-// is "/a/c") becomes the unit's file name. For a file to save (status "new") that already exists, a second
-// line asks whether to replace it, default no:
+// The file is to be opened as typed; its full, lexically normal path
+// ("/a/b/../c" is "/a/c", full_path) becomes the unit's file name. For a
+// file to save that already exists, a second line asks whether to replace
+// it, default no:
 //    /home/ana/out.txt exists. Replace it? [y/N]:
 // "y" or "yes" (any case) replaces it; anything else cancels. A path that
 // names a folder is refused with EISDIR. A refused replace and a folder keep
@@ -43,11 +45,5 @@ struct ChosenFile {
 };
 
 ChosenFile choose_file(ChooserKind kind, std::string_view suggested);
-
-// path made full against the current folder and lexically normalised:
-//   "in.txt" (in /home/ana)   -> "/home/ana/in.txt"
-//   "/tmp/./a/../b.txt"       -> "/tmp/b.txt"
-// An empty string when the current folder cannot be found.
-std::string full_path(std::string_view path);
 
 }  // namespace kvx

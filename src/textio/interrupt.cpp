@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "textio/units.h"
 
 namespace kvx {
 
@@ -21,7 +20,8 @@ volatile std::sig_atomic_t pending_signal = 0;
 volatile std::sig_atomic_t waiting_for_input = 0;
 
 bool have_terminal_modes = false;
-bool screen_is_terminal = false;  // the keyboard and the screen are a terminal
+bool screen_is_terminal = false;
+void (*write_out_files_at_signal)() = nullptr;  // the keyboard and the screen are a terminal
 termios terminal_modes{};
 
 // Puts the default action of sig back and raises it; the process ends there.
@@ -49,7 +49,7 @@ void note_signal(int sig) {
   const bool waiting = pending_signal == 0 && waiting_for_input != 0;
   if (waiting) {
     pending_signal = sig;
-    write_out_files_now();
+    if (write_out_files_at_signal != nullptr) write_out_files_at_signal();
   }
   if (pending_signal != 0) {
     restore_terminal_modes();
@@ -78,7 +78,8 @@ void restore_terminal_modes() {
   ::sigaction(SIGTTOU, &previous, nullptr);
 }
 
-void install_interrupt_handler() {
+void install_interrupt_handler(void (*write_out_files)()) {
+  write_out_files_at_signal = write_out_files;
   if (::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &terminal_modes) == 0) {
     have_terminal_modes = true;
     screen_is_terminal = ::isatty(STDOUT_FILENO) == 1;
@@ -104,9 +105,8 @@ InputWait::~InputWait() { waiting_for_input = 0; }
 
 int interrupt_signal() { return pending_signal; }
 
-void end_on_interrupt() {
+void end_by_signal() {
   const int sig = pending_signal != 0 ? static_cast<int>(pending_signal) : SIGINT;
-  close_all_units();
   restore_terminal_modes();
   die_by(sig);
 }

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "textio/units.h"
 
 namespace kvx {
 
@@ -34,21 +33,6 @@ std::string io_message(int number) {
   return std::strerror(number);
 }
 
-IoStatus take_branch(IoStatus status, unsigned branches, Stmt stmt, int unit) {
-  switch (status.kind) {
-    case IoKind::ok:
-      return status;
-    case IoKind::end_of_file:
-      if (branches & end_branch) return status;
-      status = IoStatus::failed(ioerr::past_end_of_file);
-      [[fallthrough]];
-    case IoKind::error:
-      if (branches & err_branch) return status;
-      break;
-  }
-  fail_unhandled(status, stmt, unit);
-}
-
 std::string unhandled_report(IoStatus status, Stmt stmt, int unit) {
   const int number = status.is_end() ? ioerr::past_end_of_file : status.number;
   std::string out = number >= 10000 ? "? Input/Output Run-Time Error:" : "? System Error:";
@@ -65,34 +49,6 @@ std::string unhandled_report(IoStatus status, Stmt stmt, int unit) {
   out += unit == internal_unit ? std::string("INTERNAL") : std::to_string(unit);
   out += ",...";
   return out;
-}
-
-namespace {
-
-// Standard error is written directly: it is never buffered.
-void write_report(std::string_view report) {
-  std::size_t done = 0;
-  while (done < report.size()) {
-    const ssize_t n = ::write(2, report.data() + done, report.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
-}  // namespace
-
-void fail_unhandled(IoStatus status, Stmt stmt, int unit) {
-  close_all_units();
-  write_report(unhandled_report(status, stmt, unit) + "\n");
-  std::_Exit(255);
-}
-
-void fail_out_of_memory() {
-  close_all_units();
-  static constexpr char report[] = "? System Error:\n? Cannot allocate memory\n? ALLOCATE\n";
-  write_report(std::string_view(report, sizeof report - 1));
-  std::_Exit(255);
 }
 
 }  // namespace kvx

@@ -68,20 +68,6 @@ enum class Stmt { read, write, open, close };
 // Stands for the unit number of a statement on a text field ("INTERNAL").
 inline constexpr int internal_unit = -1;
 
-// Applies the branch rules to the outcome of a statement. Returns the outcome
-// the statement goes on with (ok, end of file for an end-of-file branch, or an
-// error for an error branch, 10013 for an end of file that only an error
-// branch catches). An outcome without a branch does not return.
-IoStatus take_branch(IoStatus status, unsigned branches, Stmt stmt, int unit);
-
-// Ends the program on an outcome that no branch handles: closes every unit,
-// writes the three report lines on standard error, exits with status 255.
-[[noreturn]] void fail_unhandled(IoStatus status, Stmt stmt, int unit);
-
-// Ends the program when memory runs out (std::bad_alloc): as fail_unhandled,
-// the third line naming ALLOCATE.
-[[noreturn]] void fail_out_of_memory();
-
 // The three report lines (without line feeds), for the tests.
 std::string unhandled_report(IoStatus status, Stmt stmt, int unit);
 

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string>
 
 namespace kvx {
 
@@ -44,22 +43,5 @@ class RunProgress {
   Clock::time_point start_;
   Clock::time_point last_drawn_{};
 };
-
-// The text of the progress line, cut to width - 1 characters (so the line
-// never wraps). percent < 0 leaves the share out (an input of unknown size).
-//   progress_text(1234567, 45, 2612345, 80)
-//     -> " 1,234,567 records, 45% of the input file, 2,612,345 records/s"
-std::string progress_text(std::int64_t records, int percent, std::int64_t per_second, int width);
-
-namespace detail {
-extern bool progress_line_on_screen;
-}
-
-// True while a progress line stands on the terminal.
-inline bool progress_line_shown() { return detail::progress_line_on_screen; }
-
-// Blanks the progress line out, the cursor back at its start; nothing when
-// none is shown.
-void erase_progress_line();
 
 }  // namespace kvx

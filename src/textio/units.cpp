@@ -9,14 +9,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <new>
 #include <utility>
 
-#include "textio/file_chooser.h"
 #include "textio/interrupt.h"
 #include "textio/line_editor.h"
-#include "textio/progress.h"
+#include "textio/progress_line.h"
 
 namespace kvx {
 
@@ -313,17 +313,6 @@ IoStatus read_edited_line(std::string& line, std::string& scratch) {
   return IoStatus::success();
 }
 
-bool same_word(std::string_view status, std::string_view word) {
-  while (!status.empty() && status.back() == ' ') status.remove_suffix(1);
-  if (status.size() != word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = status[i];
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != word[i]) return false;
-  }
-  return true;
-}
-
 bool is_folder(int fd) {
   struct stat sb {};
   return ::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode);
@@ -399,46 +388,39 @@ SystemCalls& system_calls() {
 
 void reset_system_calls() { system_calls() = kOrdinaryCalls; }
 
-namespace {
-std::string& last_attempt() {
-  static std::string name;
-  return name;
+std::string full_path(std::string_view path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  if (ec) return {};
+  return (here / fs::path(path)).lexically_normal().string();
 }
-}  // namespace
 
-std::string_view attempted_file_name() { return last_attempt(); }
+bool is_status(std::string_view status, std::string_view word) {
+  while (!status.empty() && status.back() == ' ') status.remove_suffix(1);
+  if (status.size() != word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = status[i];
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != word[i]) return false;
+  }
+  return true;
+}
 
-IoStatus open_unit(int unit, std::string_view name, std::string_view status,
-                   std::string_view suggested) {
-  last_attempt().clear();
+IoStatus open_unit(int unit, std::string_view name, std::string_view status) {
   if (Unit* old = find_unit(unit)) {
     disconnect(*old);
     erase_unit(unit);
   }
-  const bool is_old = same_word(status, "old");
-  const bool is_new = same_word(status, "new");
+  const bool is_old = is_status(status, "old");
+  const bool replace = is_status(status, "replace");
+  const bool is_new = replace || is_status(status, "new");
   if (!is_old && !is_new) return IoStatus::failed(EINVAL);
 
-  std::string path;  // what is opened
-  std::string full;  // the unit's file name
-  bool replace = false;
-  if (name.empty()) {
-    ChosenFile chosen = choose_file(is_old ? ChooserKind::existing : ChooserKind::save, suggested);
-    if (!chosen.status.ok()) {
-      last_attempt() = chosen.path;  // a refused folder or kept file is named
-      return chosen.status;
-    }
-    path = std::move(chosen.typed);
-    full = std::move(chosen.path);
-    replace = chosen.replace;
-  } else {
-    const std::string_view typed = trimmed(name);
-    if (typed == " " || typed.empty()) return IoStatus::failed(ioerr::bad_file_name);
-    path = std::string(typed);
-    full = full_path(path);
-  }
-
-  last_attempt() = full.empty() ? path : full;
+  const std::string_view typed = trimmed(name);
+  if (typed == " " || typed.empty()) return IoStatus::failed(ioerr::bad_file_name);
+  const std::string path(typed);  // what is opened
+  const std::string full = full_path(path);  // the unit's file name
 
   Unit u;
   u.owns_fd = true;
@@ -634,6 +616,54 @@ void write_out_files_now() {
     std::size_t done = 0;
     write_all(u.fd, u.out.data(), u.out.size(), done);
   }
+}
+
+IoStatus take_branch(IoStatus status, unsigned branches, Stmt stmt, int unit) {
+  switch (status.kind) {
+    case IoKind::ok:
+      return status;
+    case IoKind::end_of_file:
+      if (branches & end_branch) return status;
+      status = IoStatus::failed(ioerr::past_end_of_file);
+      [[fallthrough]];
+    case IoKind::error:
+      if (branches & err_branch) return status;
+      break;
+  }
+  fail_unhandled(status, stmt, unit);
+}
+
+namespace {
+
+// Standard error is written directly: it is never buffered.
+void write_report(std::string_view report) {
+  std::size_t done = 0;
+  while (done < report.size()) {
+    const ssize_t n = ::write(2, report.data() + done, report.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+void fail_unhandled(IoStatus status, Stmt stmt, int unit) {
+  close_all_units();
+  write_report(unhandled_report(status, stmt, unit) + "\n");
+  std::_Exit(255);
+}
+
+void fail_out_of_memory() {
+  close_all_units();
+  static constexpr char report[] = "? System Error:\n? Cannot allocate memory\n? ALLOCATE\n";
+  write_report(std::string_view(report, sizeof report - 1));
+  std::_Exit(255);
+}
+
+void end_on_interrupt() {
+  close_all_units();
+  end_by_signal();
 }
 
 void stop_program() {

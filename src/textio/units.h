@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "textio/fixed_text.h"
+#include "textio/interrupt.h"
 #include "textio/io_status.h"
 
 namespace kvx {
@@ -43,24 +44,33 @@ inline constexpr std::size_t file_buffer_size = 8192;
 // file, a file of tabs).
 inline constexpr std::size_t max_line_length = std::size_t{16} << 20;
 
-// Connects unit to a file. status is "old" (the file must exist) or "new"
-// (the file must not exist; it is created with rights 664 less the umask),
-// compared without regard to case and trailing blanks.
-//   name empty (no characters): the user chooses the file with the file
-//     chooser; `suggested` is the name it offers (Return keeps it).
-//   name of blanks only: error 10014.
+// Connects unit to the file name (blanks around it dropped). status is "old"
+// (the file must exist), "new" (the file must not exist; it is created with
+// rights 664 less the umask) or "replace" (as "new", but an existing file is
+// replaced: the user agreed to it in the file chooser), compared without
+// regard to case and trailing blanks.
+//   name empty or of blanks only: error 10014.
 //   "new" on an existing file: error 10032, the file is left untouched.
 //   "old": the file is opened for reading only (a FIFO or /dev/stdin works);
 //     a folder is EISDIR.
-//   "new" on a file that a connected unit has open (same device and inode,
-//     by any name): error 10062, nothing is touched.
+//   "new" or "replace" on a file that a connected unit has open (same device
+//     and inode, by any name): error 10062, nothing is touched.
 //   any other status word: EINVAL.
-// A file the chooser was allowed to replace is removed and created anew only
-// when it is a regular file; a device, FIFO or link is written as it is.
-// A unit already connected is closed first. The outcome is returned as is;
-// the caller applies its branches.
-IoStatus open_unit(int unit, std::string_view name, std::string_view status,
-                   std::string_view suggested = {});
+// "replace" removes and creates anew only a regular file; a device, FIFO or
+// link is written as it is. The unit's file name is the full, lexically
+// normal path (full_path). A unit already connected is closed first. The
+// outcome is returned as is; the caller applies its branches.
+IoStatus open_unit(int unit, std::string_view name, std::string_view status);
+
+// True when status is the status word (lower case), as open_unit compares
+// them: "OLD  " is "old".
+bool is_status(std::string_view status, std::string_view word);
+
+// path made full against the current folder and lexically normalised:
+//   "in.txt" (in /home/ana)   -> "/home/ana/in.txt"
+//   "/tmp/./a/../b.txt"       -> "/tmp/b.txt"
+// An empty string when the current folder cannot be found.
+std::string full_path(std::string_view path);
 
 // Writes out what is buffered and disconnects the unit; the file stays.
 // Closing a unit that is not connected does nothing.
@@ -90,12 +100,6 @@ bool unit_connected(int unit);
 // connected regular file, or an empty one.
 bool unit_read_percent(int unit, int& percent);
 
-// The full name of the file that the last open_unit tried to open, whether
-// the open succeeded or not, also a folder or an existing file that the user
-// refused in the file chooser; empty when the chooser was cancelled. A
-// dialogue that reports a failed open shows this name.
-std::string_view attempted_file_name();
-
 // Closes every unit, writing out buffered output; errors are ignored. Used at
 // every end of the program.
 void close_all_units();
@@ -109,6 +113,29 @@ void write_out_files_now();
 // write nothing.
 [[noreturn]] void stop_program();
 [[noreturn]] void end_program();
+
+// Applies the branch rules to the outcome of a statement. Returns the outcome
+// the statement goes on with (ok, end of file for an end-of-file branch, or an
+// error for an error branch, 10013 for an end of file that only an error
+// branch catches). An outcome without a branch does not return.
+IoStatus take_branch(IoStatus status, unsigned branches, Stmt stmt, int unit);
+
+// Ends the program on an outcome that no branch handles: closes every unit,
+// writes the three report lines on standard error, exits with status 255.
+[[noreturn]] void fail_unhandled(IoStatus status, Stmt stmt, int unit);
+
+// Ends the program when memory runs out (std::bad_alloc): as fail_unhandled,
+// the third line naming ALLOCATE.
+[[noreturn]] void fail_out_of_memory();
+
+// The end of the run on a signal (see textio/interrupt.h): closes all units,
+// then ends by the signal.
+[[noreturn]] void end_on_interrupt();
+
+// A safe point: ends the run when a signal has arrived, else returns.
+inline void end_if_interrupted() {
+  if (interrupt_requested()) end_on_interrupt();
+}
 
 // ---------------------------------------------------------------------------
 // Test seams. A test can put a unit on text in memory instead of a stream.

@@ -55,10 +55,14 @@ class ChooserTest : public ::testing::Test {
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-  // Opens kUnit through the chooser with the given keyboard answers.
+  // Chooses a file with the given keyboard answers and opens kUnit on it, as
+  // the file opening dialogue does; chosen_ keeps what the chooser gave.
   IoStatus choose(const std::string& answers, const char* status, const std::string& suggested) {
     connect_unit_to_text(keyboard_unit, answers);
-    return open_unit(kUnit, "", status, suggested);
+    chosen_ = choose_file(is_status(status, "old") ? ChooserKind::existing : ChooserKind::save,
+                          suggested);
+    if (!chosen_.status.ok()) return chosen_.status;
+    return open_unit(kUnit, chosen_.typed, chosen_.replace ? "replace" : status);
   }
   std::string name_of_unit() const {
     FixedText name(300);
@@ -68,6 +72,7 @@ class ChooserTest : public ::testing::Test {
 
   std::string dir_;
   fs::path old_cwd_;
+  ChosenFile chosen_;
 };
 
 TEST_F(ChooserTest, ExistingFileChosenByName) {
@@ -142,7 +147,7 @@ TEST_F(ChooserTest, FailuresAndCancels) {
     EXPECT_EQ(choose(c.answers, c.status, c.suggested), c.expected);
     EXPECT_FALSE(unit_connected(kUnit));
     EXPECT_EQ(take_captured(screen_unit), prompt(c.suggested)) << "a single question";
-    EXPECT_EQ(attempted_file_name(), c.named);
+    EXPECT_EQ(chosen_.path, c.named);
   }
 }
 
@@ -177,7 +182,7 @@ TEST_F(ChooserTest, ExistingFileToSaveIsReplacedOnlyOnYes) {
       close_unit(kUnit);
     } else {
       EXPECT_EQ(st, IoStatus::failed(ioerr::bad_file_name));
-      EXPECT_EQ(attempted_file_name(), file) << "the report names the kept file";
+      EXPECT_EQ(chosen_.path, file) << "the report names the kept file";
       EXPECT_FALSE(unit_connected(kUnit));
       EXPECT_EQ(slurp(file), "old results\n");
     }

@@ -39,7 +39,7 @@ TEST_F(Interrupt, NothingHappensWithoutASignal) {
   // The handler alone changes nothing: lines are written, the run goes on.
   EXPECT_EXIT(
       {
-        kvx::install_interrupt_handler();
+        kvx::install_interrupt_handler(kvx::write_out_files_now);
         kvx::connect_unit_to_capture(30);
         kvx::write_line(30, "a line");
         kvx::end_if_interrupted();
@@ -55,7 +55,7 @@ TEST_F(Interrupt, EndsAtTheNextWholeLineWithTheFileWrittenOut) {
   // nothing after it is reached.
   EXPECT_EXIT(
       {
-        kvx::install_interrupt_handler();
+        kvx::install_interrupt_handler(kvx::write_out_files_now);
         if (!kvx::open_unit(26, out.string(), "new").ok()) std::exit(2);
         kvx::write_line(26, "header");
         for (int i = 0; i < 1000; ++i) kvx::write_line(26, "line " + std::to_string(i));
@@ -82,7 +82,7 @@ TEST_F(Interrupt, EndsAWaitForTheKeyboard) {
         if (::pipe(fds) != 0) std::exit(2);
         ::dup2(fds[0], STDIN_FILENO);
         kvx::reset_unit_table();
-        kvx::install_interrupt_handler();
+        kvx::install_interrupt_handler(kvx::write_out_files_now);
         if (!kvx::open_unit(26, out.string(), "new").ok()) std::exit(2);
         kvx::write_line(26, "before the wait");
         ::alarm(0);

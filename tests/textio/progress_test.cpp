@@ -1,5 +1,5 @@
 // The text of the progress line, and how far a file unit has been read.
-#include "textio/progress.h"
+#include "textio/progress_line.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

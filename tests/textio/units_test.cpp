@@ -429,10 +429,8 @@ TEST_F(UnitsTest, AFileToWriteNeverTakesThePlaceOfAnOpenFile) {
     SCOPED_TRACE(name);
     EXPECT_EQ(open_unit(26, name, "new"), IoStatus::failed(ioerr::file_in_use));
     EXPECT_FALSE(unit_connected(26));
-    // Also when the chooser was told to replace it.
-    connect_unit_to_capture(screen_unit);
-    connect_unit_to_text(keyboard_unit, name + "\ny\n");
-    EXPECT_EQ(open_unit(26, "", "new", "x.txt"), IoStatus::failed(ioerr::file_in_use));
+    // Also when the user agreed in the chooser to replace it.
+    EXPECT_EQ(open_unit(26, name, "replace"), IoStatus::failed(ioerr::file_in_use));
     EXPECT_EQ(slurp(input), "'t'\n'n'\n16 90 50 0\n");
   }
   EXPECT_TRUE(open_unit(26, path("other.txt"), "new").ok());
@@ -452,9 +450,7 @@ TEST_F(UnitsTest, OnlyARegularFileIsRemovedToBeReplaced) {
   ASSERT_GE(reader, 0);
   for (const std::string& name : {fifo, to_null, to_file}) {
     SCOPED_TRACE(name);
-    connect_unit_to_capture(screen_unit);
-    connect_unit_to_text(keyboard_unit, name + "\ny\n");
-    ASSERT_TRUE(open_unit(26, "", "new", "x.txt").ok());
+    ASSERT_TRUE(open_unit(26, name, "replace").ok());
     EXPECT_TRUE(write_line(26, "result").ok());
     EXPECT_TRUE(close_unit(26).ok());
   }
