@@ -3,6 +3,7 @@
 #include <string>
 
 #include "textio/layout.h"
+#include "textio/layout_internal.h"
 #include "textio/units.h"
 
 namespace kvx {

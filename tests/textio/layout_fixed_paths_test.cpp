@@ -14,7 +14,7 @@
 #include <limits>
 #include <string>
 
-#include "textio/layout.h"
+#include "textio/layout_internal.h"
 
 namespace kvx {
 namespace {

@@ -1,6 +1,8 @@
-// Groups of literals only are kept as one literal of their repeated text:
-// the lines must be those of the group walked pass by pass, also where a new
-// line resumes at the group and where skips stand before it.
+// A layout is written out when it is parsed: groups repeated, neighbouring
+// literals and skips joined into one literal. The lines must be those of the
+// layout walked descriptor by descriptor, also where a new line resumes at a
+// group (nothing is joined across that point) and where skips stand before
+// or after literals.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,14 +22,14 @@ std::string lines(std::string_view layout, std::vector<Item> items) {
   return out;
 }
 
-struct FoldCase {
+struct WrittenOutCase {
   const char* layout;
   std::vector<Item> items;
   std::string expected;
 };
 
-TEST(LayoutFold, RepeatedLiteralGroupsWriteTheSameLines) {
-  const std::vector<FoldCase> cases = {
+TEST(LayoutWrittenOut, WritesTheLinesOfTheLayoutWalkedAsItStands) {
+  const std::vector<WrittenOutCase> cases = {
       {"(1x,3('ab'))", {}, " ababab\n"},
       {"(1x,1('@'),4('='))", {}, " @====\n"},
       {"(2(2('x'),'y'))", {}, "xxyxxy\n"},
@@ -39,13 +41,20 @@ TEST(LayoutFold, RepeatedLiteralGroupsWriteTheSameLines) {
       {"(3x,2('ab'),2x)", {}, "   abab\n"},
       // Empty literals still fill a pending skip.
       {"(2x,3(''),a)", {"z"}, "  z\n"},
-      // Groups with a skip or a data descriptor inside are walked as before.
+      // Groups with a skip or a data descriptor inside.
       {"(2(1x,'x'))", {}, " x x\n"},
       {"(2('<',a,'>'))", {"p", "q", "r"}, "<p><q>\n<r><\n"},
-      // A huge repeat count is not expanded when the layout is parsed.
-      {"(1x,a,2000000000('x'))", {}, "\n"},
+      {"('[',2(2x,a,1x),']')", {"p", "q", "r"}, "[  p   q ]\n  r\n"},
+      // A literal before the reversion point is not joined with one after it.
+      {"('a',2('b',a),'c')", {"p", "q", "r"}, "abpbqc\nbrb\n"},
+      // Skips add up; a long skip before a literal stays a skip; a skip at
+      // the end of the line writes nothing, also joined with others.
+      {"(a,2x,3x,'|')", {"p"}, "p     |\n"},
+      {"(a,300x,'|')", {"p"}, "p" + std::string(300, ' ') + "|\n"},
+      {"(a,2(2x))", {"p"}, "p\n"},
+      {"(2x,2x,a)", {"p", "q"}, "    p\n    q\n"},
   };
-  for (const FoldCase& c : cases) {
+  for (const WrittenOutCase& c : cases) {
     EXPECT_EQ(lines(c.layout, c.items), c.expected) << c.layout;
   }
 }

@@ -1,0 +1,113 @@
+// The line under construction of an output statement: raw room in a string
+// that is kept from statement to statement, a column and a length.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace kvx {
+
+// Copies n characters; short texts (tab separators, letters, numbers) without
+// a call to memcpy. Every load and store stays within the n characters.
+// Measured when it came in, with the short F writer (commit c934121): 100k
+// result lines, 4411 -> 4325 instructions per record (alphanumerical).
+inline void copy_text(char* to, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else if (n > 0 && n < 4) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  }
+}
+
+// The lines are built in a caller's string used as raw room: its size is the
+// room, len_ the length of what is built. finish() cuts the string to the
+// built text. A buffer kept from statement to statement keeps its room, so a
+// steady stream of statements neither allocates nor clears it.
+class LineBuilder {
+ public:
+  explicit LineBuilder(std::string& buffer) : buf_(buffer) {
+    if (buf_.size() < kFirstRoom) buf_.resize(kFirstRoom);
+    data_ = buf_.data();
+    room_ = buf_.size();
+  }
+
+  void skip(int columns) { gap_ += static_cast<std::size_t>(columns); }
+  // Makes the length reach the column, and returns the place of n more
+  // characters there, for the caller to fill.
+  char* room_for(std::size_t n) {
+    if (n > room_ - len_ || gap_ > room_ - len_ - n) grow(n);
+    char* p = data_ + len_;
+    if (gap_ != 0) {
+      std::memset(p, ' ', gap_);
+      p += gap_;
+      len_ += gap_;
+      gap_ = 0;
+    }
+    len_ += n;
+    return p;
+  }
+  // The same, blank-filled.
+  char* field(std::size_t n) {
+    char* p = room_for(n);
+    std::memset(p, ' ', n);
+    return p;
+  }
+  void text(std::string_view s) { copy_text(room_for(s.size()), s.data(), s.size()); }
+  // As room_for, with `over` more characters of room after the n that the
+  // caller may scribble on (they are not part of the line).
+  char* room_for_over(std::size_t n, std::size_t over) {
+    if (n + over > room_ - len_ || gap_ > room_ - len_ - n - over) grow(n + over);
+    return room_for(n);
+  }
+  void stars(std::size_t n) { std::memset(room_for(n), '*', n); }
+  // The line built so far.
+  std::string_view line() const { return {data_ + start_, len_ - start_}; }
+  // Drops the line for a new one (after next_line: nothing to drop).
+  void restart() {
+    len_ = start_;
+    gap_ = 0;
+  }
+  // Ends the line with a line feed and starts the next after it.
+  void next_line() {
+    gap_ = 0;
+    *room_for(1) = '\n';
+    start_ = len_;
+  }
+  // Leaves exactly the built text in the buffer.
+  void finish() { buf_.resize(len_); }
+
+ private:
+  static constexpr std::size_t kFirstRoom = 256;
+
+  void grow(std::size_t n) {
+    const std::size_t need = len_ + gap_ + n;
+    buf_.resize(need > 2 * room_ ? need : 2 * room_);
+    data_ = buf_.data();
+    room_ = buf_.size();
+  }
+
+  std::string& buf_;
+  char* data_;
+  std::size_t room_;
+  std::size_t len_ = 0;    // one past the last character built
+  std::size_t start_ = 0;  // where the current line begins
+  std::size_t gap_ = 0;    // columns skipped and not yet filled
+};
+
+}  // namespace kvx
