@@ -2,38 +2,11 @@
 // that is kept from statement to statement, a column and a length.
 #pragma once
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace kvx {
-
-// Copies n characters; short texts (tab separators, letters, numbers) without
-// a call to memcpy. Every load and store stays within the n characters.
-// Measured when it came in, with the short F writer (commit c934121): 100k
-// result lines, 4411 -> 4325 instructions per record (alphanumerical).
-inline void copy_text(char* to, const char* from, std::size_t n) {
-  if (n >= 8 && n <= 16) {
-    std::uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
-  } else if (n >= 4 && n < 8) {
-    std::uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + n - 4, &b, 4);
-  } else if (n > 0 && n < 4) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  } else if (n > 16) {
-    std::memcpy(to, from, n);
-  }
-}
 
 // The lines are built in a caller's string used as raw room: its size is the
 // room, len_ the length of what is built. finish() cuts the string to the
@@ -68,7 +41,7 @@ class LineBuilder {
     std::memset(p, ' ', n);
     return p;
   }
-  void text(std::string_view s) { copy_text(room_for(s.size()), s.data(), s.size()); }
+  void text(std::string_view s) { std::memcpy(room_for(s.size()), s.data(), s.size()); }
   // As room_for, with `over` more characters of room after the n that the
   // caller may scribble on (they are not part of the line).
   char* room_for_over(std::size_t n, std::size_t over) {
