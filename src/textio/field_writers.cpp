@@ -2,6 +2,7 @@
 #include "textio/field_writers.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -30,16 +31,6 @@ void put_not_finite(LineBuilder& line, float v, int w) {
   const char* text = sign_bit(v) ? (nan ? "-NaN" : "-INF") : (nan ? "NaN" : "INF");
   put_right(line, text, w);
 }
-
-// "000102...9899": the two digits of 0 to 99.
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> t{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    t[2 * i] = static_cast<char>('0' + i / 10);
-    t[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return t;
-}();
 
 // Fw.d for the common short case, at once: false (nothing written) for every
 // other value, which then takes the digit-string path below.
@@ -111,7 +102,19 @@ bool put_fixed_short(LineBuilder& line, float v, int w, int d) {
 }  // namespace
 
 void put_fixed(LineBuilder& line, float v, int w, int d) {
-  if (put_fixed_short(line, v, w, d)) return;
+  if (d == 1 && w <= 8) {
+    std::uint64_t x;
+    switch (fixed_1_field(v, w, x)) {
+      case Fixed1::field:
+        std::memcpy(line.room_for_over(static_cast<std::size_t>(w), static_cast<std::size_t>(8 - w)),
+                    &x, 8);
+        return;
+      case Fixed1::stars: return line.stars(static_cast<std::size_t>(w));
+      case Fixed1::general: break;
+    }
+  } else if (put_fixed_short(line, v, w, d)) {
+    return;
+  }
   put_fixed_general(line, v, w, d);
 }
 
@@ -209,9 +212,12 @@ void put_hex(LineBuilder& line, std::int32_t value, int w) {
 
 }  // namespace
 
-void put_item(LineBuilder& line, const LayoutNode& node, const Item& item) {
+void put_wrong_kind(LineBuilder& line, const LayoutNode& node) {
+  line.stars(node.data == DataKind::text ? 1 : static_cast<std::size_t>(node.width));
+}
+
+void put_other_item(LineBuilder& line, const LayoutNode& node, const Item& item) {
   const int w = node.width;
-  if (item.kind() != node.want) return line.stars(node.data == DataKind::text ? 1 : static_cast<std::size_t>(w));
   switch (node.data) {
     case DataKind::text:
       return line.text(item.text());

@@ -80,6 +80,34 @@ class PlanBuilder {
   bool seen_data_ = false;
 };
 
+// The form of node n; after_far: it follows a skip of more than
+// kMaxTakenSkip columns.
+Op op_of(const LayoutNode& n, bool after_far) {
+  switch (n.kind) {
+    case NodeKind::literal:
+      return n.literal_length <= kLiteralSlack && !after_far ? Op::literal : Op::literal_checked;
+    case NodeKind::position: return Op::position;
+    case NodeKind::data: break;
+  }
+  if (n.data == DataKind::text) return Op::text;
+  if (after_far) return Op::other;
+  if (n.data == DataKind::text_width && n.width == 1) return Op::text_1;
+  if (n.data == DataKind::fixed && n.decimals == 1 && n.width <= 8) return Op::fixed_1;
+  return Op::other;
+}
+
+// The room an unchecked node may take (fixed_1 stores 8 bytes for a field of
+// w: the slack covers the rest).
+std::size_t taken_room(const LayoutNode& n) {
+  switch (n.op) {
+    case Op::literal: return n.literal_length;
+    case Op::position: return n.width <= kMaxTakenSkip ? static_cast<std::size_t>(n.width) : 0;
+    case Op::text_1: return 1;
+    case Op::fixed_1: return static_cast<std::size_t>(n.width);
+    default: return 0;
+  }
+}
+
 // Joins neighbouring skips and literals: skips add up, a literal after a
 // skip of at most kMaxJoinedSkip columns takes them as leading blanks, and
 // two literals in a row become one. Nothing is joined across the reversion
@@ -116,6 +144,14 @@ void join_neighbours(LayoutPlan& plan) {
     out[i].literal_at = static_cast<std::uint32_t>(literals.size());
     out[i].literal_length = static_cast<std::uint32_t>(texts[i].size());
     literals += texts[i];
+  }
+  literals.append(kLiteralSlack, '\0');
+  bool after_far = false;
+  plan.pass_room = kLiteralSlack;
+  for (LayoutNode& n : out) {
+    n.op = op_of(n, after_far);
+    after_far = n.kind == NodeKind::position && (after_far || n.width > kMaxTakenSkip);
+    plan.pass_room += taken_room(n);
   }
   plan.nodes = std::move(out);
   plan.literals = std::move(literals);

@@ -18,9 +18,25 @@ namespace kvx {
 
 enum class NodeKind : std::uint8_t { position, literal, data };
 
+// How the walk writes a node, chosen when the plan is built: the data kind,
+// with the forms the program writes on every result line set apart.
+// The forms marked unchecked are written without a check of the room: the
+// walk makes sure of LayoutPlan::pass_room characters of room at the start
+// of each line, and every checked write keeps that much room after it.
+enum class Op : std::uint8_t {
+  literal,          // unchecked: at most 16 characters, copied as 16
+  literal_checked,  // a longer literal, or one after a far skip
+  position,         // counted in pass_room up to kMaxTakenSkip columns
+  text,             // A, checked
+  text_1,           // A1 (the tab separator), unchecked
+  fixed_1,          // Fw.1 with w <= 8 (f6.1, f7.1), unchecked
+  other,            // every other data descriptor, checked (put_other_item)
+};
+
 // One written-out descriptor.
 struct LayoutNode {
   NodeKind kind;
+  Op op = Op::other;
   DataKind data = DataKind::text;
   Item::Kind want = Item::Kind::text;  // data: the kind of item it shows
   int width = 0;                       // data: w; position: the columns to skip
@@ -31,7 +47,10 @@ struct LayoutNode {
 
 struct LayoutPlan {
   std::string text;      // the layout as given
-  std::string literals;  // the characters of the literals, '' undoubled
+  // The characters of the literals, '' undoubled, followed by
+  // kLiteralSlack characters of room so that a short literal can be copied
+  // as one 16-byte block.
+  std::string literals;
   // Neighbouring literals and skips are joined into one literal (a skip of
   // at most kMaxJoinedSkip columns), except across the reversion point.
   std::vector<LayoutNode> nodes;
@@ -43,6 +62,9 @@ struct LayoutPlan {
   std::size_t read_skip = 0;
   std::size_t read_width = 0;
   bool read_is_text = false;
+  // The room that the unchecked writes of one pass may use: their widths,
+  // the skips of up to kMaxTakenSkip columns, and kLiteralSlack.
+  std::size_t pass_room = 0;
 
   std::string_view literal(const LayoutNode& n) const {
     return {literals.data() + n.literal_at, n.literal_length};  // always within literals
@@ -50,5 +72,9 @@ struct LayoutPlan {
 };
 
 inline constexpr int kMaxJoinedSkip = 256;
+inline constexpr std::size_t kLiteralSlack = 16;
+// A skip longer than this is a far skip: the node after it is written with a
+// check, so that a huge skip at the end of a line reserves nothing.
+inline constexpr int kMaxTakenSkip = 256;
 
 }  // namespace kvx

@@ -1,6 +1,7 @@
 // The walk of an output statement: the written-out descriptors of the layout
 // visited in order, the items taken by the data descriptors, a new line when
 // items remain at the end of the layout.
+#include <cstring>
 #include <string>
 
 #include "textio/field_writers.h"
@@ -29,19 +30,26 @@ void walk(const Layout& layout, std::span<const Item> items, LineBuilder& line,
   std::size_t next = 0;    // the next item
   bool took_item = false;  // an item was taken in this pass over the layout
   std::size_t at = 0;
+  line.set_keep(plan.pass_room);
+  line.reserve();
   for (;;) {
     if (at == count) {
       if (next == items.size() || !took_item) break;
       if (!end_line()) return;
       line.restart();
+      line.reserve();
       at = plan.reversion;
       took_item = false;
       continue;
     }
     const LayoutNode& node = nodes[at++];
-    if (node.kind == NodeKind::literal) {
+    if (node.op == Op::literal) {
+      // The literals are followed by room enough for a 16-byte copy.
+      std::memcpy(line.take(node.literal_length), plan.literals.data() + node.literal_at,
+                  kLiteralSlack);
+    } else if (node.op == Op::literal_checked) {
       line.text(plan.literal(node));
-    } else if (node.kind == NodeKind::position) {
+    } else if (node.op == Op::position) {
       line.skip(node.width);
     } else {
       if (next == items.size()) break;

@@ -21,10 +21,32 @@ class LineBuilder {
   }
 
   void skip(int columns) { gap_ += static_cast<std::size_t>(columns); }
+
+  // Room kept: every check below, and every growth, leaves `keep` more
+  // characters of room after what it was asked for. A walk sets it to the
+  // room that its unchecked writes (take) may use before the next check.
+  void set_keep(std::size_t keep) { keep_ = keep; }
+  // Makes sure of `keep` characters of room from the column.
+  void reserve() {
+    if (gap_ > room_ - len_ || keep_ > room_ - len_ - gap_) grow(0);
+  }
+  // As room_for, without a check: the room has been made sure of.
+  char* take(std::size_t n) {
+    char* p = data_ + len_;
+    if (gap_ != 0) {
+      std::memset(p, ' ', gap_);
+      p += gap_;
+      len_ += gap_;
+      gap_ = 0;
+    }
+    len_ += n;
+    return p;
+  }
+
   // Makes the length reach the column, and returns the place of n more
   // characters there, for the caller to fill.
   char* room_for(std::size_t n) {
-    if (n > room_ - len_ || gap_ > room_ - len_ - n) grow(n);
+    if (n + keep_ > room_ - len_ || gap_ > room_ - len_ - n - keep_) grow(n);
     char* p = data_ + len_;
     if (gap_ != 0) {
       std::memset(p, ' ', gap_);
@@ -45,7 +67,7 @@ class LineBuilder {
   // As room_for, with `over` more characters of room after the n that the
   // caller may scribble on (they are not part of the line).
   char* room_for_over(std::size_t n, std::size_t over) {
-    if (n + over > room_ - len_ || gap_ > room_ - len_ - n - over) grow(n + over);
+    if (n + over + keep_ > room_ - len_ || gap_ > room_ - len_ - n - over - keep_) grow(n + over);
     return room_for(n);
   }
   void stars(std::size_t n) { std::memset(room_for(n), '*', n); }
@@ -69,7 +91,7 @@ class LineBuilder {
   static constexpr std::size_t kFirstRoom = 256;
 
   void grow(std::size_t n) {
-    const std::size_t need = len_ + gap_ + n;
+    const std::size_t need = len_ + gap_ + n + keep_;
     buf_.resize(need > 2 * room_ ? need : 2 * room_);
     data_ = buf_.data();
     room_ = buf_.size();
@@ -81,6 +103,7 @@ class LineBuilder {
   std::size_t len_ = 0;    // one past the last character built
   std::size_t start_ = 0;  // where the current line begins
   std::size_t gap_ = 0;    // columns skipped and not yet filled
+  std::size_t keep_ = 0;   // room kept after every check
 };
 
 }  // namespace kvx

@@ -29,7 +29,7 @@ struct Form {
 // Widths and decimals around the ones the program writes (f6.1, f7.1, f4.1)
 // and the edges of the short path: no decimals, 11 decimals (its last), 12
 // (never short), fields too narrow for a sign or a leading zero.
-constexpr Form kForms[] = {{6, 1},  {7, 1},  {4, 1},  {3, 1},   {2, 1},   {1, 1},
+constexpr Form kForms[] = {{6, 1},  {7, 1},  {4, 1},  {3, 1},   {2, 1},   {1, 1}, {5, 1}, {8, 1}, {9, 1},
                            {5, 0},  {1, 0},  {12, 5}, {16, 9},  {20, 11}, {24, 12},
                            {10, 3}, {9, 2},  {8, 4},  {13, 10}, {3, 2}};
 

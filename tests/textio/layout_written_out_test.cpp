@@ -23,12 +23,13 @@ std::string lines(std::string_view layout, std::vector<Item> items) {
 }
 
 struct WrittenOutCase {
-  const char* layout;
+  std::string layout;
   std::vector<Item> items;
   std::string expected;
 };
 
 TEST(LayoutWrittenOut, WritesTheLinesOfTheLayoutWalkedAsItStands) {
+  const std::string long_text(1000, 'y');
   const std::vector<WrittenOutCase> cases = {
       {"(1x,3('ab'))", {}, " ababab\n"},
       {"(1x,1('@'),4('='))", {}, " @====\n"},
@@ -53,6 +54,16 @@ TEST(LayoutWrittenOut, WritesTheLinesOfTheLayoutWalkedAsItStands) {
       {"(a,300x,'|')", {"p"}, "p" + std::string(300, ' ') + "|\n"},
       {"(a,2(2x))", {"p"}, "p\n"},
       {"(2x,2x,a)", {"p", "q"}, "    p\n    q\n"},
+      // Room: short fields are written without a check of the room, which
+      // the walk makes sure of for each line. Long texts, long literals and
+      // far skips before them must still find their room.
+      {"(a,'x',f6.1,a1)", {long_text, 1.5f, "\t"},
+       std::string(1000, 'y') + "x   1.5\t\n"},
+      {"(300x,2(1x,'ab'))", {}, std::string(300, ' ') + " ab ab\n"},
+      {"(a,300x,2(1x,a1))", {"p", "q", "r", "s"}, "p" + std::string(300, ' ') + " q r\n s\n"},
+      {"(a,200x,200x,f6.1)", {"p", 2.0f}, "p" + std::string(400, ' ') + "   2.0\n"},
+      {"(2('" + std::string(40, '=') + "',a1))", {"<", ">"},
+       std::string(40, '=') + "<" + std::string(40, '=') + ">\n"},
   };
   for (const WrittenOutCase& c : cases) {
     EXPECT_EQ(lines(c.layout, c.items), c.expected) << c.layout;
