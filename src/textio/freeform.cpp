@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -415,33 +416,37 @@ class FreeReader {
 //   not:  "16,180"  "2*45"  "1e3"  "'it''s'"  "16 'E'x"  "30 /"  "16"
 class PlainLine {
  public:
-  explicit PlainLine(std::string_view line) : line_(line) {}
+  // line is the unit's line buffer: a std::string, so a NUL follows its
+  // last character and the scans below stop there without a bound check
+  // (a NUL inside the line stops them too, and is then not a plain line).
+  explicit PlainLine(const std::string& line) : p_(line.c_str()), end_(p_ + line.size()) {}
 
   bool read(std::span<const ReadItem> items) {
     constexpr std::size_t kMaxItems = 8;
     if (items.size() > kMaxItems) return false;
     float reals[kMaxItems];
-    std::string_view texts[kMaxItems];
+    const char* text_at[kMaxItems];
+    std::size_t text_length[kMaxItems];
     for (std::size_t i = 0; i < items.size(); ++i) {
-      while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
-      if (pos_ == line_.size()) return false;
+      while (is_blank(*p_)) ++p_;
+      if (p_ == end_) return false;
       switch (items[i].kind()) {
         case ReadItem::Kind::real:
           if (!number(reals[i])) return false;
           break;
         case ReadItem::Kind::text:
-          if (!quoted(texts[i])) return false;
+          if (!quoted(text_at[i], text_length[i])) return false;
           break;
         case ReadItem::Kind::integer:
           return false;
       }
-      if (pos_ < line_.size() && !is_blank(line_[pos_])) return false;
+      if (p_ != end_ && !is_blank(*p_)) return false;
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (items[i].kind() == ReadItem::Kind::real) {
         *items[i].real() = reals[i];
       } else {
-        assign_fixed(items[i].text(), texts[i]);
+        assign_fixed(items[i].text(), std::string_view(text_at[i], text_length[i]));
       }
     }
     return true;
@@ -451,40 +456,45 @@ class PlainLine {
   // A plain decimal number, converted by exact_decimal; a number that does
   // not fit it (more than 19 digits) goes to the general reader.
   bool number(float& value) {
-    const char* p = line_.data() + pos_;
-    const char* const end = line_.data() + line_.size();
+    const char* p = p_;
     bool negative = false;
     if (*p == '-' || *p == '+') negative = *p++ == '-';
     // At most 19 digits in all (leading zeros included) keep w exact.
     std::uint64_t w = 0;
     const char* const int_begin = p;
-    for (; p != end && is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
+    for (; is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
     std::ptrdiff_t digits = p - int_begin;
     std::ptrdiff_t decimals = 0;
-    if (p != end && *p == '.') {
+    if (*p == '.') {
       const char* const frac_begin = ++p;
-      for (; p != end && is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
+      for (; is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
       decimals = p - frac_begin;
       digits += decimals;
     }
-    pos_ = static_cast<std::size_t>(p - line_.data());
+    p_ = p;
     return digits != 0 && exact_decimal(w, digits, -decimals, negative, value);
   }
 
-  bool quoted(std::string_view& text) {
-    const char quote = line_[pos_];
+  // A quoted text without doubled quotes; the empty one is one blank.
+  bool quoted(const char*& at, std::size_t& length) {
+    const char quote = *p_;
     if (quote != '\'' && quote != '"') return false;
-    const std::size_t close = line_.find(quote, pos_ + 1);
-    if (close == std::string_view::npos) return false;
-    if (close + 1 < line_.size() && line_[close + 1] == quote) return false;
-    text = line_.substr(pos_ + 1, close - pos_ - 1);
-    if (text.empty()) text = " ";
-    pos_ = close + 1;
+    const auto* close = static_cast<const char*>(
+        std::memchr(p_ + 1, quote, static_cast<std::size_t>(end_ - p_ - 1)));
+    if (close == nullptr) return false;
+    if (close + 1 != end_ && close[1] == quote) return false;
+    at = p_ + 1;
+    length = static_cast<std::size_t>(close - at);
+    if (length == 0) {
+      at = " ";
+      length = 1;
+    }
+    p_ = close + 1;
     return true;
   }
 
-  std::string_view line_;
-  std::size_t pos_ = 0;
+  const char* p_;
+  const char* const end_;
 };
 
 }  // namespace
