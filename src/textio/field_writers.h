@@ -93,7 +93,8 @@ inline Fixed1 fixed_1_field(float v, int w, std::uint64_t& x) {
 // One data descriptor with its item, within a walk that has made sure of
 // the room of the unchecked forms (Op): those at once, the others through
 // put_other_item.
-inline void put_item(LineBuilder& line, const LayoutNode& node, const Item& item) {
+[[gnu::always_inline]] inline void put_item(LineBuilder& line, const LayoutNode& node,
+                                           const Item& item) {
   if (item.kind() != node.want) return put_wrong_kind(line, node);
   switch (node.op) {
     case Op::text_1: {

@@ -2,30 +2,12 @@
 // reach below the public interface of layout.h.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "textio/layout.h"
 
 namespace kvx::layout_detail {
-
-// Receives the finished lines of a statement, without their line feeds.
-class LineSink {
- public:
-  // Returns false to end the statement at once (a failed write).
-  virtual bool line(std::string_view text) = 0;
-
- protected:
-  ~LineSink() = default;
-};
-
-// Walks the layout over the items, building each line in buffer and handing
-// it to the sink. The buffer is working room: its size only grows, and its
-// content after the walk is not meant to be read. The last line handed to
-// the sink stays valid until the buffer is used again.
-void walk_layout(const Layout& layout, std::span<const Item> items, std::string& buffer,
-                 LineSink& sink);
 
 // The Fw.d text of value: by whichever path the writer takes, or always by
 // the general path through the 8-digit expansion. The two must agree.
