@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "textio/decimal_digits.h"
-#include "textio/powers_of_ten.h"
 
 namespace kvx {
 
@@ -32,73 +31,6 @@ void put_not_finite(LineBuilder& line, float v, int w) {
   put_right(line, text, w);
 }
 
-// Fw.d for the common short case, at once: false (nothing written) for every
-// other value, which then takes the digit-string path below.
-//
-// With |v| = m * 2^e (m < 2^24) and d <= 11, y = |v| * 10^(d+1) =
-// m * 5^(d+1) * 2^(e+d+1) has fewer than 53 significant bits, so the double
-// product is exact and t = floor(y) holds the exact decimal digits of |v| up
-// to the (d+1)th decimal. Below 10^8, t has at most 8 digits and the shown
-// digits, d decimals, at most 7: the 8-digit truncated expansion holds them
-// all and the deciding digit, the last digit of t, unchanged. Rounding half
-// up on the string is then r = t / 10 + (last digit >= 5) = (t + 5) / 10,
-// the shown digits as one number. Not-a-number and infinity fail the test y < 10^8.
-//   f6.1 36.9f: t = 3690 (36.900001525...), r = 369 -> "  36.9"
-//   f6.1 9.96f: t = 996, r = 100 -> "  10.0"
-// Measured against the general path for every value, 100k records: 5016 ->
-// 4147 instructions per record (alphanumerical), 5885 -> 4619 (numerical).
-// Both paths are compared by tests/textio/layout_fixed_paths_test.cpp.
-bool put_fixed_short(LineBuilder& line, float v, int w, int d) {
-  if (d < 0 || d + 1 > 12) return false;
-  const double y = std::fabs(static_cast<double>(v)) * pow10_double(static_cast<std::size_t>(d + 1));
-  if (!(y < 1e8)) return false;
-  const auto t = static_cast<std::uint32_t>(y);
-  const std::uint32_t r = (t + 5) / 10;  // t / 10, plus one when its last digit is 5 or more
-  const int s = std::signbit(v) ? 1 : 0;
-  const int f = w - s - d - 1;  // columns for the integer digits
-  const std::uint64_t whole = d == 1 ? r / 10 : r / kPow10[static_cast<std::size_t>(d)];
-  const int int_digits = whole == 0 ? 0 : digit_count(whole);
-  bool minus = false;
-  if (r != 0 || v == 0.0f) {  // else it rounds to zero: no sign
-    if (int_digits > f) {
-      line.stars(static_cast<std::size_t>(w));
-      return true;
-    }
-    minus = s == 1;
-  }
-  const bool lead_zero = int_digits == 0 && f >= 1;
-  const int length = (minus ? 1 : 0) + int_digits + (lead_zero ? 1 : 0) + 1 + d;
-  if (length > w) {
-    line.stars(static_cast<std::size_t>(w));
-    return true;
-  }
-  // Blanks, then from the right end of the field: decimals, point, integer
-  // digits two at a time.
-  constexpr std::size_t kBlankRun = 16;
-  char* const begin = line.room_for_over(static_cast<std::size_t>(w), kBlankRun);
-  if (static_cast<std::size_t>(w) <= kBlankRun) {
-    std::memcpy(begin, "                ", kBlankRun);
-  } else {
-    std::memset(begin, ' ', static_cast<std::size_t>(w));
-  }
-  char* p = begin + w;
-  std::uint32_t q = r;
-  for (int i = 0; i < d; ++i) {
-    *--p = static_cast<char>('0' + q % 10);
-    q /= 10;
-  }
-  *--p = '.';
-  while (q >= 10) {
-    p -= 2;
-    std::memcpy(p, &kDigitPairs[(q % 100) * 2], 2);
-    q /= 100;
-  }
-  if (q != 0) *--p = static_cast<char>('0' + q);
-  if (lead_zero) *--p = '0';
-  if (minus) *--p = '-';
-  return true;
-}
-
 }  // namespace
 
 void put_fixed(LineBuilder& line, float v, int w, int d) {
@@ -112,8 +44,6 @@ void put_fixed(LineBuilder& line, float v, int w, int d) {
       case Fixed1::stars: return line.stars(static_cast<std::size_t>(w));
       case Fixed1::general: break;
     }
-  } else if (put_fixed_short(line, v, w, d)) {
-    return;
   }
   put_fixed_general(line, v, w, d);
 }

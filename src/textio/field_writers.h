@@ -13,7 +13,8 @@
 
 namespace kvx {
 
-// Fw.d, by the short exact path when it applies, else by the general path.
+// Fw.d: Fw.1 with w <= 8 by fixed_1_field when it applies, else by the
+// general path.
 void put_fixed(LineBuilder& line, float v, int w, int d);
 // Fw.d by the 8-digit expansion, for every value.
 void put_fixed_general(LineBuilder& line, float v, int w, int d);
@@ -30,17 +31,27 @@ inline constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Fw.1 with w <= 8 (the f6.1 and f7.1 of the program): the same rounding as
-// put_fixed_short with d = 1, the field built in one 64-bit word. Characters
-// are put in from the right, each new one shifted in at the low end, which is
-// the left end of the field in memory (little-endian order); the blanks to
-// the left of the text come last. Gives the word in x (its first w bytes are
-// the field), asterisks, or general (nothing set) where put_fixed_short
-// would not apply.
-//   36.9f: r = 369 -> ".9", "36.9" -> "  36.9"
-// Measured against put_fixed_short for every F6.1, 100k records: 4618 ->
-// 4496 instructions per record (numerical), 4167 -> 4078 (alphanumerical);
-// compared with the general path by tests/textio/layout_fixed_paths_test.cpp.
+// Fw.1 with w <= 8 (the f6.1 and f7.1 of the program) at once.
+//
+// With |v| = m * 2^e (m < 2^24), y = |v| * 100 = m * 25 * 2^(e+2) has fewer
+// than 53 significant bits, so the double product is exact and t = floor(y)
+// holds the exact decimal digits of |v| up to the second decimal. Below
+// 10^8, t has at most 8 digits and the shown digits at most 7: the 8-digit
+// truncated expansion of the general path holds them all and the deciding
+// digit, the last digit of t, unchanged. Rounding half up on the string is
+// then r = (t + 5) / 10, the shown digits as one number (tenths). Infinity
+// and not-a-number fail the test y < 10^8 and take the general path.
+//   36.9f: t = 3690 (36.900001525...), r = 369 -> "  36.9"
+//   9.96f: t = 996, r = 100 -> "  10.0"
+// The field is built in one 64-bit word: characters are put in from the
+// right, each new one shifted in at the low end, which is the left end of
+// the field in memory (little-endian order); the blanks to the left of the
+// text come last. Gives the word in x (its first w bytes are the field),
+// asterisks, or general (nothing set) for the general path.
+// Measured against the general path for every F6.1 and F7.1, 100k records:
+// 4392 -> 3032 instructions per record (alphanumerical), 5429 -> 3428
+// (numerical).
+// Compared with the general path by tests/textio/layout_fixed_paths_test.cpp.
 enum class Fixed1 : std::uint8_t { field, stars, general };
 inline Fixed1 fixed_1_field(float v, int w, std::uint64_t& x) {
   static_assert(std::endian::native == std::endian::little);
