@@ -68,6 +68,8 @@ class Item {
   Item(T) = delete;
 
   Kind kind() const { return kind_; }
+  // Each accessor is for items of its kind only (the writers check the kind
+  // first); the value is one member of a union.
   std::string_view text() const { return text_; }
   std::int32_t integer() const { return int_; }
   float real() const { return real_; }
@@ -75,9 +77,11 @@ class Item {
 
  private:
   Kind kind_;
-  std::string_view text_{};
-  std::int32_t int_ = 0;
-  float real_ = 0.0f;
+  union {
+    std::string_view text_;
+    std::int32_t int_;
+    float real_;
+  };
 };
 
 // The text of a layout written in the program. Its constructor runs at
