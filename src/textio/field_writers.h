@@ -114,7 +114,8 @@ inline Fixed1 fixed_1_field(float v, int w, std::uint64_t& x) {
       return;
     }
     case Op::text: return line.text(item.text());
-    case Op::fixed_1: {
+    case Op::fixed_1:
+    case Op::fixed_1_text_1: {
       std::uint64_t x;
       switch (fixed_1_field(item.real(), node.width, x)) {
         case Fixed1::field:

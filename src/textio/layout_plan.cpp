@@ -153,6 +153,12 @@ void join_neighbours(LayoutPlan& plan) {
     after_far = n.kind == NodeKind::position && (after_far || n.width > kMaxTakenSkip);
     plan.pass_room += taken_room(n);
   }
+  // A value and its separator, "f6.1,a1", in one step of the walk (not
+  // across the reversion point, where a new line may start between them).
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if (out[i].op == Op::fixed_1 && out[i + 1].op == Op::text_1 && i + 1 != reversion)
+      out[i].op = Op::fixed_1_text_1;
+  }
   plan.nodes = std::move(out);
   plan.literals = std::move(literals);
   plan.reversion = reversion;

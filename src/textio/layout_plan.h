@@ -30,6 +30,7 @@ enum class Op : std::uint8_t {
   text,             // A, checked
   text_1,           // A1 (the tab separator), unchecked
   fixed_1,          // Fw.1 with w <= 8 (f6.1, f7.1), unchecked
+  fixed_1_text_1,   // the same followed by an A1 node: the two written in one step
   other,            // every other data descriptor, checked (put_other_item)
 };
 

@@ -54,11 +54,19 @@ inline void walk_layout(const Layout& layout, std::span<const Item> items, LineB
         continue;
       case Op::literal_checked: line.text(plan.literal(n)); continue;
       case Op::position: line.skip(n.width); continue;
+      case Op::fixed_1_text_1:
+        // The value, then its separator from the next node.
+        if (item == items_end) goto done;
+        put_item(line, n, *item++);
+        if (item == items_end) goto done;
+        put_item(line, *node++, *item++);
+        continue;
       default: break;
     }
     if (item == items_end) break;
     put_item(line, n, *item++);
   }
+done:
   end_line();
 }
 

@@ -62,6 +62,13 @@ TEST(LayoutWrittenOut, WritesTheLinesOfTheLayoutWalkedAsItStands) {
       {"(300x,2(1x,'ab'))", {}, std::string(300, ' ') + " ab ab\n"},
       {"(a,300x,2(1x,a1))", {"p", "q", "r", "s"}, "p" + std::string(300, ' ') + " q r\n s\n"},
       {"(a,200x,200x,f6.1)", {"p", 2.0f}, "p" + std::string(400, ' ') + "   2.0\n"},
+      // A value and its one-character separator are written in one step,
+      // also where the items end between them, where the separator is of the
+      // wrong kind, and never across the reversion point.
+      {"(2(f6.1,a1))", {1.0f, "|", 2.0f}, "   1.0|   2.0\n"},
+      {"(2(f6.1,a1))", {1.0f, 5, -2.0f, ""}, "   1.0*  -2.0 \n"},
+      {"(f6.1,2(a1,f6.1))", {1.0f, "|", 2.0f, "|", 3.0f, "|", 4.0f},
+       "   1.0|   2.0|   3.0\n|   4.0\n"},
       {"(2('" + std::string(40, '=') + "',a1))", {"<", ">"},
        std::string(40, '=') + "<" + std::string(40, '=') + ">\n"},
   };
