@@ -49,7 +49,7 @@ IoStatus write_layout(int unit, const Layout& layout, std::span<const Item> item
   LineBuilder line(buffer.get());
   IoStatus status;
   // Each line to the unit; the statement stops at the first failed write.
-  walk_layout(layout, items, line, [&] {
+  walk_layout(layout.plan(), items, line, [&] {
     status = write_line(unit, line.line());
     return status.ok();
   });
@@ -72,7 +72,7 @@ IoStatus write_layout_to_text(FixedText& field, const Layout& layout, std::span<
   std::string_view kept;
   int lines = 0;
   bool failed = false;
-  walk_layout(layout, items, line, [&] {
+  walk_layout(layout.plan(), items, line, [&] {
     if (lines++ > 0 || line.line().size() > field.length()) {
       failed = true;
       return false;

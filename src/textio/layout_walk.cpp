@@ -33,13 +33,33 @@ bool read_field(const Layout& layout, std::size_t& skip, std::size_t& width) {
 
 }  // namespace layout_detail
 
-void format_layout(std::string& out, const Layout& layout, std::span<const Item> items) {
+namespace {
+
+void format_plan(std::string& out, const LayoutPlan& plan, std::span<const Item> items) {
   LineBuilder line(out);
-  walk_layout(layout, items, line, [&] {
+  walk_layout(plan, items, line, [&] {
     line.next_line();
     return true;
   });
   line.finish();
+}
+
+}  // namespace
+
+void format_layout(std::string& out, const Layout& layout, std::span<const Item> items) {
+  format_plan(out, layout.plan(), items);
+}
+
+std::string layout_detail::format_general(const Layout& layout, std::span<const Item> items) {
+  LayoutPlan plan = layout.plan();
+  plan.pass_room = 0;
+  for (LayoutNode& n : plan.nodes) {
+    if (n.op == Op::literal) n.op = Op::literal_checked;
+    if (n.kind == NodeKind::data && n.op != Op::text) n.op = Op::other;
+  }
+  std::string out;
+  format_plan(out, plan, items);
+  return out;
 }
 
 }  // namespace kvx

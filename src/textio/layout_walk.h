@@ -24,9 +24,8 @@ namespace kvx {
 //    at the reversion point, unless this pass took no item (then no pass
 //    ever would).
 template <class EndLine>
-inline void walk_layout(const Layout& layout, std::span<const Item> items, LineBuilder& line,
-          EndLine&& end_line) {
-  const LayoutPlan& plan = layout.plan();
+inline void walk_layout(const LayoutPlan& plan, std::span<const Item> items, LineBuilder& line,
+                        EndLine&& end_line) {
   const LayoutNode* const first = plan.nodes.data();
   const LayoutNode* const last = first + plan.nodes.size();
   const LayoutNode* node = first;

@@ -5,10 +5,12 @@
 // or after literals.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "textio/layout.h"
+#include "textio/layout_internal.h"
 
 namespace kvx {
 namespace {
@@ -75,6 +77,55 @@ TEST(LayoutWrittenOut, WritesTheLinesOfTheLayoutWalkedAsItStands) {
   for (const WrittenOutCase& c : cases) {
     EXPECT_EQ(lines(c.layout, c.items), c.expected) << c.layout;
   }
+}
+
+// The forms written at once (short literals as 16-byte blocks, A1, Fw.1,
+// a value with its separator, room made sure of once per line) against the
+// general form of every node: random layouts from the pieces that change a
+// line (skips short and far, literals short and long, groups, the data
+// descriptors of the program) with random items, some of the wrong kind.
+TEST(LayoutWrittenOut, FastFormsWriteWhatTheGeneralFormsWrite) {
+  const char* pieces[] = {"f6.1", "f7.1", "f4.1", "f9.3", "a1",   "a1",  "a",
+                          "a3",   "i3",   "1x",   "2x",   "300x", "'-'", "''''",
+                          "'0123456789abcdefghij'", "es10.3", "l2"};
+  std::mt19937 random(20251216);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> count(1, 8), kind(0, 5), reps(1, 3);
+  std::uniform_real_distribution<float> value(-2000.0f, 2000.0f);
+  const std::string texts[] = {"", "\t", "E", "abcdef", std::string(300, 'z')};
+  int reported = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string layout = "(";
+    const int parts = count(random);
+    for (int k = 0; k < parts; ++k) {
+      if (k > 0) layout += ',';
+      if (kind(random) == 0) {
+        layout += std::to_string(reps(random)) + "(" + pieces[piece(random)] + "," +
+                  pieces[piece(random)] + ")";
+      } else {
+        layout += pieces[piece(random)];
+      }
+    }
+    layout += ")";
+    const ParsedLayout parsed = parse_layout(layout);
+    ASSERT_EQ(parsed.error, 0) << layout;
+    std::vector<Item> items;
+    for (int k = count(random) + count(random); k > 0; --k) {
+      switch (kind(random)) {
+        case 0: items.emplace_back(value(random)); break;
+        case 1: items.emplace_back(std::string_view(texts[static_cast<std::size_t>(k) % 5])); break;
+        case 2: items.emplace_back(k * 7 - 20); break;
+        default: items.emplace_back(std::string_view(k % 3 == 0 ? "\t" : "N"));
+      }
+    }
+    std::string fast;
+    format_layout(fast, *parsed.layout, items);
+    const std::string general = layout_detail::format_general(*parsed.layout, items);
+    if (fast != general && reported++ < 10) {
+      ADD_FAILURE() << layout << "\n  fast:    [" << fast << "]\n  general: [" << general << "]";
+    }
+  }
+  EXPECT_EQ(reported, 0);
 }
 
 }  // namespace
