@@ -49,7 +49,7 @@ inline constexpr char kDigitPairs[] =
 // text come last. Gives the word in x (its first w bytes are the field),
 // asterisks, or general (nothing set) for the general path.
 // Measured against the general path for every F6.1 and F7.1, 100k records:
-// 4392 -> 3032 instructions per record (alphanumerical), 5429 -> 3428
+// 4366 -> 2924 instructions per record (alphanumerical), 5402 -> 3281
 // (numerical).
 // Compared with the general path by tests/textio/layout_fixed_paths_test.cpp.
 enum class Fixed1 : std::uint8_t { field, stars, general };

@@ -23,6 +23,11 @@ enum class NodeKind : std::uint8_t { position, literal, data };
 // The forms marked unchecked are written without a check of the room: the
 // walk makes sure of LayoutPlan::pass_room characters of room at the start
 // of each line, and every checked write keeps that much room after it.
+// Measured against the general form of every node (format_general, which
+// tests/textio/layout_written_out_test.cpp and the layout fuzz target compare
+// with these), 100k records: 3919 -> 2924 instructions per record
+// (alphanumerical), 4245 -> 3281 (numerical); the pair fixed_1_text_1 alone
+// 3004 -> 2924 and 3400 -> 3281.
 enum class Op : std::uint8_t {
   literal,          // unchecked: at most 16 characters, copied as 16
   literal_checked,  // a longer literal, or one after a far skip
