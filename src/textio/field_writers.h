@@ -2,6 +2,7 @@
 // line under construction. A field too narrow for its value gives asterisks.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -53,12 +54,34 @@ inline constexpr char kDigitPairs[] =
 // (numerical).
 // Compared with the general path by tests/textio/layout_fixed_paths_test.cpp.
 enum class Fixed1 : std::uint8_t { field, stars, general };
+
+// The integer part of a positive value below 1000 as three characters in
+// memory order, blanks before the digits: 7 -> "  7", 45 -> " 45".
+inline constexpr auto kThreeDigits = [] {
+  std::array<std::uint32_t, 1000> t{};
+  for (std::uint32_t q = 0; q < 1000; ++q) {
+    const std::uint32_t c0 = q >= 100 ? '0' + q / 100 : ' ';
+    const std::uint32_t c1 = q >= 10 ? '0' + q / 10 % 10 : ' ';
+    t[q] = c0 | c1 << 8 | ('0' + q % 10) << 16;
+  }
+  return t;
+}();
 inline Fixed1 fixed_1_field(float v, int w, std::uint64_t& x) {
   static_assert(std::endian::native == std::endian::little);
   const double y = std::fabs(static_cast<double>(v)) * 100.0;
   if (!(y < 1e8)) return Fixed1::general;
   const std::uint32_t r = (static_cast<std::uint32_t>(y) + 5) / 10;  // tenths, rounded
   const bool s = std::signbit(v);
+  if (!s && r < 10000 && w >= 5) {
+    // The common case, dips and azimuths: "ddd.d" from the table, blanks
+    // before it (a value below 1 has its 0: w >= 5 leaves room for it).
+    const std::uint32_t q = r / 10;
+    const std::uint64_t text = kThreeDigits[q] | std::uint64_t{'.'} << 24 |
+                               static_cast<std::uint64_t>('0' + (r - q * 10)) << 32;
+    const int blanks = w - 5;  // 0 to 3
+    x = blanks == 0 ? text : text << (8 * blanks) | (0x2020202020202020u >> (64 - 8 * blanks));
+    return Fixed1::field;
+  }
   const int f = w - (s ? 1 : 0) - 2;  // columns for the integer digits
   std::uint32_t q = r / 10;
   x = static_cast<std::uint64_t>('0' + (r - q * 10)) << 8 | '.';
