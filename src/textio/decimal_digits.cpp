@@ -1,8 +1,11 @@
 #include "textio/decimal_digits.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
+
+#include "textio/powers_of_ten.h"
 
 namespace kvx {
 
@@ -17,6 +20,12 @@ constexpr auto kPow5 = [] {
   for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 5;
   return t;
 }();
+
+// Number of decimal digits of n > 0.
+int digit_count(std::uint64_t n) {
+  const int guess = (static_cast<int>(std::bit_width(n)) * 1233) >> 12;  // floor(log10(2^bits))
+  return guess + 1 - (n < kPow10[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
 
 constexpr std::uint64_t kPow10_19 = kPow10[19];
 

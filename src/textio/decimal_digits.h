@@ -6,10 +6,7 @@
 //   round_shown(expand(9.96f), 2) -> "10", pos 2 (a carry out of the first digit)
 #pragma once
 
-#include <bit>
 #include <cstdint>
-
-#include "textio/powers_of_ten.h"
 
 namespace kvx {
 
@@ -43,11 +40,5 @@ struct Shown {
 // digit string. With 8 or more digits shown the 8th digit decides for the
 // 7th and is then shown as 0 (if it raised the 7th) or as it is.
 Shown round_shown(const Digits8& x, int n);
-
-// Number of decimal digits of n > 0.
-inline int digit_count(std::uint64_t n) {
-  const int guess = (static_cast<int>(std::bit_width(n)) * 1233) >> 12;  // floor(log10(2^bits))
-  return guess + 1 - (n < kPow10[static_cast<std::size_t>(guess)] ? 1 : 0);
-}
 
 }  // namespace kvx
