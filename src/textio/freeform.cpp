@@ -407,8 +407,8 @@ class FreeReader {
 // digits and 18 decimals) or a quoted text without doubled
 // quotes for a text item, each followed by blanks, tabs or the line end.
 // What follows the last value is ignored, as by the reader above. Returns
-// false, with no item touched, for any other line; the reader above then
-// takes the statement from its start. Measured against the general reader
+// false for any other line; the reader above then takes the statement from
+// its start. Measured against the general reader
 // for every line, 100k records: 3521 -> 2924 instructions per record
 // (alphanumerical), 4068 -> 3281 (numerical). Random lines are read both ways
 // by tests/textio/freeform_plain_test.cpp.
@@ -421,32 +421,30 @@ class PlainLine {
   // (a NUL inside the line stops them too, and is then not a plain line).
   explicit PlainLine(const std::string& line) : p_(line.c_str()), end_(p_ + line.size()) {}
 
+  // Each value is given to its item as soon as it is known to be followed by
+  // a blank or the line end. When a later one is not plain, the general
+  // reader reads the line again from its start and gives the same values to
+  // those items (plain values separated by blanks are read alike by both).
   bool read(std::span<const ReadItem> items) {
-    constexpr std::size_t kMaxItems = 8;
-    if (items.size() > kMaxItems) return false;
-    float reals[kMaxItems];
-    const char* text_at[kMaxItems];
-    std::size_t text_length[kMaxItems];
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (const ReadItem& item : items) {
       while (is_blank(*p_)) ++p_;
       if (p_ == end_) return false;
-      switch (items[i].kind()) {
-        case ReadItem::Kind::real:
-          if (!number(reals[i])) return false;
+      switch (item.kind()) {
+        case ReadItem::Kind::real: {
+          float value;
+          if (!number(value) || !at_separator()) return false;
+          *item.real() = value;
           break;
-        case ReadItem::Kind::text:
-          if (!quoted(text_at[i], text_length[i])) return false;
+        }
+        case ReadItem::Kind::text: {
+          const char* at;
+          std::size_t length;
+          if (!quoted(at, length) || !at_separator()) return false;
+          assign_fixed(item.text(), std::string_view(at, length));
           break;
+        }
         case ReadItem::Kind::integer:
           return false;
-      }
-      if (p_ != end_ && !is_blank(*p_)) return false;
-    }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (items[i].kind() == ReadItem::Kind::real) {
-        *items[i].real() = reals[i];
-      } else {
-        assign_fixed(items[i].text(), std::string_view(text_at[i], text_length[i]));
       }
     }
     return true;
@@ -492,6 +490,8 @@ class PlainLine {
     p_ = close + 1;
     return true;
   }
+
+  bool at_separator() const { return p_ == end_ || is_blank(*p_); }
 
   const char* p_;
   const char* const end_;
