@@ -13,6 +13,10 @@
 #   bench/whole_run.sh                      1,000,000 and 10,000,000 records
 #   bench/whole_run.sh 1000000              only these sizes
 #   BUILD_DIR=build-x bench/whole_run.sh    another build folder
+#   RUNS=5 bench/whole_run.sh               each figure the median of 5 runs
+#                                           (default 3; the program and awk
+#                                           take turns, so a drift of the
+#                                           machine's speed touches both)
 #
 # Needs only cmake, a C++ compiler, awk (mawk for the comparison when it is
 # installed, as a user would run the script) and the program's own build:
@@ -56,30 +60,43 @@ generate() {  # count format file
 }
 
 peer_awk=$(command -v mawk || command -v awk)
+runs=${RUNS:-3}
+
+# The line of runstat's figures with the median wall time of lines on stdin.
+median() { sort -n | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
 
 printf '%-10s %-7s %8s %8s %7s %11s %7s %9s %8s %8s %6s\n' \
   records format wall-s user-s sys-s records/s MB/s peak-RSS cat-s awk-s x-awk
 for n in "${sizes[@]}"; do
-  # The awk script on the numerical file, the program on both formats.
-  generate "$n" 2 "$work/in_${n}_2.txt"
-  awk_s=$("$runstat" run /dev/null /dev/null -- "$peer_awk" -f bench/awk_peer.awk \
-          "$work/in_${n}_2.txt" | cut -d' ' -f1)
+  # The program on both formats, each run followed by one of the awk script
+  # on the numerical file of the same records.
+  numerical=$work/in_${n}_2.txt
+  generate "$n" 2 "$numerical"
   for fmt in 1 2; do
     in=$work/in_${n}_$fmt.txt
     [ -f "$in" ] || generate "$n" "$fmt" "$in"
     mb=$(awk -v b="$(stat -c %s "$in")" 'BEGIN { printf "%.1f", b / 1048576 }')
     cat_s=$("$runstat" run "$in" /dev/null -- cat | cut -d' ' -f1)
-    rm -f "$work/out.txt"
     printf '\n1\n%s\n%s\n1\n%s\n' "$in" "$fmt" "$work/out.txt" > "$work/answers"
-    read -r wall user sys rss_kb status < <("$runstat" run "$work/answers" /dev/null -- "$program")
+    : > "$work/program_runs"
+    : > "$work/awk_runs"
+    for _ in $(seq "$runs"); do
+      rm -f "$work/out.txt"
+      "$runstat" run "$work/answers" /dev/null -- "$program" >> "$work/program_runs"
+      "$runstat" run /dev/null /dev/null -- "$peer_awk" -f bench/awk_peer.awk "$numerical" \
+        >> "$work/awk_runs"
+    done
+    read -r wall user sys rss_kb status < <(median < "$work/program_runs")
     [ "$status" = 0 ] || { echo "the program ended with status $status" >&2; exit 1; }
+    awk_s=$(median < "$work/awk_runs" | cut -d' ' -f1)
     awk -v n="$n" -v f="$fmt" -v s="$wall" -v u="$user" -v y="$sys" -v mb="$mb" -v kb="$rss_kb" \
         -v c="$cat_s" -v a="$awk_s" 'BEGIN {
       if (s <= 0) s = 0.001
       printf "%-10d %-7s %8.2f %8.2f %7.2f %11.0f %7.1f %5.1f MiB %8.2f %8.2f %6.1f\n", n,
              (f == 1 ? "alpha" : "numeric"), s, u, y, n / s, mb / s, kb / 1024, c, a, a / s }'
-    rm -f "$in" "$work/out.txt"
+    rm -f "$work/out.txt"
   done
+  rm -f "$work/in_${n}_1.txt" "$numerical"
 done
 
 # Start-up: milliseconds from the start to the first output, which the program
