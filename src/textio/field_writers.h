@@ -50,8 +50,8 @@ inline constexpr char kDigitPairs[] =
 // text come last. Gives the word in x (its first w bytes are the field),
 // asterisks, or general (nothing set) for the general path.
 // Measured against the general path for every F6.1 and F7.1, 100k records:
-// 4366 -> 2924 instructions per record (alphanumerical), 5402 -> 3281
-// (numerical).
+// 4284 -> 2758 instructions per record (alphanumerical), 5318 -> 3053
+// (numerical); the table of three digits alone 2841 -> 2758 and 3196 -> 3053.
 // Compared with the general path by tests/textio/layout_fixed_paths_test.cpp.
 enum class Fixed1 : std::uint8_t { field, stars, general };
 

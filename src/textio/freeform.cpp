@@ -69,8 +69,8 @@ bool convert_integer(std::string_view token, std::int32_t& value) {
 // the same double that from_chars gives. False (nothing set) for every other
 // number, which then takes from_chars. Both readers below come here.
 //   "36.9" -> 369 / 10;  "1.5e3" -> 15 * 100;  "0.000123" -> 123 / 10^6
-// Measured against from_chars for every number, 100k records: 3933 -> 2924
-// instructions per record (alphanumerical), 4854 -> 3281 (numerical).
+// Measured against from_chars for every number, 100k records: 3816 -> 2758
+// instructions per record (alphanumerical), 4677 -> 3053 (numerical).
 // Checked against from_chars by tests/textio/freeform_numbers_test.cpp.
 bool exact_decimal(std::uint64_t w, std::ptrdiff_t digits, std::int64_t e10, bool negative,
                    float& value) {
@@ -409,8 +409,8 @@ class FreeReader {
 // What follows the last value is ignored, as by the reader above. Returns
 // false for any other line; the reader above then takes the statement from
 // its start. Measured against the general reader
-// for every line, 100k records: 3521 -> 2924 instructions per record
-// (alphanumerical), 4068 -> 3281 (numerical). Random lines are read both ways
+// for every line, 100k records: 3403 -> 2758 instructions per record
+// (alphanumerical), 3892 -> 3053 (numerical). Random lines are read both ways
 // by tests/textio/freeform_plain_test.cpp.
 //   fast: "19.2 59.9 36.9 109.5"   "16.0 'E'  50 'N'"   "-.5 3. 0 7"
 //   not:  "16,180"  "2*45"  "1e3"  "'it''s'"  "16 'E'x"  "30 /"  "16"

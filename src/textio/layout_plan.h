@@ -25,9 +25,9 @@ enum class NodeKind : std::uint8_t { position, literal, data };
 // of each line, and every checked write keeps that much room after it.
 // Measured against the general form of every node (format_general, which
 // tests/textio/layout_written_out_test.cpp and the layout fuzz target compare
-// with these), 100k records: 3919 -> 2924 instructions per record
-// (alphanumerical), 4245 -> 3281 (numerical); the pair fixed_1_text_1 alone
-// 3004 -> 2924 and 3400 -> 3281.
+// with these), 100k records: 3748 -> 2758 instructions per record
+// (alphanumerical), 4011 -> 3053 (numerical); the pair fixed_1_text_1 alone
+// 2838 -> 2758 and 3173 -> 3053.
 enum class Op : std::uint8_t {
   literal,          // unchecked: at most 16 characters, copied as 16
   literal_checked,  // a longer literal, or one after a far skip
