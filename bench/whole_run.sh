@@ -3,15 +3,24 @@
 # file, with the answers piped in, and prints for each: wall, user (CPU) and
 # system seconds, records per second, megabytes per second, the program's
 # peak resident memory, and the time of simply copying the same file (cat to
-# /dev/null) as the floor. Then the time from the start to the first prompt
-# (the program head's wait for Return), over several runs.
+# /dev/null) as the floor; then the time of the same conversion written as a
+# short awk script (bench/awk_peer.awk, double precision, plain formatting,
+# no diagnostics) on the numerical file of the same records, and how many
+# times faster the program is (x-awk, awk's wall time over the program's).
+# Then the time from the start to the first prompt (the program head's wait
+# for Return), over several runs, and that of /bin/true.
 #
 #   bench/whole_run.sh                      1,000,000 and 10,000,000 records
 #   bench/whole_run.sh 1000000              only these sizes
 #   BUILD_DIR=build-x bench/whole_run.sh    another build folder
+#   RUNS=5 bench/whole_run.sh               each figure the median of 5 runs
+#                                           (default 3; the program and awk
+#                                           take turns, so a drift of the
+#                                           machine's speed touches both)
 #
-# Needs only cmake, a C++ compiler, awk and the program's own build: the
-# counts come from bench/tools/runstat.cpp (wait4 and a monotonic clock).
+# Needs only cmake, a C++ compiler, awk (mawk for the comparison when it is
+# installed, as a user would run the script) and the program's own build:
+# the counts come from bench/tools/runstat.cpp (wait4 and a monotonic clock).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
@@ -50,31 +59,52 @@ generate() {  # count format file
   }' > "$3"
 }
 
-printf '%-10s %-7s %8s %8s %7s %11s %7s %9s %8s\n' \
-  records format wall-s user-s sys-s records/s MB/s peak-RSS cat-s
+peer_awk=$(command -v mawk || command -v awk)
+runs=${RUNS:-3}
+
+# The line of runstat's figures with the median wall time of lines on stdin.
+median() { sort -n | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
+
+printf '%-10s %-7s %8s %8s %7s %11s %7s %9s %8s %8s %6s\n' \
+  records format wall-s user-s sys-s records/s MB/s peak-RSS cat-s awk-s x-awk
 for n in "${sizes[@]}"; do
+  # The program on both formats, each run followed by one of the awk script
+  # on the numerical file of the same records.
+  numerical=$work/in_${n}_2.txt
+  generate "$n" 2 "$numerical"
   for fmt in 1 2; do
     in=$work/in_${n}_$fmt.txt
-    generate "$n" "$fmt" "$in"
+    [ -f "$in" ] || generate "$n" "$fmt" "$in"
     mb=$(awk -v b="$(stat -c %s "$in")" 'BEGIN { printf "%.1f", b / 1048576 }')
     cat_s=$("$runstat" run "$in" /dev/null -- cat | cut -d' ' -f1)
-    rm -f "$work/out.txt"
     printf '\n1\n%s\n%s\n1\n%s\n' "$in" "$fmt" "$work/out.txt" > "$work/answers"
-    read -r wall user sys rss_kb status < <("$runstat" run "$work/answers" /dev/null -- "$program")
+    : > "$work/program_runs"
+    : > "$work/awk_runs"
+    for _ in $(seq "$runs"); do
+      rm -f "$work/out.txt"
+      "$runstat" run "$work/answers" /dev/null -- "$program" >> "$work/program_runs"
+      "$runstat" run /dev/null /dev/null -- "$peer_awk" -f bench/awk_peer.awk "$numerical" \
+        >> "$work/awk_runs"
+    done
+    read -r wall user sys rss_kb status < <(median < "$work/program_runs")
     [ "$status" = 0 ] || { echo "the program ended with status $status" >&2; exit 1; }
+    awk_s=$(median < "$work/awk_runs" | cut -d' ' -f1)
     awk -v n="$n" -v f="$fmt" -v s="$wall" -v u="$user" -v y="$sys" -v mb="$mb" -v kb="$rss_kb" \
-        -v c="$cat_s" 'BEGIN {
+        -v c="$cat_s" -v a="$awk_s" 'BEGIN {
       if (s <= 0) s = 0.001
-      printf "%-10d %-7s %8.2f %8.2f %7.2f %11.0f %7.1f %5.1f MiB %8.2f\n", n,
-             (f == 1 ? "alpha" : "numeric"), s, u, y, n / s, mb / s, kb / 1024, c }'
-    rm -f "$in" "$work/out.txt"
+      printf "%-10d %-7s %8.2f %8.2f %7.2f %11.0f %7.1f %5.1f MiB %8.2f %8.2f %6.1f\n", n,
+             (f == 1 ? "alpha" : "numeric"), s, u, y, n / s, mb / s, kb / 1024, c, a, a / s }'
+    rm -f "$work/out.txt"
   done
+  rm -f "$work/in_${n}_1.txt" "$numerical"
 done
 
 # Start-up: milliseconds from the start to the first output, which the program
 # writes just before it waits for Return at its head.
 echo "start to first prompt, ms (min median max of 21 runs):"
 "$runstat" prompt 21 -- "$program" | tail -1
+echo "start to end of /bin/true, ms (min median max of 21 runs):"
+"$runstat" exit 21 -- /bin/true | tail -1
 
 # ---------------------------------------------------------------------------
 # korvanplot: a 1,000,000-record results file (written by korvandelix from

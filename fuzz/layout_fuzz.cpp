@@ -1,7 +1,8 @@
 // Fuzz target: layout strings. Any text is parsed; the checker used for the
 // program's own layouts must agree with the parser, and a layout that parses
-// formats items made from the rest of the input. Oracle: a text put in a
-// literal (quotes doubled) is written back unchanged.
+// formats items made from the rest of the input. Oracles: the lines equal
+// those of the general form of every node (layout_detail::format_general);
+// a text put in a literal (quotes doubled) is written back unchanged.
 //
 // Input: the layout text, a NUL byte, then item bytes: a kind byte followed
 // by the item (4 bytes for an integer, a real or a logical; a length byte and
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "textio/layout.h"
+#include "textio/layout_internal.h"
 
 namespace {
 
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string out;
     kvx::format_layout(out, *parsed.layout, items);
     if (out.empty() || out.back() != '\n') std::abort();  // every line ends
+    if (out != kvx::layout_detail::format_general(*parsed.layout, items)) std::abort();
   }
 
   // Round trip of a literal: "('" + text with '' for ' + "')" writes text.

@@ -11,6 +11,9 @@
 //     writes what it holds before it waits for the keyboard) is the time to
 //     the first prompt. Then standard input is closed and the run reaped.
 //     Prints the N times in milliseconds, then "min median max".
+//   runstat exit N -- CMD [ARG...]
+//     the same, but the time from the start to the end of the run: for a
+//     command that writes nothing, such as /bin/true, to compare with.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -38,8 +41,9 @@ double seconds(const timeval& tv) {
 }
 
 [[noreturn]] void usage() {
-  std::fputs("usage: runstat run IN OUT -- CMD [ARG...] | runstat prompt N -- CMD [ARG...]\n",
-             stderr);
+  std::fputs(
+      "usage: runstat run IN OUT -- CMD [ARG...] | runstat prompt|exit N -- CMD [ARG...]\n",
+      stderr);
   std::exit(2);
 }
 
@@ -68,8 +72,8 @@ int run(const char* in, const char* out, char** cmd) {
 }
 
 // One run: milliseconds from fork to the first byte on standard output, or a
-// negative number when nothing came.
-double first_output_ms(char** cmd) {
+// negative number when nothing came; with to_exit, to the end of the run.
+double first_output_ms(char** cmd, bool to_exit) {
   int to_child[2], from_child[2];
   if (pipe(to_child) != 0 || pipe(from_child) != 0) return -1;
   const double start = now();
@@ -99,13 +103,14 @@ double first_output_ms(char** cmd) {
   close(from_child[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (to_exit) ms = (now() - start) * 1e3;
   return ms;
 }
 
-int prompt(int runs, char** cmd) {
+int prompt(int runs, char** cmd, bool to_exit) {
   std::vector<double> ms;
   for (int i = 0; i < runs; ++i) {
-    const double t = first_output_ms(cmd);
+    const double t = first_output_ms(cmd, to_exit);
     if (t < 0) {
       std::fputs("runstat: no output from the program\n", stderr);
       return 1;
@@ -126,10 +131,10 @@ int main(int argc, char** argv) {
   if (mode == "run" && argc >= 6 && std::strcmp(argv[4], "--") == 0) {
     return run(argv[2], argv[3], argv + 5);
   }
-  if (mode == "prompt" && std::strcmp(argv[3], "--") == 0) {
+  if ((mode == "prompt" || mode == "exit") && std::strcmp(argv[3], "--") == 0) {
     const int runs = std::atoi(argv[2]);
     if (runs < 1) usage();
-    return prompt(runs, argv + 4);
+    return prompt(runs, argv + 4, mode == "exit");
   }
   usage();
 }

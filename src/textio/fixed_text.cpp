@@ -1,6 +1,7 @@
 #include "textio/fixed_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -10,16 +11,42 @@ namespace {
 
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020u;
 
-// The length of text without its trailing blanks (0 when all blank). Eight
-// characters at a time while they are all blanks.
+// The place, counted from 1, of the last byte of word (8 characters in
+// memory order) that is not a blank, or 0 when all are blanks.
+int last_non_blank_in(std::uint64_t word) {
+  const std::uint64_t x = word ^ kEightBlanks;
+  if (x == 0) return 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    return (63 - std::countl_zero(x)) / 8 + 1;
+  } else {
+    return 8 - std::countr_zero(x) / 8;
+  }
+}
+
+// The length of text without its trailing blanks (0 when all blank), eight
+// characters at a time from the right; fewer than eight left at the start
+// are looked at in the first eight (the blank 55-character comment of every
+// result line: 7 words instead of 6 words and 7 characters; measured against
+// the character loop, 100k records: 2924 -> 2890 instructions per record
+// (alphanumerical), 3281 -> 3247 (numerical)). Every place of a character
+// in texts up to 64 long is checked by tests/textio/fixed_text_test.cpp.
 std::size_t without_trailing_blanks(std::string_view text) {
   const char* p = text.data();
   std::size_t n = text.size();
+  std::uint64_t word;
   while (n >= 8) {
-    std::uint64_t word;
     std::memcpy(&word, p + n - 8, 8);
-    if (word != kEightBlanks) break;
+    if (const int last = last_non_blank_in(word); last != 0) return n - 8 + static_cast<std::size_t>(last);
     n -= 8;
+  }
+  if (n == 0) return 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (text.size() >= 8) {
+      std::memcpy(&word, p, 8);
+      // Only the first n characters count: the others are taken as blanks.
+      const std::uint64_t keep = (std::uint64_t{1} << (8 * n)) - 1;
+      return static_cast<std::size_t>(last_non_blank_in((word & keep) | (kEightBlanks & ~keep)));
+    }
   }
   while (n > 0 && p[n - 1] == ' ') --n;
   return n;

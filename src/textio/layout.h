@@ -12,7 +12,7 @@
 //   Zw     lower-case hexadecimal integer
 // Legal: "(1x, 50('@'))", "(1x,a9,i 1,a1,i 1a1)", "(6(f6.1,a1),a)".
 // Illegal: "1x,a)" (10009), "(2'x')" (10012), "(0a)" (10007), "(a" (10010).
-// The full grammar and the error numbers are in layout_check.inl.
+// The full grammar and the error numbers are in layout_parser.inl.
 //
 // Output of the data descriptors (a field too narrow gives w asterisks):
 //   A      the whole text, trailing blanks included; Aw: the first w
@@ -68,6 +68,8 @@ class Item {
   Item(T) = delete;
 
   Kind kind() const { return kind_; }
+  // Each accessor is for items of its kind only (the writers check the kind
+  // first); the value is one member of a union.
   std::string_view text() const { return text_; }
   std::int32_t integer() const { return int_; }
   float real() const { return real_; }
@@ -75,9 +77,11 @@ class Item {
 
  private:
   Kind kind_;
-  std::string_view text_{};
-  std::int32_t int_ = 0;
-  float real_ = 0.0f;
+  union {
+    std::string_view text_;
+    std::int32_t int_;
+    float real_;
+  };
 };
 
 // The text of a layout written in the program. Its constructor runs at
@@ -104,7 +108,7 @@ class LayoutText {
 // (10006, 10007, 10009, 10010, 10011, 10012, 10015). Usable at compile time.
 constexpr int check_layout(std::string_view text);
 
-struct LayoutPlan;  // the parsed descriptors (layout.cpp)
+struct LayoutPlan;  // the written-out descriptors (layout_plan.h)
 
 // A parsed layout. Layouts known in advance are parsed once and kept
 //   static const Layout kLine{"(1x,a)"};
@@ -204,32 +208,6 @@ inline IoStatus write_layout_to_text(FixedText& field, const ParsedLayout& layou
 // with 10006.
 IoStatus read_layout(int unit, const Layout& layout, FixedText& item, unsigned branches);
 
-namespace layout_detail {
-// Receives the finished lines of a statement, without their line feeds.
-class LineSink {
- public:
-  // Returns false to end the statement at once (a failed write).
-  virtual bool line(std::string_view text) = 0;
-
- protected:
-  ~LineSink() = default;
-};
-// Walks the layout over the items, building each line in buffer and handing
-// it to the sink. The buffer is working room: its size only grows, and its
-// content after the walk is not meant to be read. The last line handed to
-// the sink stays valid until the buffer is used again.
-void walk_layout(const Layout& layout, std::span<const Item> items, std::string& buffer,
-                 LineSink& sink);
-// The Fw.d text of value: by whichever path the writer takes, or always by
-// the general path through the 8-digit expansion. The two must agree.
-enum class FixedPath { any, general };
-std::string fixed_field(float value, int w, int d, FixedPath path);
-// The field of a read: the columns skipped before the first A descriptor go
-// into skip; an Aw sets width (A keeps the width given). False when the
-// first data descriptor is not an A, or there is none.
-bool read_field(const Layout& layout, std::size_t& skip, std::size_t& width);
-}  // namespace layout_detail
-
 }  // namespace kvx
 
-#include "textio/layout_check.inl"  // check_layout and LayoutText, constexpr
+#include "textio/layout_parser.inl"  // check_layout and LayoutText, constexpr

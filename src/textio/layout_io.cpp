@@ -3,45 +3,14 @@
 #include <string>
 
 #include "textio/layout.h"
+#include "textio/layout_internal.h"
+#include "textio/layout_walk.h"
+#include "textio/line_builder.h"
 #include "textio/units.h"
 
 namespace kvx {
 
 namespace {
-
-// Hands each line to the unit; stops at the first failed write.
-class UnitSink final : public layout_detail::LineSink {
- public:
-  explicit UnitSink(int unit) : unit_(unit) {}
-  bool line(std::string_view text) override {
-    status = write_line(unit_, text);
-    return status.ok();
-  }
-  IoStatus status;
-
- private:
-  int unit_;
-};
-
-// Keeps the single line of a statement on a text field.
-class FieldSink final : public layout_detail::LineSink {
- public:
-  explicit FieldSink(std::size_t length) : length_(length) {}
-  bool line(std::string_view text) override {
-    if (lines_++ > 0 || text.size() > length_) {
-      failed = true;
-      return false;
-    }
-    kept = text;
-    return true;
-  }
-  std::string_view kept;
-  bool failed = false;
-
- private:
-  std::size_t length_;
-  int lines_ = 0;
-};
 
 // A line buffer kept from statement to statement, so that steady output
 // allocates nothing. A statement that runs while another holds the buffer
@@ -77,9 +46,15 @@ IoStatus fail_layout_statement(int error, unsigned branches, Stmt stmt, int unit
 IoStatus write_layout(int unit, const Layout& layout, std::span<const Item> items,
                       unsigned branches) {
   BufferLease buffer;
-  UnitSink sink(unit);
-  layout_detail::walk_layout(layout, items, buffer.get(), sink);
-  return take_branch(sink.status, branches, Stmt::write, unit);
+  LineBuilder line(buffer.get());
+  IoStatus status;
+  // Each line to the unit; the statement stops at the first failed write.
+  walk_layout(layout.plan(), items, line, [&] {
+    status = write_line(unit, line.line());
+    return status.ok();
+  });
+  if (status.ok()) return status;
+  return take_branch(status, branches, Stmt::write, unit);
 }
 
 IoStatus write_layout(int unit, const ParsedLayout& layout, std::span<const Item> items,
@@ -91,12 +66,24 @@ IoStatus write_layout(int unit, const ParsedLayout& layout, std::span<const Item
 IoStatus write_layout_to_text(FixedText& field, const Layout& layout, std::span<const Item> items,
                               unsigned branches) {
   BufferLease buffer;
-  FieldSink sink(field.length());
-  layout_detail::walk_layout(layout, items, buffer.get(), sink);
-  if (sink.failed)
+  LineBuilder line(buffer.get());
+  // The single line of the statement, kept; a second line or one longer
+  // than the field fails.
+  std::string_view kept;
+  int lines = 0;
+  bool failed = false;
+  walk_layout(layout.plan(), items, line, [&] {
+    if (lines++ > 0 || line.line().size() > field.length()) {
+      failed = true;
+      return false;
+    }
+    kept = line.line();
+    return true;
+  });
+  if (failed)
     return take_branch(IoStatus::failed(ioerr::record_too_long), branches, Stmt::write,
                        internal_unit);
-  field.assign(sink.kept);
+  field.assign(kept);
   return IoStatus::success();
 }
 

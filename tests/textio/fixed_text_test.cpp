@@ -42,9 +42,10 @@ TEST(FixedText, SpanAndTrimmedText) {
   }
 }
 
-// Every place of one non-blank character in texts of every length up to 40.
+// Every place of one non-blank character in texts of every length up to 64
+// (the text is looked at eight characters at a time).
 TEST(FixedText, EveryPlaceOfOneCharacter) {
-  for (std::size_t n = 1; n <= 40; ++n) {
+  for (std::size_t n = 1; n <= 64; ++n) {
     for (std::size_t at = 0; at < n; ++at) {
       std::string text = blanks(n);
       text[at] = '#';

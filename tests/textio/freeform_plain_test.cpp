@@ -79,6 +79,10 @@ TEST(FreeformPlainLine, SameAsTheGeneralReader) {
       "- 1 2 3", ". 1 2 3", "+.5 -0 -0.0 0.", "1.2.3 4 5 6", "16 E 50 N",
       "0.0000000000000000000000001 1 2 3", "12345678901234567890 1 2 3",
       "9007199254740993 1 2 3", "16 'E 50 'N'", "nan inf -inf 1", "1 'toolong' 2 'ab'",
+      // The plain reader stops its scans at a NUL: one inside the line is
+      // part of a token, as for the general reader.
+      std::string("1 2 3 4\0x", 9), std::string("1 2\0 3 4", 9), std::string("1 2 3 \0", 8),
+      std::string("16 'E\0' 50 'N'", 15),
   };
   int reported = 0;
   for (const std::string& line : lines) expect_same(line, reported);
@@ -89,13 +93,17 @@ TEST(FreeformPlainLine, RandomLines) {
   const char* pieces[] = {"0",  "1",  "5",  "9",  ".",  "-",  "+",  " ",  " ",  " ",
                           ",",  "/",  "*",  "e",  "d",  "'",  "''", "\"", "E",
                           "N",  "12", "3.", ".7", "45.5", "'S'", "'A'", "00", "x"};
+  const std::string nul(1, '\0');
   std::mt19937 random(20250411);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> length(0, 14);
   int reported = 0;
   for (int i = 0; i < 100000; ++i) {
     std::string line;
-    for (int n = length(random); n > 0; --n) line += pieces[piece(random)];
+    for (int n = length(random); n > 0; --n) {
+      const std::size_t k = piece(random);
+      line += k == 0 && n % 5 == 0 ? nul : std::string(pieces[k]);  // now and then a NUL
+    }
     expect_same(line, reported);
   }
   reset_unit_table();

@@ -1,7 +1,8 @@
-// The F writer takes a short exact path for small values and the 8-digit
-// expansion for the rest; both must give the same text for every value.
-// The plain test walks the floats below 10^4 in magnitude at a stride, plus
-// the values where the short path hands over to the general one. The opt-in
+// The F writer takes a short exact path for Fw.1 with w <= 8 and values
+// below 10^6, and the 8-digit expansion for the rest; both must give the
+// same text for every value. The plain test walks the floats below 10^4 in
+// magnitude at a stride, plus the values where the short path hands over to
+// the general one. The opt-in
 // test walks every float below 10^8 (or at the stride KVX_FLOAT_STEP):
 //   test_textio_layout_fixed_paths --gtest_also_run_disabled_tests
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include <limits>
 #include <string>
 
-#include "textio/layout.h"
+#include "textio/layout_internal.h"
 
 namespace kvx {
 namespace {
@@ -26,12 +27,11 @@ struct Form {
   int w, d;
 };
 
-// Widths and decimals around the ones the program writes (f6.1, f7.1, f4.1)
-// and the edges of the short path: no decimals, 11 decimals (its last), 12
-// (never short), fields too narrow for a sign or a leading zero.
-constexpr Form kForms[] = {{6, 1},  {7, 1},  {4, 1},  {3, 1},   {2, 1},   {1, 1},
-                           {5, 0},  {1, 0},  {12, 5}, {16, 9},  {20, 11}, {24, 12},
-                           {10, 3}, {9, 2},  {8, 4},  {13, 10}, {3, 2}};
+// Every width of the short path (f1.1 to f8.1: the program writes f6.1,
+// f7.1 and f4.1), with fields too narrow for a sign or a leading zero, and
+// the first width beyond it.
+constexpr Form kForms[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1},
+                           {6, 1}, {7, 1}, {8, 1}, {9, 1}};
 
 // Compares the two paths for v in every form; counts the differences and
 // reports the first few.
@@ -79,7 +79,7 @@ TEST(LayoutFixedPaths, AgreeWhereRoundingAndPathsChange) {
       }
     }
   }
-  // Around every power of ten: where the short path stops (10^(7-d)) and the
+  // Around every power of ten: where the short path stops (10^6) and the
   // integer digits outgrow the field.
   for (float p = 1e-12f; p < 1e12f; p *= 10.0f) {
     float v = p;

@@ -1,7 +1,7 @@
 // The layout parser. It walks the text of a layout once, left to right, and
 // reports what it finds to a handler; it does not build anything itself. The
 // same walk checks a layout at compile time (a handler that ignores every
-// report) and fills the descriptor list of a Layout (layout.cpp).
+// report) and fills the descriptor list of a Layout (layout_plan.cpp).
 //
 // Grammar (blanks are skipped everywhere outside quoted literals, letters in
 // either case):
@@ -14,7 +14,11 @@
 //           | [r] "A" [w] | [r] "I" w | [r] "F" w "." d | [r] "ES" w "." d
 //           | [r] "L" w | [r] "Z" w   data descriptors
 // r, n and w are whole numbers from 1 up, d from 0 up. At most 20
-// parentheses may be open at once, the outermost pair included.
+// parentheses may be open at once, the outermost pair included. Written out
+// (every group and repeat count expanded), a layout may hold at most
+// kMaxWrittenOut descriptors and kMaxWrittenOutText characters of literals;
+// a larger one is refused as a group table overflow (10015). The program's
+// layouts hold a few dozen.
 //   "(1x, 50('@'))"       legal: a blank and fifty at-signs
 //   "(1x,a9,i 1,a1,i 1a1)" legal: equals "(1x,a9,i1,a1,i1,a1)"
 //   "(a) trailing text"   legal: what follows the closing ")" is ignored
@@ -24,7 +28,7 @@
 //   "(a", "((a)"                                       10010
 //   "('abc)"                                           10011
 //   "(2'x')"                                           10012
-//   21 nested "("                                      10015
+//   21 nested "(", "(2000('x'))", "(99(99a))"         10015
 #include <cstdint>
 
 namespace kvx {
@@ -43,6 +47,8 @@ enum class DataKind : std::uint8_t {
 // Limits of the notation.
 inline constexpr int kMaxOpenParens = 20;
 inline constexpr std::int64_t kMaxLayoutNumber = 0x7fffffff;
+inline constexpr std::int64_t kMaxWrittenOut = 1024;
+inline constexpr std::int64_t kMaxWrittenOutText = 16384;
 
 namespace layout_detail {
 
@@ -82,6 +88,36 @@ struct Cursor {
   }
 };
 
+// The written-out size of the groups open during a parse: descriptors and
+// literal characters of each open level, and the level's repeat count.
+struct WrittenOut {
+  std::int64_t nodes[kMaxOpenParens] = {};
+  std::int64_t chars[kMaxOpenParens] = {};
+  std::int64_t repeat[kMaxOpenParens] = {};
+  int level = 0;  // the outer parentheses are level 0
+
+  // False when the level has grown beyond the limits.
+  constexpr bool add(std::int64_t n, std::int64_t c) {
+    nodes[level] += n;
+    chars[level] += c;
+    return nodes[level] <= kMaxWrittenOut && chars[level] <= kMaxWrittenOutText;
+  }
+  constexpr void open(std::int64_t r) {
+    ++level;
+    nodes[level] = chars[level] = 0;
+    repeat[level] = r;
+  }
+  // Closes a level: its size times its repeat count goes to the level around
+  // it (a level within the limits times a repeat count fits 64 bits).
+  constexpr bool close() {
+    const std::int64_t r = repeat[level];
+    const std::int64_t n = nodes[level] * r;
+    const std::int64_t c = chars[level] * r;
+    --level;
+    return add(n, c);
+  }
+};
+
 }  // namespace layout_detail
 
 // Walks a layout text and reports its parts to the handler, which provides
@@ -94,6 +130,7 @@ struct Cursor {
 template <class Handler>
 constexpr int parse_layout_text(std::string_view text, Handler& handler) {
   layout_detail::Cursor in{text};
+  layout_detail::WrittenOut size;
   using C = layout_detail::Cursor;
   if (in.peek() != '(') return ioerr::missing_open_paren;
   ++in.at;
@@ -114,6 +151,7 @@ constexpr int parse_layout_text(std::string_view text, Handler& handler) {
       if (place == Place::after_comma) return ioerr::format_error;
       ++in.at;
       if (--open == 0) return 0;
+      if (!size.close()) return ioerr::group_overflow;
       handler.group_close();
       place = Place::after_item;
       continue;
@@ -131,6 +169,7 @@ constexpr int parse_layout_text(std::string_view text, Handler& handler) {
     if (k == '(') {
       ++in.at;
       if (++open > kMaxOpenParens) return ioerr::group_overflow;
+      size.open(repeat);
       handler.group_open(repeat);
       place = Place::list_start;
       continue;
@@ -149,7 +188,12 @@ constexpr int parse_layout_text(std::string_view text, Handler& handler) {
         }
         ++in.at;
       }
-      handler.literal(text.substr(start, in.at - start));
+      const std::string_view raw = text.substr(start, in.at - start);
+      std::int64_t chars = 0;  // '' counts once
+      for (std::size_t i = 0; i < raw.size(); ++i, ++chars)
+        if (raw[i] == '\'') ++i;
+      if (!size.add(1, chars)) return ioerr::group_overflow;
+      handler.literal(raw);
       ++in.at;
       place = Place::after_item;
       continue;
@@ -157,6 +201,7 @@ constexpr int parse_layout_text(std::string_view text, Handler& handler) {
     if (k == 'x') {
       if (count < 0) return ioerr::format_error;  // the count is required
       ++in.at;
+      if (!size.add(1, 0)) return ioerr::group_overflow;
       handler.position(repeat);
       place = Place::after_item;
       continue;
@@ -194,6 +239,7 @@ constexpr int parse_layout_text(std::string_view text, Handler& handler) {
       decimals = in.number();
       if (decimals < 0) return ioerr::format_error;
     }
+    if (!size.add(repeat, 0)) return ioerr::group_overflow;
     handler.data(kind, repeat, width < 0 ? 0 : static_cast<int>(width),
                  static_cast<int>(decimals));
     place = Place::after_item;
