@@ -88,16 +88,15 @@ class Item {
 // compile time and rejects a layout that cannot be parsed, so a typo in a
 // fixed layout never reaches a user.
 // clang before 15 leaves a consteval call in a default member initializer
-// unevaluated (and unlinked); there the check runs when the layout is made.
+// unevaluated (and unlinked), so the check would not run: such a compiler is
+// refused rather than let a layout go unchecked.
 #if defined(__clang__) && __clang_major__ < 15
-#define KVX_LAYOUT_CONSTEVAL constexpr
-#else
-#define KVX_LAYOUT_CONSTEVAL consteval
+#error "clang 15 or later is needed: older clang does not run the compile-time check of layouts"
 #endif
 
 class LayoutText {
  public:
-  KVX_LAYOUT_CONSTEVAL LayoutText(const char* text);
+  consteval LayoutText(const char* text);
   constexpr std::string_view text() const { return text_; }
 
  private:

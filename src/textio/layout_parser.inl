@@ -266,7 +266,7 @@ constexpr int check_layout(std::string_view text) {
 // compile time stops the compilation, and the compiler shows the number.
 void layout_text_cannot_be_parsed(int error_number);
 
-KVX_LAYOUT_CONSTEVAL LayoutText::LayoutText(const char* text) : text_(text) {
+consteval LayoutText::LayoutText(const char* text) : text_(text) {
   if (const int error = check_layout(text_); error != 0) layout_text_cannot_be_parsed(error);
 }
 
