@@ -1,10 +1,9 @@
 #include "support/files.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <stdlib.h>
 
 namespace kvx_test {
 
@@ -16,7 +15,8 @@ std::string read_file(const fs::path& path) {
 }
 
 void write_file(const fs::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 std::vector<std::string> split_lines(std::string_view text) {
@@ -38,7 +38,8 @@ ScratchDir::ScratchDir(std::string_view prefix) {
 
 std::vector<std::string> ScratchDir::names() const {
   std::vector<std::string> out;
-  for (const auto& entry : fs::directory_iterator(path_)) out.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(path_))
+    out.push_back(entry.path().filename().string());
   return out;
 }
 

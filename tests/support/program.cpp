@@ -1,12 +1,11 @@
 #include "support/program.h"
 
 #include <fcntl.h>
+#include <regex>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <regex>
 #include <thread>
+#include <unistd.h>
 
 #include "support/files.h"
 
@@ -167,7 +166,8 @@ RunResult Running::finish() {
   if (pid_ <= 0) return result_;
   // The alarm ends a hung program; should it be caught or ignored, the run
   // is killed a little later.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings_.seconds + 10);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(settings_.seconds + 10);
   auto pause = std::chrono::microseconds(200);
   while (!reap(false)) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -183,7 +183,8 @@ RunResult Running::finish() {
   return result_;
 }
 
-RunResult run_program(const fs::path& folder, const std::string& answers, const RunSettings& settings) {
+RunResult run_program(const fs::path& folder, const std::string& answers,
+                      const RunSettings& settings) {
   Running run(folder, answers, settings);
   return run.finish();
 }

@@ -5,14 +5,13 @@
 // in the test.
 #pragma once
 
-#include <sys/resource.h>
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/types.h>
 #include <vector>
 
 namespace kvx_test {
@@ -29,15 +28,15 @@ fs::path program_path();
 // answers in a file as standard input, standard output and error in files,
 // signals at their defaults as a shell starts a command, two minutes.
 struct RunSettings {
-  std::optional<rlim_t> file_size{};  // RLIMIT_FSIZE (SIGXFSZ left at its default)
-  const char* screen = nullptr;       // standard output: this path, else captured
-  unsigned seconds = 120;             // the hard limit of the run
+  std::optional<rlim_t> file_size{};      // RLIMIT_FSIZE (SIGXFSZ left at its default)
+  const char* screen = nullptr;           // standard output: this path, else captured
+  unsigned seconds = 120;                 // the hard limit of the run
   std::optional<rlim_t> address_space{};  // RLIMIT_AS
   std::vector<int> closed{};              // descriptors closed before the start
-  std::size_t screen_read = 0;  // > 0: standard output is a pipe read this far, then closed
+  std::size_t screen_read = 0;       // > 0: standard output is a pipe read this far, then closed
   const std::string* fd9 = nullptr;  // a pipe on descriptor 9 that delivers this text
-  bool input_open = false;  // standard input a pipe, kept open until close_input()
-  fs::path program{};       // empty: program_path(); a bare name is looked up in PATH
+  bool input_open = false;           // standard input a pipe, kept open until close_input()
+  fs::path program{};                // empty: program_path(); a bare name is looked up in PATH
   std::vector<std::string> args{};
 };
 
@@ -79,7 +78,7 @@ class Running {
   RunSettings settings_;
   fs::path in_, out_, err_;
   pid_t pid_ = -1;
-  int input_ = -1;       // write end of a kept-open standard input
+  int input_ = -1;        // write end of a kept-open standard input
   int screen_pipe_ = -1;  // read end of a screen pipe
   bool ended_ = false;
   RunResult result_;
