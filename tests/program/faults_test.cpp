@@ -394,7 +394,7 @@ TEST(Faults, RunningOutOfMemoryEndsTheRunInOrder) {
   Workdir dir;
   const std::string input = records(1) + std::string(5'000'000, '1') + " 90 50 0\n" + records(1);
   write_file(dir / "korvan_in.txt", input);
-  for (const rlim_t mib : {12, 16, 20, 24, 32}) {
+  for (const rlim_t mib : {rlim_t{12}, rlim_t{16}, rlim_t{20}, rlim_t{24}, rlim_t{32}}) {
     SCOPED_TRACE(std::to_string(mib) + " MiB");
     std::filesystem::remove(dir / "korvan_out.txt");
     const Outcome r = run(dir, kFileToFile, {.seconds = 60, .address_space = mib << 20});
