@@ -10,23 +10,14 @@
 
 #include "blocks/iocom.h"
 #include "dialogue/standard_io.h"
+#include "support/files.h"
+#include "support/frames.h"
 #include "textio/units.h"
 
 namespace kvx::testing {
 
-// The lines of a captured text, without their line feeds.
-inline std::vector<std::string> split_lines(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.emplace_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
-inline std::string repeat(char c, std::size_t n) { return std::string(n, c); }
+using kvx_test::repeat;
+using kvx_test::split_lines;
 
 class DialogueTest : public ::testing::Test {
  protected:
@@ -44,40 +35,10 @@ class DialogueTest : public ::testing::Test {
 
 // Frame lines as the error and warning heads and tails write them (checked
 // line by line in frames_test), for the expected output of their callers.
-inline std::vector<std::string> error_head(std::string_view name13) {
-  const std::string stars = " " + repeat('*', 50);
-  const std::string empty = " ***" + repeat(' ', 44) + "***";
-  return {stars,
-          stars,
-          empty,
-          " ***" + repeat(' ', 10) + "subroutine " + std::string(name13) + repeat(' ', 10) + "***",
-          " ***" + repeat(' ', 19) + "ERROR " + repeat(' ', 19) + "***",
-          empty,
-          stars,
-          stars};
-}
-inline std::vector<std::string> error_tail() {
-  const std::string stars = " " + repeat('*', 50);
-  return {" ===> HIT RETURN TO CONTINUE", stars,
-          " ***" + repeat(' ', 17) + "ERROR END " + repeat(' ', 17) + "***", stars};
-}
-inline std::vector<std::string> warning_head(std::string_view name13) {
-  const std::string slashes = " " + repeat('/', 50);
-  return {slashes,
-          " ///" + repeat(' ', 10) + "subroutine " + std::string(name13) + repeat(' ', 10) + "///",
-          " ///" + repeat(' ', 18) + "WARNING " + repeat(' ', 18) + "///", slashes};
-}
-inline std::vector<std::string> warning_tail() {
-  const std::string slashes = " " + repeat('/', 50);
-  return {" ===> HIT RETURN TO CONTINUE", slashes,
-          " ///" + repeat(' ', 16) + "WARNING END " + repeat(' ', 16) + "///", slashes};
-}
-
-// Joins pieces of expected output into one list of lines.
-inline std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+using kvx_test::concat;
+using kvx_test::error_head;
+using kvx_test::error_tail;
+using kvx_test::warning_head;
+using kvx_test::warning_tail;
 
 }  // namespace kvx::testing

@@ -12,7 +12,7 @@
 
 #include "blocks/iocom.h"
 #include "dialogue_fixture.h"
-#include "file_helpers.h"
+#include "support/files.h"
 #include "pictures/pictures.h"
 
 namespace kvx {
@@ -54,16 +54,13 @@ class Opef2Test : public DialogueTest {
  protected:
   void SetUp() override {
     DialogueTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "kvx_opef2_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = fs::canonical(pattern);
+    dir_ = fs::canonical(scratch_.path());
     old_dir_ = fs::current_path();
     fs::current_path(dir_);
   }
   void TearDown() override {
     DialogueTest::TearDown();
     fs::current_path(old_dir_);
-    fs::remove_all(dir_);
   }
   void make_file(const fs::path& path, const std::string& content = "title\n") {
     fs::create_directories(fs::absolute(path).parent_path());
@@ -87,6 +84,7 @@ class Opef2Test : public DialogueTest {
     return std::string(name.trimmed());
   }
 
+  kvx_test::ScratchDir scratch_{"kvx_opef2"};
   fs::path dir_;
   fs::path old_dir_;
 };

@@ -10,6 +10,7 @@
 #include "angles/angles.h"
 #include "dialogue/standard_io.h"
 #include "dips/dip_record.h"
+#include "support/frames.h"
 #include "textio/layout.h"
 #include "textio/units.h"
 
@@ -59,21 +60,17 @@ inline std::string f61(float value) {
   return out;
 }
 
-inline std::string rule(char c) { return " " + std::string(50, c) + "\n"; }
 inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
+// The frames of the conversion's error and warning, around their lines.
 inline std::string error_frame(const std::string& lines) {
-  const std::string empty = " ***" + blanks(44) + "***\n";
-  return rule('*') + rule('*') + empty + " ***          subroutine   korvandelix          ***\n" +
-         " ***" + blanks(19) + "ERROR " + blanks(19) + "***\n" + empty + rule('*') + rule('*') +
-         lines + " ===> NO CONVERSION\n" + " ===> HIT RETURN TO CONTINUE\n" + rule('*') + " ***" +
-         blanks(17) + "ERROR END " + blanks(17) + "***\n" + rule('*');
+  return kvx_test::joined(kvx_test::error_head("  korvandelix")) + lines + " ===> NO CONVERSION\n" +
+         kvx_test::joined(kvx_test::error_tail());
 }
 
 inline std::string warning_frame(const std::string& lines) {
-  return rule('/') + " ///          subroutine   korvandelix          ///\n" + " ///" + blanks(18) +
-         "WARNING " + blanks(18) + "///\n" + rule('/') + lines + " ===> HIT RETURN TO CONTINUE\n" +
-         rule('/') + " ///" + blanks(16) + "WARNING END " + blanks(16) + "///\n" + rule('/');
+  return kvx_test::joined(kvx_test::warning_head("  korvandelix")) + lines +
+         kvx_test::joined(kvx_test::warning_tail());
 }
 
 inline std::string record_line(int nread) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blocks/iocom.h"
+#include "support/files.h"
 #include "textio/units.h"
 
 namespace kvx {
@@ -161,18 +162,10 @@ const std::vector<PictureCase>& picture_cases() {
   return cases;
 }
 
+// The lines of a drawing; a last line without its line feed is marked.
 std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + "<no line feed>");
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  std::vector<std::string> lines = kvx_test::split_lines(text);
+  if (!text.empty() && text.back() != '\n') lines.back() += "<no line feed>";
   return lines;
 }
 

@@ -8,11 +8,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,90 +27,11 @@ using kvx_test::read_file;
 using kvx_test::Workdir;
 using kvx_test::write_file;
 
-struct Setting {
-  std::optional<rlim_t> file_size{};  // RLIMIT_FSIZE (SIGXFSZ left at its default)
-  const char* screen = nullptr;       // standard output: this path, else a file in the folder
-  unsigned seconds = 120;             // the hard limit of the run
-  std::optional<rlim_t> address_space{};  // RLIMIT_AS
-  std::vector<int> closed{};              // descriptors closed before the start
-  std::size_t screen_read = 0;  // > 0: standard output is a pipe read this far, then closed
-  const std::string* fd9 = nullptr;  // a pipe on descriptor 9 that delivers this text
-};
-
-struct Outcome {
-  int status = -1;  // exit status, or -1 when ended by a signal
-  int signal = 0;
-  std::string out, err;
-  long peak_kib = 0;  // peak resident memory of the run
-};
+using Outcome = kvx_test::RunResult;
+using Setting = kvx_test::RunSettings;
 
 Outcome run(const Workdir& dir, const std::string& answers, const Setting& setting = {}) {
-  const auto in = dir / ".stdin", out = dir / ".stdout", err = dir / ".stderr";
-  write_file(in, answers);
-  const std::string program = kvx_test::program_path().string();
-  const std::string screen = setting.screen != nullptr ? setting.screen : out.string();
-  int screen_pipe[2] = {-1, -1};
-  if (setting.screen_read > 0 && ::pipe(screen_pipe) != 0) return {};
-  int fd9_pipe[2] = {-1, -1};
-  if (setting.fd9 != nullptr) {
-    if (::pipe(fd9_pipe) != 0) return {};
-    const auto n = static_cast<ssize_t>(setting.fd9->size());  // fits in the pipe's buffer
-    if (::write(fd9_pipe[1], setting.fd9->data(), setting.fd9->size()) != n) return {};
-    ::close(fd9_pipe[1]);
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    const int fd_in = open(in.c_str(), O_RDONLY);
-    const int fd_out = screen_pipe[1] >= 0 ? screen_pipe[1]
-                                           : open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd_in < 0 || fd_out < 0 || fd_err < 0) _exit(127);
-    dup2(fd_in, 0);
-    dup2(fd_out, 1);
-    dup2(fd_err, 2);
-    if (fd9_pipe[0] >= 0) dup2(fd9_pipe[0], 9);
-    for (const int fd : {fd_in, fd_out, fd_err, screen_pipe[0], fd9_pipe[0]}) {
-      if (fd > 2 && fd != 9) close(fd);
-    }
-    for (const int fd : setting.closed) close(fd);
-    // Signals at their defaults, as a shell starts a command.
-    for (const int sig : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
-    if (setting.file_size) {
-      const rlimit limit{*setting.file_size, *setting.file_size};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-    }
-    if (setting.address_space) {
-      const rlimit limit{*setting.address_space, *setting.address_space};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
-    }
-    alarm(setting.seconds);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  if (fd9_pipe[0] >= 0) ::close(fd9_pipe[0]);
-  Outcome result;
-  if (screen_pipe[0] >= 0) {
-    ::close(screen_pipe[1]);
-    std::string got(setting.screen_read, '\0');
-    std::size_t have = 0;
-    while (have < got.size()) {
-      const ssize_t n = ::read(screen_pipe[0], got.data() + have, got.size() - have);
-      if (n <= 0) break;
-      have += static_cast<std::size_t>(n);
-    }
-    result.out = got.substr(0, have);
-    ::close(screen_pipe[0]);  // the reader quits
-  }
-  int wstatus = 0;
-  rusage usage{};
-  wait4(pid, &wstatus, 0, &usage);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
-  result.peak_kib = usage.ru_maxrss;
-  if (setting.screen == nullptr && screen_pipe[0] < 0) result.out = read_file(out);
-  result.err = read_file(err);
-  return result;
+  return kvx_test::run_program(dir, answers, setting);
 }
 
 // Answers: Return at the head, input from korvan_in.txt, numerical format,

@@ -13,26 +13,12 @@ namespace {
 using kvx_test::masked;
 using kvx_test::read_file;
 using kvx_test::run_program;
+using kvx_test::split_lines;
 using kvx_test::Workdir;
 using kvx_test::write_file;
 
 // Answers: Return at the program head, then the menus and file choices.
 constexpr const char* head = "\n";
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string::size_type start = 0;
-  while (start < text.size()) {
-    const auto end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 bool has_line(const std::string& text, const std::string& line) {
   const auto lines = split_lines(text);

@@ -520,6 +520,11 @@ TEST(Terminal, StopAndContinueWhileALineIsTypedRedrawsIt) {
   ASSERT_TRUE(run.wait_for("16 90 50 0")) << run.screen();
   run.type("\r");
   ASSERT_TRUE(run.wait_for("End input and exit ?")) << run.screen();
+  // The question shows just before the editor takes the terminal again.
+  const auto deadline = Clock::now() + kTimeout;
+  while (run.terminal_in_normal_mode() && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_FALSE(run.terminal_in_normal_mode()) << "the editor's mode is back";
   run.type("y\r");
   EXPECT_EQ(run.exit_status(), 0) << run.screen();

@@ -258,7 +258,22 @@ TEST(Probes, AnswerWithTextsOfTheirForm) {
   EXPECT_TRUE(osvers.view().starts_with("Linux")) << osvers.view();
 #endif
 
-  EXPECT_GE(processor_time(), 0.0f);
+}
+
+TEST(Probes, ProcessorTimeGrowsWithWorkInSeconds) {
+  // Work until the processor time moves by 10 ms (or give up after far more
+  // work than that): it grows, and by no more than the time that passed.
+  const auto start = std::chrono::steady_clock::now();
+  const float before = processor_time();
+  float after = before;
+  volatile double sink = 0.0;
+  for (long i = 0; i < 20'000'000 && after < before + 0.01f; ++i) {
+    sink = sink + static_cast<double>(i);
+    if (i % 1000 == 0) after = processor_time();
+  }
+  const std::chrono::duration<double> passed = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(after, before);
+  EXPECT_LE(after - before, passed.count() + 0.01) << "not in seconds";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogue/dialogue_fixture.h"
+#include "runinfo/probes.h"
 #include "textio/fixed_text.h"
 
 namespace kvx {
@@ -294,7 +295,10 @@ TEST_F(RunInfoTest, NoRegisteredProgramGivesTheErrorText) {
 TEST_F(RunInfoTest, RegisteringTakesTheStartSnapshot) {
   runinfo3com.irunc = 3;
   runinfo3com.icmdnb = 4;
+  std::int32_t before = -1, after = -1, rate = 0, max = 0;
+  system_clock(before, rate, max);
   smaininfo2("korvandelix", "5.1", "2025-04-11");
+  system_clock(after, rate, max);
   EXPECT_EQ(runinfo3com.ilevel, 1);
   EXPECT_EQ(runinfo3com.icmdnb, 0);
   EXPECT_EQ(runinfo3com.irunc, 0);
@@ -311,8 +315,13 @@ TEST_F(RunInfoTest, RegisteringTakesTheStartSnapshot) {
   }
   EXPECT_EQ(field_text(runinfo3com.cdate0)[4], '-');
   EXPECT_EQ(field_text(runinfo3com.ctime0)[2], ':');
-  EXPECT_EQ(runinfo3com.iclock0, 0);  // the first clock reading of the run
-  EXPECT_GE(runinfo3com.cpu0, 0.0f);
+  // The clock read at the registration (in a run, the process's first
+  // reading, 0: see SystemClock.FirstReadingOfAProcessIsZero).
+  EXPECT_GE(runinfo3com.iclock0, before);
+  EXPECT_LE(runinfo3com.iclock0, after);
+  // The processor time at the start: this test program has used some.
+  EXPECT_GT(runinfo3com.cpu0, 0.0f);
+  EXPECT_LE(runinfo3com.cpu0, processor_time());
   // Levels 2 and 3 stay unfilled.
   EXPECT_EQ(field_text(runinfo3com.routname[1]), std::string(20, '\0'));
 }

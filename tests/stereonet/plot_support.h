@@ -2,48 +2,20 @@
 // them, in a folder of their own.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "file_helpers.h"
+#include "support/files.h"
+#include "support/program.h"
 
 namespace kvx_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path build_dir() { return KVX_BUILD_DIR; }
-inline fs::path source_dir() { return KVX_SOURCE_DIR; }
-
-// A fresh, empty folder; removed by the destructor.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kvx-plot-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  // The names of the files in the folder.
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(path_)) out.push_back(entry.path().filename().string());
-    return out;
-  }
-
- private:
-  fs::path path_;
-};
+using TempDir = ScratchDir;
 
 // One record: a converted plane, or a rejected record (no strike and dip).
 struct Rec {

@@ -3,11 +3,12 @@
 // by a real SVG renderer (rsvg-convert), its pixels looked at where the poles
 // are projected.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stereonet/geometry.h"
@@ -32,13 +33,16 @@ using kvx_test::TempDir;
 using kvx_test::write_file;
 namespace fs = std::filesystem;
 
-// Runs a shell command; its exit status.
-int shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs a program in dir (korvanplot unless named) with input as its
+// standard input and standard output to screen when given.
+kvx_test::RunResult run(const TempDir& dir, std::vector<std::string> args, const std::string& input = "",
+                        const std::string& screen = "", fs::path program = build_dir() / "korvanplot") {
+  kvx_test::RunSettings settings;
+  settings.screen = screen.empty() ? nullptr : screen.c_str();
+  settings.program = std::move(program);
+  settings.args = std::move(args);
+  return kvx_test::run_program(dir, input, settings);
 }
-
-std::string korvanplot() { return (build_dir() / "korvanplot").string(); }
 
 TEST(Program, PlotsWhatKorvandelixWrote) {
   TempDir dir;
@@ -46,11 +50,8 @@ TEST(Program, PlotsWhatKorvandelixWrote) {
   // record (see the README).
   const std::string answers = "\n1\n" + (source_dir() / "examples/korvan_in.txt").string() +
                               "\n1\n1\n" + (dir / "results.txt").string() + "\n";
-  write_file(dir / "answers", answers);
-  ASSERT_EQ(shell((build_dir() / "korvandelix").string() + " < " + (dir / "answers").string() +
-                  " > " + (dir / "run.log").string() + " 2>&1"),
-            0);
-  ASSERT_EQ(shell(korvanplot() + " " + (dir / "results.txt").string() + " --rose"), 0);
+  ASSERT_EQ(kvx_test::run_program(dir, answers).status, 0);
+  ASSERT_EQ(run(dir, {(dir / "results.txt").string(), "--rose"}).status, 0);
   const kvx_test::XmlCheck xml = check_xml(read_file(dir / "results.svg"));
   ASSERT_TRUE(xml.ok) << xml.error;
   int poles = 0;
@@ -67,22 +68,23 @@ TEST(Program, PlotsWhatKorvandelixWrote) {
 TEST(Program, StandardInputAndExitStatus) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("From a pipe", {plane(10, 20), plane(30, 40)}));
-  EXPECT_EQ(shell(korvanplot() + " - -o " + (dir / "p.svg").string() + " < " + (dir / "r.txt").string()), 0);
+  EXPECT_EQ(run(dir, {"-", "-o", (dir / "p.svg").string()}, read_file(dir / "r.txt")).status, 0);
   const std::string svg = read_file(dir / "p.svg");
   EXPECT_TRUE(check_xml(svg).ok);
   EXPECT_NE(svg.find("standard input"), std::string::npos);
   // -o - writes the picture to standard output.
-  EXPECT_EQ(shell(korvanplot() + " " + (dir / "r.txt").string() + " -o - > " + (dir / "q.svg").string()), 0);
+  EXPECT_EQ(run(dir, {(dir / "r.txt").string(), "-o", "-"}, "", (dir / "q.svg").string()).status, 0);
   EXPECT_TRUE(check_xml(read_file(dir / "q.svg")).ok);
 
   write_file(dir / "bad.txt", "not a results file\n");
-  EXPECT_EQ(shell(korvanplot() + " " + (dir / "bad.txt").string() + " 2> " + (dir / "err").string()), 2);
-  EXPECT_EQ(read_file(dir / "err"),
+  const kvx_test::RunResult bad = run(dir, {(dir / "bad.txt").string()});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err,
             "korvanplot: " + (dir / "bad.txt").string() +
                 ":1: not a results file of korvandelix (the first line should be the quoted title, "
                 "a tab and \"input file = \")\n");
   EXPECT_FALSE(fs::exists(dir / "bad.svg"));
-  EXPECT_EQ(shell(korvanplot() + " --bogus 2>/dev/null"), 2);
+  EXPECT_EQ(run(dir, {"--bogus"}).status, 2);
 }
 
 #ifdef KVX_HAVE_PNG
@@ -128,7 +130,23 @@ NetFrame frame_of(const std::string& svg) {
   return {0, 0, 0};
 }
 
-bool have_renderer() { return shell("command -v rsvg-convert >/dev/null 2>&1") == 0; }
+bool have_renderer() {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "";
+  while (!dirs.empty()) {
+    const std::size_t colon = dirs.find(':');
+    const fs::path candidate = fs::path(dirs.substr(0, colon)) / "rsvg-convert";
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) break;
+    dirs.remove_prefix(colon + 1);
+  }
+  return false;
+}
+
+// Renders an SVG file as a PNG file at 254 dots per inch.
+int render(const TempDir& dir, const fs::path& svg, const fs::path& png) {
+  return run(dir, {"-d", "254", "-p", "254", "-o", png.string(), svg.string()}, "", "", "rsvg-convert").status;
+}
 
 TEST(Rendering, PolesShowInTheirFileColourWhereTheyAreProjected) {
   if (!have_renderer()) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
@@ -139,11 +157,9 @@ TEST(Rendering, PolesShowInTheirFileColourWhereTheyAreProjected) {
   write_file(dir / "b.txt", results_text("b", {plane(0, 60)}));
   for (const std::string net : {"--equal-area", "--equal-angle"}) {
     const std::string svg_path = (dir / "p.svg").string();
-    ASSERT_EQ(shell(korvanplot() + " " + net + " " + (dir / "a.txt").string() + " " +
-                    (dir / "b.txt").string() + " -o " + svg_path),
-              0);
+    ASSERT_EQ(run(dir, {net, (dir / "a.txt").string(), (dir / "b.txt").string(), "-o", svg_path}).status, 0);
     // 254 dots per inch: 10 pixels per millimetre of the picture.
-    ASSERT_EQ(shell("rsvg-convert -d 254 -p 254 -o " + (dir / "p.png").string() + " " + svg_path), 0);
+    ASSERT_EQ(render(dir, svg_path, dir / "p.png"), 0);
     Image image;
     ASSERT_TRUE(read_png(dir / "p.png", image));
     const NetFrame f = frame_of(read_file(svg_path));
@@ -168,9 +184,8 @@ TEST(Rendering, ContoursShowTheCluster) {
   std::vector<Rec> planes;
   for (int k = 0; k < 50001; ++k) planes.push_back(plane(135 + (k % 21 - 10) * 0.5, 50 + (k / 21 % 21 - 10) * 0.5));
   write_file(dir / "r.txt", results_text("cluster", planes));
-  ASSERT_EQ(shell(korvanplot() + " " + (dir / "r.txt").string()), 0);
-  ASSERT_EQ(shell("rsvg-convert -d 254 -p 254 -o " + (dir / "r.png").string() + " " +
-                  (dir / "r.svg").string()), 0);
+  ASSERT_EQ(run(dir, {(dir / "r.txt").string()}).status, 0);
+  ASSERT_EQ(render(dir, dir / "r.svg", dir / "r.png"), 0);
   Image image;
   ASSERT_TRUE(read_png(dir / "r.png", image));
   const NetFrame f = frame_of(read_file(dir / "r.svg"));

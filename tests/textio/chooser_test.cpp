@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
+#include "support/files.h"
 
 #include "textio/units.h"
 
@@ -41,9 +41,7 @@ class ChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_unit_table();
-    char tmpl[] = "/tmp/kvx_chooser_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = scratch_.path().string();
     old_cwd_ = fs::current_path();
     fs::current_path(dir_);
     connect_unit_to_capture(screen_unit);
@@ -51,7 +49,6 @@ class ChooserTest : public ::testing::Test {
   void TearDown() override {
     reset_unit_table();
     fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -70,6 +67,7 @@ class ChooserTest : public ::testing::Test {
     return std::string(name.trimmed());
   }
 
+  kvx_test::ScratchDir scratch_{"kvx_chooser"};
   std::string dir_;
   fs::path old_cwd_;
   ChosenFile chosen_;

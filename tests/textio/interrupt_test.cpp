@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "file_helpers.h"
+#include "support/files.h"
 #include "textio/units.h"
 
 namespace {
@@ -24,14 +24,13 @@ using kvx_test::read_file;
 class Interrupt : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvx-interrupt-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = scratch_.path();
     kvx::reset_unit_table();
   }
   void TearDown() override {
     kvx::reset_unit_table();
-    fs::remove_all(dir_);
   }
+  kvx_test::ScratchDir scratch_{"kvx-interrupt"};
   fs::path dir_;
 };
 

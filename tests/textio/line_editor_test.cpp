@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,8 +23,7 @@ using Names = std::vector<std::string>;
 class PathCompletions : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvx-complete-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
+    root_ = scratch_.path();
     saved_cwd_ = fs::current_path();
     fs::create_directories(root_ / "work" / "data");
     fs::create_directories(root_ / "work" / "data" / "deep");
@@ -37,10 +38,10 @@ class PathCompletions : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(saved_cwd_);
-    fs::remove_all(root_);
   }
   std::string home() const { return (root_ / "home").string(); }
 
+  kvx_test::ScratchDir scratch_{"kvx-complete"};
   fs::path root_;
   fs::path saved_cwd_;
 };

@@ -2,12 +2,11 @@
 #include "textio/progress_line.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
-#include "file_helpers.h"
+#include "support/files.h"
 #include "textio/units.h"
 
 namespace kvx {
@@ -36,8 +35,7 @@ TEST(ProgressText, GroupsDigitsAndFitsTheTerminal) {
 }
 
 TEST(UnitReadPercent, CountsWhatWasTakenNotWhatWasReadAhead) {
-  std::string pattern = (fs::temp_directory_path() / "kvx-progress-XXXXXX").string();
-  const fs::path dir = ::mkdtemp(pattern.data());
+  const kvx_test::ScratchDir dir("kvx-progress");
   const fs::path file = dir / "in.txt";
   kvx_test::write_file(file, "0123456789\n0123456789\n0123456789\n0123456789\n");  // 44 bytes
   reset_unit_table();
@@ -56,7 +54,6 @@ TEST(UnitReadPercent, CountsWhatWasTakenNotWhatWasReadAhead) {
   EXPECT_FALSE(unit_read_percent(5, percent)) << "the keyboard has no size";
   EXPECT_FALSE(unit_read_percent(40, percent)) << "not connected";
   reset_unit_table();
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
+#include "support/files.h"
 
 #include "textio/io_status.h"
 
@@ -32,13 +32,10 @@ class UnitsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_unit_table();
-    char tmpl[] = "/tmp/kvx_units_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = scratch_.path().string();
   }
   void TearDown() override {
     reset_unit_table();
-    fs::remove_all(dir_);
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -52,6 +49,7 @@ class UnitsTest : public ::testing::Test {
     return lines;
   }
 
+  kvx_test::ScratchDir scratch_{"kvx_units"};
   std::string dir_;
 };
 
