@@ -13,7 +13,7 @@ namespace {
 using testing::DialogueTest;
 using Lines = std::vector<std::string>;
 
-const std::string kAt = " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@";
+using kvx_test::kAt;
 const std::string kAtEquals = " @=================================================";
 const std::string kStars = " **************************************************";
 const std::string kSlashes = " //////////////////////////////////////////////////";

@@ -26,7 +26,7 @@ using testing::warning_head;
 using testing::warning_tail;
 using Lines = std::vector<std::string>;
 
-const std::string kAt = " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@";
+using kvx_test::kAt;
 const Lines kOpefHead{kAt, " @ subroutine opef2                 v5.3 2024-10-22",
                       " @================================================="};
 const char* const kInputTitle = "fracture data input ";

@@ -9,8 +9,6 @@
 namespace kvx::test {
 namespace {
 
-constexpr auto kAlpha = DataFormat::alphanumerical;
-constexpr auto kNum = DataFormat::numerical;
 
 struct CheckCase {
   const char* name;

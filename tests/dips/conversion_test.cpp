@@ -10,8 +10,6 @@
 namespace kvx::test {
 namespace {
 
-constexpr auto kAlpha = DataFormat::alphanumerical;
-constexpr auto kNum = DataFormat::numerical;
 constexpr auto kConverted = RecordOutcome::converted;
 constexpr auto kRejected = RecordOutcome::rejected;
 

@@ -16,6 +16,9 @@
 
 namespace kvx::test {
 
+inline constexpr auto kAlpha = DataFormat::alphanumerical;
+inline constexpr auto kNum = DataFormat::numerical;
+
 class DipTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -34,9 +34,7 @@ Outcome run(const Workdir& dir, const std::string& answers, const Setting& setti
   return kvx_test::run_program(dir, answers, setting);
 }
 
-// Answers: Return at the head, input from korvan_in.txt, numerical format,
-// output to korvan_out.txt.
-const std::string kFileToFile = "\n1\n\n2\n1\n\n";
+using kvx_test::kFileToFile;
 
 std::string records(int n) {
   std::string text = "'Fault data'\n'dipa1' 'dipdir1' 'dipa2' 'dipdir2'\n";

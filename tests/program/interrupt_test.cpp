@@ -29,9 +29,7 @@ using kvx_test::Running;
 // alarm of the runner after 30 seconds.
 const kvx_test::RunSettings kPiped{.seconds = 30, .input_open = true};
 
-// Answers of a file-to-file run: Return at the head, input from the default
-// file, numerical format, output to the default file.
-const std::string kFileToFile = "\n1\n\n2\n1\n\n";
+using kvx_test::kFileToFile;
 
 // Records converted without a warning or error frame (those wait for Return).
 const char* const kRecords[] = {"16 90 50 0", "45 90 45 0", "30 0 60 90"};

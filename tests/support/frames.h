@@ -11,6 +11,9 @@ namespace kvx_test {
 
 inline std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
+// The line of 50 '@' that opens and closes the menu and sub-menu heads.
+inline const std::string kAt = " " + repeat('@', 50);
+
 // name13 is the routine's name as the frame shows it: 13 characters.
 std::vector<std::string> error_head(std::string_view name13);
 std::vector<std::string> error_tail();

@@ -93,4 +93,9 @@ RunResult run_program(const fs::path& folder, const std::string& answers,
 // times, and the closing picture (chosen by the clock).
 std::string masked(std::string text);
 
+// Answers of a file-to-file run: Return at the head, input from the default
+// file (korvan_in.txt), numerical format, output to the default file
+// (korvan_out.txt).
+inline const std::string kFileToFile = "\n1\n\n2\n1\n\n";
+
 }  // namespace kvx_test

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kUnit = 25;
+constexpr int kChosenUnit = 25;
 
 std::string slurp(const std::string& path) { return kvx_test::read_file(path); }
 void spit(const std::string& path, const std::string& text) { kvx_test::write_file(path, text); }
@@ -52,18 +52,18 @@ class ChooserTest : public ::testing::Test {
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-  // Chooses a file with the given keyboard answers and opens kUnit on it, as
+  // Chooses a file with the given keyboard answers and opens kChosenUnit on it, as
   // the file opening dialogue does; chosen_ keeps what the chooser gave.
   IoStatus choose(const std::string& answers, const char* status, const std::string& suggested) {
     connect_unit_to_text(keyboard_unit, answers);
     chosen_ = choose_file(is_status(status, "old") ? ChooserKind::existing : ChooserKind::save,
                           suggested);
     if (!chosen_.status.ok()) return chosen_.status;
-    return open_unit(kUnit, chosen_.typed, chosen_.replace ? "replace" : status);
+    return open_unit(kChosenUnit, chosen_.typed, chosen_.replace ? "replace" : status);
   }
   std::string name_of_unit() const {
     FixedText name(300);
-    unit_file_name(kUnit, name);
+    unit_file_name(kChosenUnit, name);
     return std::string(name.trimmed());
   }
 
@@ -95,7 +95,7 @@ TEST_F(ChooserTest, ExistingFileChosenByName) {
     EXPECT_EQ(take_captured(screen_unit), prompt("korvan_in.txt"));
     EXPECT_EQ(name_of_unit(), c.opened);
     std::string line;
-    EXPECT_TRUE(read_line(kUnit, line).ok()) << "positioned at the start";
+    EXPECT_TRUE(read_line(kChosenUnit, line).ok()) << "positioned at the start";
     EXPECT_EQ(line + "\n", slurp(c.opened));
   }
 }
@@ -143,7 +143,7 @@ TEST_F(ChooserTest, FailuresAndCancels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(choose(c.answers, c.status, c.suggested), c.expected);
-    EXPECT_FALSE(unit_connected(kUnit));
+    EXPECT_FALSE(unit_connected(kChosenUnit));
     EXPECT_EQ(take_captured(screen_unit), prompt(c.suggested)) << "a single question";
     EXPECT_EQ(chosen_.path, c.named);
   }
@@ -153,8 +153,8 @@ TEST_F(ChooserTest, NewFileCreated) {
   ASSERT_TRUE(choose("\n", "new", "korvan_out.txt").ok());
   EXPECT_EQ(take_captured(screen_unit), prompt("korvan_out.txt"));
   EXPECT_EQ(name_of_unit(), path("korvan_out.txt"));
-  write_line(kUnit, "result");
-  close_unit(kUnit);
+  write_line(kChosenUnit, "result");
+  close_unit(kChosenUnit);
   EXPECT_EQ(slurp(path("korvan_out.txt")), "result\n");
 }
 
@@ -177,11 +177,11 @@ TEST_F(ChooserTest, ExistingFileToSaveIsReplacedOnlyOnYes) {
       ASSERT_TRUE(st.ok());
       EXPECT_EQ(slurp(file), "") << "created anew";
       EXPECT_EQ(name_of_unit(), file);
-      close_unit(kUnit);
+      close_unit(kChosenUnit);
     } else {
       EXPECT_EQ(st, IoStatus::failed(ioerr::bad_file_name));
       EXPECT_EQ(chosen_.path, file) << "the report names the kept file";
-      EXPECT_FALSE(unit_connected(kUnit));
+      EXPECT_FALSE(unit_connected(kChosenUnit));
       EXPECT_EQ(slurp(file), "old results\n");
     }
   }

@@ -19,7 +19,7 @@
 namespace kvx {
 namespace {
 
-constexpr int kUnit = 40;
+constexpr int kPlainUnit = 40;
 
 struct Values {
   float reals[4] = {-7.0f, -7.0f, -7.0f, -7.0f};
@@ -51,8 +51,8 @@ Values read(const std::string& line, bool letters, bool from_unit) {
               : std::vector<ReadItem>{v.reals[0], v.reals[1], v.reals[2], v.reals[3]};
   const unsigned branches = err_branch | end_branch;
   if (from_unit) {
-    connect_unit_to_text(kUnit, line + "\n");
-    v.status = read_free(kUnit, items, branches);
+    connect_unit_to_text(kPlainUnit, line + "\n");
+    v.status = read_free(kPlainUnit, items, branches);
   } else {
     v.status = read_free_text(line, items, branches);
   }

@@ -16,7 +16,7 @@ void PrintTo(const IoStatus& s, std::ostream* os) {
 
 namespace {
 
-constexpr int kUnit = 26;
+constexpr int kIoUnit = 26;
 
 class LayoutStatement : public ::testing::Test {
  protected:
@@ -26,24 +26,24 @@ class LayoutStatement : public ::testing::Test {
 
 TEST_F(LayoutStatement, WritesEveryLineToTheUnit) {
   static const Layout kLine{"(1x,a)"};
-  connect_unit_to_capture(kUnit);
-  EXPECT_EQ(write_layout(kUnit, kLine, {Item("DIP"), Item("DIP")}), IoStatus::success());
-  EXPECT_EQ(write_layout(kUnit, kLine, {Item("")}), IoStatus::success());
-  EXPECT_EQ(take_captured(kUnit), " DIP\n DIP\n \n");
+  connect_unit_to_capture(kIoUnit);
+  EXPECT_EQ(write_layout(kIoUnit, kLine, {Item("DIP"), Item("DIP")}), IoStatus::success());
+  EXPECT_EQ(write_layout(kIoUnit, kLine, {Item("")}), IoStatus::success());
+  EXPECT_EQ(take_captured(kIoUnit), " DIP\n DIP\n \n");
 }
 
 TEST_F(LayoutStatement, RunTimeLayout) {
-  connect_unit_to_capture(kUnit);
+  connect_unit_to_capture(kIoUnit);
   const ParsedLayout good = parse_layout("(1x,a9,i 1,a1,i 1a1)");
-  EXPECT_EQ(write_layout(kUnit, good, {Item("inside  ["), Item(0), Item(","), Item(3), Item("]")}),
+  EXPECT_EQ(write_layout(kIoUnit, good, {Item("inside  ["), Item(0), Item(","), Item(3), Item("]")}),
             IoStatus::success());
-  EXPECT_EQ(take_captured(kUnit), " inside  [0,3]\n");
+  EXPECT_EQ(take_captured(kIoUnit), " inside  [0,3]\n");
 
   // A layout that cannot be parsed fails the statement with its number.
   const ParsedLayout bad = parse_layout("(1x,a9");
-  EXPECT_EQ(write_layout(kUnit, bad, {Item("x")}, err_branch),
+  EXPECT_EQ(write_layout(kIoUnit, bad, {Item("x")}, err_branch),
             IoStatus::failed(ioerr::unmatched_parens));
-  EXPECT_EQ(take_captured(kUnit), "");
+  EXPECT_EQ(take_captured(kIoUnit), "");
   FixedText field(10, "unchanged");
   EXPECT_EQ(write_layout_to_text(field, parse_layout("(2'x')"), {}, err_branch),
             IoStatus::failed(ioerr::non_repeatable));
@@ -60,23 +60,23 @@ TEST_F(LayoutStatement, FailedStatementWithoutBranchEndsTheProgram) {
 }
 
 // Counts the writes that reach the system and fails every one of them.
-int g_writes = 0;
+int g_write_count = 0;
 ssize_t failing_write(int, const void*, std::size_t) {
-  ++g_writes;
+  ++g_write_count;
   errno = ENOSPC;
   return -1;
 }
 
 TEST_F(LayoutStatement, StopsAtTheFirstFailedLine) {
   static const Layout kLine{"(a)"};
-  g_writes = 0;
+  g_write_count = 0;
   treat_stream_as_terminal(screen_unit, true);  // one write per line
   system_calls().write = failing_write;
   const IoStatus status = write_layout(screen_unit, kLine, {Item("a"), Item("b"), Item("c")},
                                        err_branch);
   reset_system_calls();
   EXPECT_EQ(status, IoStatus::failed(ENOSPC));
-  EXPECT_EQ(g_writes, 1);
+  EXPECT_EQ(g_write_count, 1);
 }
 
 TEST_F(LayoutStatement, WritesIntoATextField) {
@@ -122,32 +122,32 @@ TEST_F(LayoutStatement, ReadsALineIntoATextField) {
   static const Layout kWhole{"(a)"};
   static const Layout kFive{"(a5)"};
   static const Layout kSkip{"(2x,a)"};
-  connect_unit_to_text(kUnit, "\nyes please\nabc\nabcdefgh\n  xyz\nlast");
+  connect_unit_to_text(kIoUnit, "\nyes please\nabc\nabcdefgh\n  xyz\nlast");
   FixedText one(1, "?"), eighty(80), ten(10);
-  EXPECT_EQ(read_layout(kUnit, kWhole, one, err_branch), IoStatus::success());
+  EXPECT_EQ(read_layout(kIoUnit, kWhole, one, err_branch), IoStatus::success());
   EXPECT_EQ(one.view(), " ");  // an empty line
-  read_layout(kUnit, kWhole, one, err_branch);
+  read_layout(kIoUnit, kWhole, one, err_branch);
   EXPECT_EQ(one.view(), "y");  // the rest of the line is dropped
-  read_layout(kUnit, kWhole, eighty, err_branch);
+  read_layout(kIoUnit, kWhole, eighty, err_branch);
   EXPECT_EQ(eighty.view(), "abc" + std::string(77, ' '));
-  read_layout(kUnit, kFive, ten, err_branch);
+  read_layout(kIoUnit, kFive, ten, err_branch);
   EXPECT_EQ(ten.view(), "abcde     ");
-  read_layout(kUnit, kSkip, ten, err_branch);
+  read_layout(kIoUnit, kSkip, ten, err_branch);
   EXPECT_EQ(ten.view(), "xyz       ");
-  read_layout(kUnit, kWhole, ten, err_branch);
+  read_layout(kIoUnit, kWhole, ten, err_branch);
   EXPECT_EQ(ten.view(), "last      ");
   // The end of the input: 10013 for an error branch, or the end branch.
-  EXPECT_EQ(read_layout(kUnit, kWhole, ten, err_branch),
+  EXPECT_EQ(read_layout(kIoUnit, kWhole, ten, err_branch),
             IoStatus::failed(ioerr::past_end_of_file));
-  EXPECT_EQ(read_layout(kUnit, kWhole, ten, err_branch | end_branch), IoStatus::end_of_file());
+  EXPECT_EQ(read_layout(kIoUnit, kWhole, ten, err_branch | end_branch), IoStatus::end_of_file());
   EXPECT_EQ(ten.view(), "last      ");
 }
 
 TEST_F(LayoutStatement, ReadNeedsAnADescriptor) {
   static const Layout kNumber{"(i3)"};
-  connect_unit_to_text(kUnit, "123\n");
+  connect_unit_to_text(kIoUnit, "123\n");
   FixedText field(3, "old");
-  EXPECT_EQ(read_layout(kUnit, kNumber, field, err_branch), IoStatus::failed(ioerr::format_error));
+  EXPECT_EQ(read_layout(kIoUnit, kNumber, field, err_branch), IoStatus::failed(ioerr::format_error));
   EXPECT_EQ(field.view(), "old");
 }
 

@@ -15,7 +15,7 @@
 namespace kvx {
 namespace {
 
-std::string lines(std::string_view layout, std::vector<Item> items) {
+std::string written_lines(std::string_view layout, std::vector<Item> items) {
   ParsedLayout parsed = parse_layout(layout);
   EXPECT_EQ(parsed.error, 0) << layout;
   if (parsed.error != 0) return "<parse error>";
@@ -75,7 +75,7 @@ TEST(LayoutWrittenOut, WritesTheLinesOfTheLayoutWalkedAsItStands) {
        std::string(40, '=') + "<" + std::string(40, '=') + ">\n"},
   };
   for (const WrittenOutCase& c : cases) {
-    EXPECT_EQ(lines(c.layout, c.items), c.expected) << c.layout;
+    EXPECT_EQ(written_lines(c.layout, c.items), c.expected) << c.layout;
   }
 }
 
