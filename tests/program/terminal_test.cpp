@@ -516,6 +516,7 @@ TEST(Terminal, StopAndContinueWhileALineIsTypedRedrawsIt) {
   ASSERT_TRUE(run.wait_for("16 90 0")) << run.screen();
   run.type("50 ");  // typed before the 0
   ASSERT_TRUE(run.wait_for("50")) << run.screen();
+  ASSERT_TRUE(run.wait_for(" 0")) << run.screen();  // the blank is in: the keys are all taken
   run.resize(40);
   ASSERT_TRUE(run.wait_for("16 90 50 0")) << run.screen();
   run.type("\r");
