@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr int kChosenUnit = 25;
 
-std::string slurp(const std::string& path) { return kvx_test::read_file(path); }
-void spit(const std::string& path, const std::string& text) { kvx_test::write_file(path, text); }
 
 std::string prompt(const std::string& suggested) {
   return " File name [" + suggested + "] (Return keeps it, - asks again):\n";
@@ -75,8 +73,8 @@ class ChooserTest : public ::testing::Test {
 
 TEST_F(ChooserTest, ExistingFileChosenByName) {
   fs::create_directory(path("sub"));
-  spit(path("korvan_in.txt"), "title\n");
-  spit(path("sub/data.txt"), "data\n");
+  kvx_test::write_file(path("korvan_in.txt"), "title\n");
+  kvx_test::write_file(path("sub/data.txt"), "data\n");
   struct Case {
     const char* what;
     std::string answers;
@@ -96,7 +94,7 @@ TEST_F(ChooserTest, ExistingFileChosenByName) {
     EXPECT_EQ(name_of_unit(), c.opened);
     std::string line;
     EXPECT_TRUE(read_line(kChosenUnit, line).ok()) << "positioned at the start";
-    EXPECT_EQ(line + "\n", slurp(c.opened));
+    EXPECT_EQ(line + "\n", kvx_test::read_file(c.opened));
   }
 }
 
@@ -107,7 +105,7 @@ TEST_F(ChooserTest, HomeFolderFromThePasswordDatabase) {
   }
   // Reach the temporary folder from the home folder, so nothing is written
   // in the home folder itself.
-  spit(path("in.txt"), "x\n");
+  kvx_test::write_file(path("in.txt"), "x\n");
   const fs::path home = fs::path(pw->pw_dir).lexically_normal();
   const std::string relative = fs::path(path("in.txt")).lexically_relative(home).string();
   ASSERT_TRUE(choose("~/" + relative + "\n", "old", "korvan_in.txt").ok());
@@ -155,7 +153,7 @@ TEST_F(ChooserTest, NewFileCreated) {
   EXPECT_EQ(name_of_unit(), path("korvan_out.txt"));
   write_line(kChosenUnit, "result");
   close_unit(kChosenUnit);
-  EXPECT_EQ(slurp(path("korvan_out.txt")), "result\n");
+  EXPECT_EQ(kvx_test::read_file(path("korvan_out.txt")), "result\n");
 }
 
 TEST_F(ChooserTest, ExistingFileToSaveIsReplacedOnlyOnYes) {
@@ -170,19 +168,19 @@ TEST_F(ChooserTest, ExistingFileToSaveIsReplacedOnlyOnYes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
-    spit(file, "old results\n");
+    kvx_test::write_file(file, "old results\n");
     const IoStatus st = choose(std::string("\n") + c.reply, "new", "korvan_out.txt");
     EXPECT_EQ(take_captured(screen_unit), prompt("korvan_out.txt") + replace_question(file));
     if (c.replaced) {
       ASSERT_TRUE(st.ok());
-      EXPECT_EQ(slurp(file), "") << "created anew";
+      EXPECT_EQ(kvx_test::read_file(file), "") << "created anew";
       EXPECT_EQ(name_of_unit(), file);
       close_unit(kChosenUnit);
     } else {
       EXPECT_EQ(st, IoStatus::failed(ioerr::bad_file_name));
       EXPECT_EQ(chosen_.path, file) << "the report names the kept file";
       EXPECT_FALSE(unit_connected(kChosenUnit));
-      EXPECT_EQ(slurp(file), "old results\n");
+      EXPECT_EQ(kvx_test::read_file(file), "old results\n");
     }
   }
 }
@@ -194,9 +192,9 @@ TEST_F(ChooserDeathTest, EndOfKeyboardInputEndsTheRun) {
       "^\\? Input/Output Run-Time Error:\n\\? Attempt to read past end of file\n"
       "\\? READ\\(UNIT=5,\\.\\.\\.\n$";
   EXPECT_EXIT(choose("", "old", "korvan_in.txt"), ::testing::ExitedWithCode(255), report);
-  spit(path("korvan_out.txt"), "old results\n");
+  kvx_test::write_file(path("korvan_out.txt"), "old results\n");
   EXPECT_EXIT(choose("\n", "new", "korvan_out.txt"), ::testing::ExitedWithCode(255), report);
-  EXPECT_EQ(slurp(path("korvan_out.txt")), "old results\n");
+  EXPECT_EQ(kvx_test::read_file(path("korvan_out.txt")), "old results\n");
 }
 
 }  // namespace

@@ -147,17 +147,17 @@ TEST(LayoutFields, TextIntegerHexAndLogical) {
   EXPECT_EQ(lines("(1x,a,1x,l2)", {"on", Logical{true}}), " on  T\n");
 }
 
-struct RealCase {
+struct WrittenRealCase {
   const char* layout;
   float value;
   const char* expected;
 };
 
-const float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kQuietNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(LayoutFields, FixedPoint) {
-  const RealCase cases[] = {
+  const WrittenRealCase cases[] = {
       {"(f6.1)", 30.0f, "  30.0"},
       {"(f6.1)", 5.25f, "   5.3"},  // exactly halfway: away from zero
       {"(f6.1)", -45.04f, " -45.0"},
@@ -219,21 +219,21 @@ TEST(LayoutFields, FixedPoint) {
       {"(f5.1)", std::numeric_limits<float>::denorm_min(), "  0.0"},
       {"(f5.1)", -std::numeric_limits<float>::denorm_min(), "  0.0"},
       // Infinity and not-a-number.
-      {"(f6.1)", kInf, "   INF"},
-      {"(f6.1)", -kInf, "  -INF"},
-      {"(f6.1)", kNaN, "   NaN"},
-      {"(f6.1)", -kNaN, "  -NaN"},
-      {"(f3.1)", kInf, "INF"},
-      {"(f3.1)", -kInf, "***"},
-      {"(f2.1)", kNaN, "**"},
+      {"(f6.1)", kInfinity, "   INF"},
+      {"(f6.1)", -kInfinity, "  -INF"},
+      {"(f6.1)", kQuietNaN, "   NaN"},
+      {"(f6.1)", -kQuietNaN, "  -NaN"},
+      {"(f3.1)", kInfinity, "INF"},
+      {"(f3.1)", -kInfinity, "***"},
+      {"(f2.1)", kQuietNaN, "**"},
   };
-  for (const RealCase& c : cases)
+  for (const WrittenRealCase& c : cases)
     EXPECT_EQ(lines(c.layout, {c.value}), std::string(c.expected) + "\n")
         << c.layout << " " << std::hexfloat << c.value;
 }
 
 TEST(LayoutFields, Scientific) {
-  const RealCase cases[] = {
+  const WrittenRealCase cases[] = {
       {"(es10.3)", 123.456f, " 1.235E+02"},
       {"(es10.3)", -0.000123f, "-1.230E-04"},
       {"(es10.3)", 0.0f, " 0.000E+00"},
@@ -252,10 +252,10 @@ TEST(LayoutFields, Scientific) {
       {"(es12.4)", std::numeric_limits<float>::min(), "  1.1755E-38"},
       {"(es16.9)", 0x1.555556p-2f, " 3.333333400E-01"},
       {"(es16.9)", 0x1.555556p-1f, " 6.666667000E-01"},
-      {"(es10.3)", kInf, "       INF"},
-      {"(es10.3)", -kNaN, "      -NaN"},
+      {"(es10.3)", kInfinity, "       INF"},
+      {"(es10.3)", -kQuietNaN, "      -NaN"},
   };
-  for (const RealCase& c : cases)
+  for (const WrittenRealCase& c : cases)
     EXPECT_EQ(lines(c.layout, {c.value}), std::string(c.expected) + "\n")
         << c.layout << " " << std::hexfloat << c.value;
 }

@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int kUnit = 25;
 
-std::string slurp(const std::string& path) { return kvx_test::read_file(path); }
-void spit(const std::string& path, const std::string& text) { kvx_test::write_file(path, text); }
 
 class UnitsTest : public ::testing::Test {
  protected:
@@ -80,7 +78,7 @@ TEST_F(UnitsTest, LineRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string file = path("lines.txt");
-    spit(file, c.content);
+    kvx_test::write_file(file, c.content);
     ASSERT_TRUE(open_unit(kUnit, file, "old").ok());
     EXPECT_EQ(read_all(kUnit), c.lines);
     std::string line = "stale";
@@ -102,7 +100,7 @@ TEST_F(UnitsTest, LinesAcrossBlockBoundariesAndAVeryLongLine) {
     content += (i % 3 == 0) ? "\r\n" : "\n";
   }
   const std::string file = path("big.txt");
-  spit(file, content);
+  kvx_test::write_file(file, content);
   ASSERT_TRUE(open_unit(kUnit, file, "old").ok());
   const std::vector<std::string> got = read_all(kUnit);
   ASSERT_EQ(got.size(), expected.size());
@@ -115,7 +113,7 @@ TEST_F(UnitsTest, LinesAcrossBlockBoundariesAndAVeryLongLine) {
 TEST_F(UnitsTest, StatusWordsIgnoreCaseAndTrailingBlanks) {
   for (const char* word : {"old", "OLD", "Old", "old   "}) {
     SCOPED_TRACE(word);
-    spit(path("in.txt"), "x\n");
+    kvx_test::write_file(path("in.txt"), "x\n");
     EXPECT_TRUE(open_unit(kUnit, path("in.txt"), word).ok());
     EXPECT_TRUE(unit_connected(kUnit));
     close_unit(kUnit);
@@ -136,14 +134,14 @@ TEST_F(UnitsTest, StatusWordsIgnoreCaseAndTrailingBlanks) {
 TEST_F(UnitsTest, NewOnAnExistingFileLeavesItUntouched) {
   const std::string file = path("out.txt");
   const std::string content = "keep\r\nme\tas I am";
-  spit(file, content);
+  kvx_test::write_file(file, content);
   EXPECT_EQ(open_unit(kUnit, file, "new"), IoStatus::failed(ioerr::new_file_exists));
   EXPECT_FALSE(unit_connected(kUnit));
-  EXPECT_EQ(slurp(file), content);
+  EXPECT_EQ(kvx_test::read_file(file), content);
 
   fs::remove(file);
   ASSERT_TRUE(open_unit(kUnit, file, "new").ok());
-  EXPECT_EQ(slurp(file), "");
+  EXPECT_EQ(kvx_test::read_file(file), "");
 }
 
 TEST_F(UnitsTest, OpenFailures) {
@@ -164,7 +162,7 @@ TEST_F(UnitsTest, OpenFailures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    spit(path("prev.txt"), "");
+    kvx_test::write_file(path("prev.txt"), "");
     ASSERT_TRUE(open_unit(kUnit, path("prev.txt"), "old").ok());
     EXPECT_EQ(open_unit(kUnit, c.name, c.status), c.expected);
     EXPECT_FALSE(unit_connected(kUnit)) << "the earlier connection is closed, no new one";
@@ -172,7 +170,7 @@ TEST_F(UnitsTest, OpenFailures) {
 }
 
 TEST_F(UnitsTest, NameBlanksDroppedAndFullNameKept) {
-  spit(path("in.txt"), "x\n");
+  kvx_test::write_file(path("in.txt"), "x\n");
   ASSERT_EQ(::chdir(dir_.c_str()), 0);
   ASSERT_TRUE(open_unit(kUnit, "  ./in.txt  ", "old").ok());
   ASSERT_EQ(::chdir("/"), 0);
@@ -215,7 +213,7 @@ TEST_F(UnitsTest, AFileOpenedOldIsOpenedForReadingOnly) {
     return ::open(p, flags, mode);
   };
   const std::string file = path("ro.txt");
-  spit(file, "line\n");
+  kvx_test::write_file(file, "line\n");
   ASSERT_TRUE(open_unit(kUnit, file, "old").ok());
   EXPECT_EQ(flags_seen & O_ACCMODE, O_RDONLY);
   std::string line;
@@ -223,15 +221,15 @@ TEST_F(UnitsTest, AFileOpenedOldIsOpenedForReadingOnly) {
   EXPECT_EQ(line, "line");
   EXPECT_EQ(write_line(kUnit, "more"), IoStatus::failed(EBADF));
   EXPECT_TRUE(close_unit(kUnit).ok());
-  EXPECT_EQ(slurp(file), "line\n");
+  EXPECT_EQ(kvx_test::read_file(file), "line\n");
 }
 
 TEST_F(UnitsTest, ReopeningAConnectedUnitClosesTheFirstFile) {
   ASSERT_TRUE(open_unit(kUnit, path("a.txt"), "new").ok());
   write_line(kUnit, "first");
-  spit(path("b.txt"), "b\n");
+  kvx_test::write_file(path("b.txt"), "b\n");
   ASSERT_TRUE(open_unit(kUnit, path("b.txt"), "old").ok());
-  EXPECT_EQ(slurp(path("a.txt")), "first\n");
+  EXPECT_EQ(kvx_test::read_file(path("a.txt")), "first\n");
   std::string line;
   read_line(kUnit, line);
   EXPECT_EQ(line, "b");
@@ -307,7 +305,7 @@ TEST_F(UnitsTest, WritesRetryInterruptionsAndShortWrites) {
     ASSERT_TRUE(write_line(kUnit, line).ok());
   }
   EXPECT_TRUE(close_unit(kUnit).ok());
-  EXPECT_EQ(slurp(file), expected);
+  EXPECT_EQ(kvx_test::read_file(file), expected);
   EXPECT_GT(g_calls, 4u);
 }
 
@@ -367,11 +365,11 @@ TEST_F(UnitsTest, WriteThroughPutsEveryLineInTheFileAtOnce) {
   const std::string file = path("out.txt");
   ASSERT_TRUE(open_unit(kUnit, file, "new").ok());
   write_line(kUnit, "header");
-  EXPECT_EQ(slurp(file), "");
+  EXPECT_EQ(kvx_test::read_file(file), "");
   set_write_through(kUnit);
-  EXPECT_EQ(slurp(file), "header\n");
+  EXPECT_EQ(kvx_test::read_file(file), "header\n");
   write_line(kUnit, "typed record");
-  EXPECT_EQ(slurp(file), "header\ntyped record\n");
+  EXPECT_EQ(kvx_test::read_file(file), "header\ntyped record\n");
 }
 
 TEST_F(UnitsTest, OverLongLinesAreReadFailuresAndTheNextLineFollows) {
@@ -392,7 +390,7 @@ TEST_F(UnitsTest, OverLongLinesAreReadFailuresAndTheNextLineFollows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string file = path("long.txt");
-    spit(file, "first\n" + c.content + "\nnext\n");
+    kvx_test::write_file(file, "first\n" + c.content + "\nnext\n");
     ASSERT_TRUE(open_unit(kUnit, file, "old").ok());
     std::string line;
     ASSERT_TRUE(read_line(kUnit, line).ok());
@@ -419,7 +417,7 @@ TEST_F(UnitsTest, AFileToWriteNeverTakesThePlaceOfAnOpenFile) {
   // The input is open on unit 25; the output, by any name of the same file,
   // is refused and nothing is touched.
   const std::string input = path("in.txt");
-  spit(input, "'t'\n'n'\n16 90 50 0\n");
+  kvx_test::write_file(input, "'t'\n'n'\n16 90 50 0\n");
   ASSERT_TRUE(open_unit(kUnit, input, "old").ok());
   fs::create_hard_link(input, path("hard.txt"));
   fs::create_symlink(input, path("soft.txt"));
@@ -429,7 +427,7 @@ TEST_F(UnitsTest, AFileToWriteNeverTakesThePlaceOfAnOpenFile) {
     EXPECT_FALSE(unit_connected(26));
     // Also when the user agreed in the chooser to replace it.
     EXPECT_EQ(open_unit(26, name, "replace"), IoStatus::failed(ioerr::file_in_use));
-    EXPECT_EQ(slurp(input), "'t'\n'n'\n16 90 50 0\n");
+    EXPECT_EQ(kvx_test::read_file(input), "'t'\n'n'\n16 90 50 0\n");
   }
   EXPECT_TRUE(open_unit(26, path("other.txt"), "new").ok());
 }
@@ -442,7 +440,7 @@ TEST_F(UnitsTest, OnlyARegularFileIsRemovedToBeReplaced) {
   const std::string target = path("target.txt");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_symlink("/dev/null", to_null);
-  spit(target, "old\n");
+  kvx_test::write_file(target, "old\n");
   fs::create_symlink(target, to_file);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // so the open does not wait
   ASSERT_GE(reader, 0);
@@ -462,11 +460,11 @@ TEST_F(UnitsTest, OnlyARegularFileIsRemovedToBeReplaced) {
   EXPECT_TRUE(fs::is_symlink(to_null));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_TRUE(fs::is_symlink(to_file));
-  EXPECT_EQ(slurp(target), "result\n");
+  EXPECT_EQ(kvx_test::read_file(target), "result\n");
 }
 
 TEST_F(UnitsTest, ReadsRetryInterruptionsAndReportErrors) {
-  spit(path("in.txt"), "one\ntwo\n");
+  kvx_test::write_file(path("in.txt"), "one\ntwo\n");
   ASSERT_TRUE(open_unit(kUnit, path("in.txt"), "old").ok());
   static int calls;
   calls = 0;
@@ -566,7 +564,7 @@ TEST_F(UnitsDeathTest, BufferedOutputSurvivesAnUnhandledError) {
         take_branch(read_line(keyboard_unit, line), no_branch, Stmt::read, keyboard_unit);
       },
       ::testing::ExitedWithCode(255), "READ\\(UNIT=5,");
-  EXPECT_EQ(slurp(file), "header\nrecord 1\n");
+  EXPECT_EQ(kvx_test::read_file(file), "header\nrecord 1\n");
 }
 
 TEST_F(UnitsDeathTest, NormalEndsWriteOutFilesAndNothingElse) {
@@ -581,7 +579,7 @@ TEST_F(UnitsDeathTest, NormalEndsWriteOutFilesAndNothingElse) {
           end();
         },
         ::testing::ExitedWithCode(0), "^$");
-    EXPECT_EQ(slurp(file), "kept\n");
+    EXPECT_EQ(kvx_test::read_file(file), "kept\n");
   }
 }
 
