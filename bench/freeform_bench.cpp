@@ -33,8 +33,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 void report_allocations(benchmark::State& state, std::size_t before) {
-  state.counters["allocs/record"] = benchmark::Counter(
-      static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/record"] = benchmark::Counter(static_cast<double>(g_allocations - before),
+                                                       benchmark::Counter::kAvgIterations);
 }
 
 // A numerical record: four reals.

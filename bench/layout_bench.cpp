@@ -12,8 +12,19 @@ using kvx::Layout;
 
 void BM_ResultLineNumerical(benchmark::State& state) {
   static const Layout kLine{"(6(f6.1,a1),a)"};
-  const Item items[] = {16.0f, "\t", 180.0f, "\t", 0.0f,  "\t", 20.0f,
-                        "\t",  20.0f, "\t", 40.0f, "\t", "output strike = input strike + 180"};
+  const Item items[] = {16.0f,
+                        "\t",
+                        180.0f,
+                        "\t",
+                        0.0f,
+                        "\t",
+                        20.0f,
+                        "\t",
+                        20.0f,
+                        "\t",
+                        40.0f,
+                        "\t",
+                        "output strike = input strike + 180"};
   std::string out;
   for (auto _ : state) {
     kvx::format_layout(out, kLine, items);
@@ -24,8 +35,19 @@ BENCHMARK(BM_ResultLineNumerical);
 
 void BM_ResultLineAlphanumerical(benchmark::State& state) {
   static const Layout kLine{"(2(f6.1,a1,'''',a1,'''',a1),f6.1,a1,f6.1,a1,a)"};
-  const Item items[] = {16.0f, "\t", "E", "\t", 20.0f, "\t", "N", "\t",
-                        123.4f, "\t", 56.7f, "\t", "output strike = input strike + 180"};
+  const Item items[] = {16.0f,
+                        "\t",
+                        "E",
+                        "\t",
+                        20.0f,
+                        "\t",
+                        "N",
+                        "\t",
+                        123.4f,
+                        "\t",
+                        56.7f,
+                        "\t",
+                        "output strike = input strike + 180"};
   std::string out;
   for (auto _ : state) {
     kvx::format_layout(out, kLine, items);

@@ -1,14 +1,13 @@
 // Line reading and writing through file units: a generated 100 MB data file
 // read line by line (the record loop's hot path), and result lines written.
-#include <stdlib.h>
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdlib.h>
 #include <string>
-
-#include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "textio/units.h"
 
@@ -73,7 +72,8 @@ BENCHMARK(BM_ReadLines100MB)->Unit(benchmark::kMillisecond);
 
 void BM_WriteLines(benchmark::State& state) {
   const std::string path = g_folder.path + "/out.txt";
-  const std::string line = "   30.0000\t  90.0000\t   45.0000\t 180.0000\t  12.3456\t  45.6789\t ok";
+  const std::string line =
+      "   30.0000\t  90.0000\t   45.0000\t 180.0000\t  12.3456\t  45.6789\t ok";
   const std::int64_t per_round = 1'000'000;
   for (auto _ : state) {
     std::filesystem::remove(path);
@@ -84,7 +84,8 @@ void BM_WriteLines(benchmark::State& state) {
     for (std::int64_t i = 0; i < per_round; ++i) kvx::write_line(kUnit, line);
     kvx::close_unit(kUnit);
   }
-  state.SetBytesProcessed(state.iterations() * per_round * static_cast<std::int64_t>(line.size() + 1));
+  state.SetBytesProcessed(state.iterations() * per_round *
+                          static_cast<std::int64_t>(line.size() + 1));
 }
 BENCHMARK(BM_WriteLines)->Unit(benchmark::kMillisecond);
 

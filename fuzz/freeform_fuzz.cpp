@@ -26,9 +26,16 @@ void read_statements(const std::string& bytes, std::uint8_t shape) {
   for (int i = 0; i < 64; ++i) {
     kvx::IoStatus st;
     switch ((shape + i) % 3) {
-      case 0: st = kvx::read_free(kUnit, {a, std::span<char>(letter), b, n}, kvx::err_branch | kvx::end_branch); break;
-      case 1: st = kvx::read_free(kUnit, {title}, kvx::err_branch | kvx::end_branch); break;
-      default: st = kvx::read_free(kUnit, {n, a, a, b}, kvx::err_branch | kvx::end_branch); break;
+      case 0:
+        st = kvx::read_free(kUnit, {a, std::span<char>(letter), b, n},
+                            kvx::err_branch | kvx::end_branch);
+        break;
+      case 1:
+        st = kvx::read_free(kUnit, {title}, kvx::err_branch | kvx::end_branch);
+        break;
+      default:
+        st = kvx::read_free(kUnit, {n, a, a, b}, kvx::err_branch | kvx::end_branch);
+        break;
     }
     if (st.is_end()) break;
   }

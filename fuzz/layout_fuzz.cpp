@@ -69,7 +69,8 @@ std::vector<kvx::Item> items_from(const std::uint8_t* p, std::size_t n,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto* chars = reinterpret_cast<const char*>(data);
   const void* nul = std::memchr(data, 0, size);
-  const std::size_t text_size = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data) : size;
+  const std::size_t text_size =
+      nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data) : size;
   const std::string_view text(chars, text_size);
   if (!small_enough(text)) return 0;
 

@@ -85,7 +85,8 @@ bool recurs(const std::string& a, const std::string& b) {
   return x == y;
 }
 
-void check_round_trip(kvx::DataFormat format, const kvx::DipRecord& first, const std::string& line1) {
+void check_round_trip(kvx::DataFormat format, const kvx::DipRecord& first,
+                      const std::string& line1) {
   if (line1.find('*') != std::string::npos) return;  // a column overflowed
   kvx::DipRecord second;
   const std::string line2 = reread(format, line1, second);

@@ -1,13 +1,12 @@
 // korvandelix: apparent dips to true dip and strike, at the terminal.
 // The program takes no arguments and reads no environment: every choice is
 // made in its dialogue.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <fcntl.h>
 #include <new>
+#include <unistd.h>
 
 #include "dips/driver.h"
 #include "textio/interrupt.h"

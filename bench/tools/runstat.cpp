@@ -14,18 +14,17 @@
 //   runstat exit N -- CMD [ARG...]
 //     the same, but the time from the start to the end of the run: for a
 //     command that writes nothing, such as /bin/true, to compare with.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,9 +40,8 @@ double seconds(const timeval& tv) {
 }
 
 [[noreturn]] void usage() {
-  std::fputs(
-      "usage: runstat run IN OUT -- CMD [ARG...] | runstat prompt|exit N -- CMD [ARG...]\n",
-      stderr);
+  std::fputs("usage: runstat run IN OUT -- CMD [ARG...] | runstat prompt|exit N -- CMD [ARG...]\n",
+             stderr);
   std::exit(2);
 }
 

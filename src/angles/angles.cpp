@@ -22,8 +22,8 @@ void fill_angle_blocks() {
   a.threehalfpi = 0.5f * (3.0f * a.pi);
   a.twopi = 2.0f * a.pi;
 
-  angleradi = {a.quarterpi + (-band), a.thirdpi + (-band),     a.halfpi + (-band),
-               a.threequarterpi + (-band), a.pi + (-band), a.threehalfpi + (-band),
+  angleradi = {a.quarterpi + (-band),      a.thirdpi + (-band), a.halfpi + (-band),
+               a.threequarterpi + (-band), a.pi + (-band),      a.threehalfpi + (-band),
                a.twopi + (-band)};
   anglerads = {a.quarterpi + band, a.thirdpi + band,     a.halfpi + band, a.threequarterpi + band,
                a.pi + band,        a.threehalfpi + band, a.twopi + band};

@@ -61,9 +61,7 @@ class KeptLine {
     text_.pop_back();  // the line feed: these layouts make one line
     built_ = true;
   }
-  void put(int unit) const {
-    take_branch(write_line(unit, text_), no_branch, Stmt::write, unit);
-  }
+  void put(int unit) const { take_branch(write_line(unit, text_), no_branch, Stmt::write, unit); }
 
   std::string text_;
   std::string item_;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogue/frames.h"
 #include "blocks/iocom.h"
+#include "dialogue/frames.h"
 #include "dialogue/prompts.h"
 #include "dialogue/text_helpers.h"
 #include "pictures/pictures.h"
@@ -41,7 +41,7 @@ void opef2(FixedText& fname, std::string_view ftitle, int iunit, std::string_vie
       // The chooser offers the current name; a blank one offers nothing.
       const std::string_view suggested =
           working.view().find_first_not_of(' ') == std::string_view::npos ? std::string_view{}
-                                                                           : working.trimmed();
+                                                                          : working.trimmed();
       const ChosenFile chosen = choose_file(
           is_status(fstatus, "old") ? ChooserKind::existing : ChooserKind::save, suggested);
       status = chosen.status.ok()
@@ -61,7 +61,8 @@ void opef2(FixedText& fname, std::string_view ftitle, int iunit, std::string_vie
         int istat = 0;
         inchardef(working, prompt.view(), working.view(), istat);
       }
-      status = take_branch(open_unit(iunit, working.view(), fstatus), err_branch, Stmt::open, iunit);
+      status =
+          take_branch(open_unit(iunit, working.view(), fstatus), err_branch, Stmt::open, iunit);
     }
 
     if (status.ok()) {

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "dialogue/frames.h"
 #include "blocks/iocom.h"
+#include "dialogue/frames.h"
 #include "dialogue/text_helpers.h"
 #include "textio/freeform.h"
 #include "textio/io_status.h"
 #include "textio/layout.h"
-#include "textio/units.h"
 #include "textio/line_editor.h"
+#include "textio/units.h"
 
 namespace kvx {
 namespace {

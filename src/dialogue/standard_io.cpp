@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "dialogue/frames.h"
 #include "blocks/iocom.h"
+#include "dialogue/frames.h"
 #include "textio/layout.h"
 
 namespace kvx {

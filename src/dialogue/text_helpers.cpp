@@ -18,8 +18,8 @@ void textlen(int& ifirst, int& ilast, std::string_view text) {
 // a float) and gives 11.
 int integlen(int ival) {
   if (ival == 0) return 1;
-  const std::uint32_t magnitude = ival < 0 ? 0u - static_cast<std::uint32_t>(ival)
-                                           : static_cast<std::uint32_t>(ival);
+  const std::uint32_t magnitude =
+      ival < 0 ? 0u - static_cast<std::uint32_t>(ival) : static_cast<std::uint32_t>(ival);
   constexpr float kLog10E = 0.4342945f;
   static_assert(std::bit_cast<std::uint32_t>(kLog10E) == 0x3EDE5BD9u);
   const float decades = std::log(static_cast<float>(magnitude)) * kLog10E;
@@ -35,7 +35,8 @@ void path2basename(int& nbase, FixedText& base, std::string_view path) {
   int ilast = 1;
   textlen(ifirst, ilast, path);
   if (ifirst == ilast) {
-    base = path.empty() ? std::string_view(" ") : path.substr(static_cast<std::size_t>(ifirst - 1), 1);
+    base =
+        path.empty() ? std::string_view(" ") : path.substr(static_cast<std::size_t>(ifirst - 1), 1);
     nbase = 1;
     return;
   }

@@ -11,10 +11,14 @@ namespace {
 // The azimuth of a compass letter: N 0, E 90, S 180, W 270.
 float letter_azimuth(char letter) {
   switch (letter) {
-    case 'E': return 90.0f;
-    case 'S': return 180.0f;
-    case 'W': return 270.0f;
-    default: return 0.0f;
+    case 'E':
+      return 90.0f;
+    case 'S':
+      return 180.0f;
+    case 'W':
+      return 270.0f;
+    default:
+      return 0.0f;
   }
 }
 
@@ -98,9 +102,11 @@ RecordOutcome two_dips(std::int32_t nread, DipRecord& rec) {
   }
   if (rec.dipa1 == 90.0f || rec.dipa2 == 90.0f) {
     const bool both = rec.dipa1 == 90.0f && rec.dipa2 == 90.0f;
-    const char* text = both ? "vertical plane without strike" : "inconsistent dips for vertical plane";
-    diag::open_error(rec, both ? "error: vertical plane without strike"
-                               : "error: inconsistent dips for vertical plane",
+    const char* text =
+        both ? "vertical plane without strike" : "inconsistent dips for vertical plane";
+    diag::open_error(rec,
+                     both ? "error: vertical plane without strike"
+                          : "error: inconsistent dips for vertical plane",
                      nread);
     diag::text_line(text);
     diag::value_line("1st dip =", rec.dipa1);

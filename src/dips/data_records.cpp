@@ -39,8 +39,7 @@ IoStatus read_record(int unit, DataFormat format, DipRecord& rec) {
     return read_free(unit, {rec.dipa1, letter(rec, 0), rec.dipa2, letter(rec, 1)},
                      err_branch | end_branch);
   }
-  return read_free(unit, {rec.dipa1, rec.ddir[0], rec.dipa2, rec.ddir[1]},
-                   err_branch | end_branch);
+  return read_free(unit, {rec.dipa1, rec.ddir[0], rec.dipa2, rec.ddir[1]}, err_branch | end_branch);
 }
 
 void write_output_header(int unit, std::string_view title, std::string_view finame,
@@ -112,8 +111,8 @@ void write_result_line(int unit, DataFormat format, RecordOutcome outcome, const
                   rec.strike, csep, rec.dip, csep, comment});
   } else {
     write_layout(unit, rejected_num,
-                 {rec.dipa1, csep, rec.ddir[0], csep, rec.dipa2, csep, rec.ddir[1], csep,
-                  no_value, csep, no_value, csep, comment});
+                 {rec.dipa1, csep, rec.ddir[0], csep, rec.dipa2, csep, rec.ddir[1], csep, no_value,
+                  csep, no_value, csep, comment});
   }
 }
 

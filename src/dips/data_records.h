@@ -7,7 +7,7 @@
 // program reads back as input with the same data format:
 //   '<title>'<TAB>input file = <name>   <program>   <system>   Run on <date> at <time>
 //   'dipa1'<TAB>'dipdir1'<TAB>'dipa2'<TAB>'dipdir2'<TAB>'strike'<TAB>'dip'<TAB>'comment'
-//     16.0<TAB>'E'<TAB>  50.0<TAB>'N'<TAB> 283.5<TAB>  50.8<TAB> 
+//     16.0<TAB>'E'<TAB>  50.0<TAB>'N'<TAB> 283.5<TAB>  50.8<TAB>
 #pragma once
 
 #include <cstdint>

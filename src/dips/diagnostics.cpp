@@ -1,7 +1,7 @@
 #include "dips/diagnostics.h"
 
-#include "dialogue/frames.h"
 #include "blocks/iocom.h"
+#include "dialogue/frames.h"
 #include "dips/program_id.h"
 #include "textio/layout.h"
 
@@ -44,9 +44,7 @@ RecordOutcome close_error() {
 
 void close_warning() { warningtail00(); }
 
-void text_line(std::string_view text) {
-  write_layout(iocom.istdout, text_layout(), {Item(text)});
-}
+void text_line(std::string_view text) { write_layout(iocom.istdout, text_layout(), {Item(text)}); }
 
 void letter_line(std::string_view text, char letter) {
   write_layout(iocom.istdout, text_layout(), {Item(text), Item(std::string_view(&letter, 1))});

@@ -31,7 +31,7 @@ enum class RecordOutcome { converted, rejected };
 
 struct DipRecord {
   float dipa1 = 0.0f;
-  char dipda[2] = {' ', ' '};    // direction letters (alphanumerical format)
+  char dipda[2] = {' ', ' '};  // direction letters (alphanumerical format)
   float dipa2 = 0.0f;
   float ddir[2] = {0.0f, 0.0f};  // azimuths (numerical: as read; alphanumerical: filled here)
   float strike = 0.0f;

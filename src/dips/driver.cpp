@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "angles/angles.h"
-#include "dialogue/frames.h"
 #include "blocks/iocom.h"
+#include "dialogue/frames.h"
 #include "dialogue/opef2.h"
 #include "dialogue/prompts.h"
 #include "dialogue/standard_io.h"
@@ -172,8 +172,8 @@ void run_korvandelix() {
       FixedText cdate(10), ctime(8), csys(50), cprog(55);
       date10_time8(cdate, ctime);
       getruninfo0(csys, cprog);
-      write_output_header(iuout, title.trimmed(), finame.trimmed(), cprog.trimmed(),
-                          csys.trimmed(), cdate.view(), ctime.view());
+      write_output_header(iuout, title.trimmed(), finame.trimmed(), cprog.trimmed(), csys.trimmed(),
+                          cdate.view(), ctime.view());
     }
 
     banner("READING INPUT DATA");

@@ -43,48 +43,30 @@ void write_picture(const Layout& layout, const std::array<std::string_view, N>& 
 // A smiling face, the closing picture for a clock ending in 0.
 // 18 lines of 36 characters.
 constexpr std::array<std::string_view, 18> kHappyface{
-    "            &&&&&&&&&&&&            ",
-    "        &&                &&        ",
-    "     &&                      &&     ",
-    "   &&                          &&   ",
-    "  &&                            &&  ",
-    " &&                              && ",
-    " &        &&&          &&&        & ",
-    "&&        &&&          &&&        &&",
-    "&&                                &&",
-    "&&                                &&",
-    "&&                                &&",
-    " &     &&                  &&     & ",
-    " &&      &&&            &&&      && ",
-    "  &&        &&&&&&&&&&&&        &&  ",
-    "   &&                          &&   ",
-    "     &&                      &&     ",
-    "        &&                &&        ",
-    "            &&&&&&&&&&&&            ",
+    "            &&&&&&&&&&&&            ", "        &&                &&        ",
+    "     &&                      &&     ", "   &&                          &&   ",
+    "  &&                            &&  ", " &&                              && ",
+    " &        &&&          &&&        & ", "&&        &&&          &&&        &&",
+    "&&                                &&", "&&                                &&",
+    "&&                                &&", " &     &&                  &&     & ",
+    " &&      &&&            &&&      && ", "  &&        &&&&&&&&&&&&        &&  ",
+    "   &&                          &&   ", "     &&                      &&     ",
+    "        &&                &&        ", "            &&&&&&&&&&&&            ",
 };
 static_assert(all_lines_have_length(kHappyface, 36));
 
 // A square of five five-letter words that reads the same in all four directions.
 // 5 lines of 9 characters.
 constexpr std::array<std::string_view, 5> kSator{
-    "S A T O R",
-    "A R E P O",
-    "T E N E T",
-    "O P E R A",
-    "R O T A S",
+    "S A T O R", "A R E P O", "T E N E T", "O P E R A", "R O T A S",
 };
 static_assert(all_lines_have_length(kSator, 9));
 
 // A 3 by 3 magic square in a frame.
 // 7 lines of 13 characters.
 constexpr std::array<std::string_view, 7> kCarmag33{
-    "-------------",
-    "| 8 | 1 | 6 |",
-    "|---|---|---|",
-    "| 3 | 5 | 7 |",
-    "|---|---|---|",
-    "| 4 | 9 | 2 |",
-    "-------------",
+    "-------------", "| 8 | 1 | 6 |", "|---|---|---|", "| 3 | 5 | 7 |",
+    "|---|---|---|", "| 4 | 9 | 2 |", "-------------",
 };
 static_assert(all_lines_have_length(kCarmag33, 13));
 
@@ -115,39 +97,21 @@ static_assert(all_lines_have_length(kTetrakis, 13));
 // A temple front carrying the triangle of ten points.
 // 12 lines of 21 characters.
 constexpr std::array<std::string_view, 12> kTetratemple1{
-    "          O          ",
-    "       O     O       ",
-    "    O     O     O    ",
-    " O     O     O     O ",
-    " =================== ",
-    "   | |   | |   | |   ",
-    "   | |   | |   | |   ",
-    "   | |   | |   | |   ",
-    "   | |   | |   | |   ",
-    "   | |   | |   | |   ",
-    " =================== ",
-    "=====================",
+    "          O          ", "       O     O       ", "    O     O     O    ",
+    " O     O     O     O ", " =================== ", "   | |   | |   | |   ",
+    "   | |   | |   | |   ", "   | |   | |   | |   ", "   | |   | |   | |   ",
+    "   | |   | |   | |   ", " =================== ", "=====================",
 };
 static_assert(all_lines_have_length(kTetratemple1, 21));
 
 // The temple of tetratemple1 drawn in perspective.
 // 16 lines of 26 characters.
 constexpr std::array<std::string_view, 16> kTetratemple2{
-    "               O          ",
-    "            O /   O       ",
-    "         O   /       O    ",
-    "      O     /           O ",
-    "     /     O           / /",
-    "    /   O     O       / / ",
-    "   / O     O     O   / /  ",
-    "  O     O     O     O /   ",
-    "  ===================/    ",
-    "    | |   | |   | | ||    ",
-    "    | |   | |   | | ||===/",
-    "    | |   | |   | |     / ",
-    "   /| |   | |   | |    /  ",
-    "  / | |   | |   | |   /   ",
-    " /===================/    ",
+    "               O          ", "            O /   O       ", "         O   /       O    ",
+    "      O     /           O ", "     /     O           / /", "    /   O     O       / / ",
+    "   / O     O     O   / /  ", "  O     O     O     O /   ", "  ===================/    ",
+    "    | |   | |   | | ||    ", "    | |   | |   | | ||===/", "    | |   | |   | |     / ",
+    "   /| |   | |   | |    /  ", "  / | |   | |   | |   /   ", " /===================/    ",
     "=====================     ",
 };
 static_assert(all_lines_have_length(kTetratemple2, 26));
@@ -155,52 +119,35 @@ static_assert(all_lines_have_length(kTetratemple2, 26));
 // A cross-section of a graben: a block of layers dropped between two faults.
 // 8 lines of 40 characters.
 constexpr std::array<std::string_view, 8> kGraben{
-    "-+                                    +-",
-    "@@\\-----+                      +-----/@@",
-    "@@@\\@@@@@\\---+            +---/@@@@@/@@@",
-    "====\\@@@@@\\@@@\\----------/@@@/@@@@@/====",
-    "#####\\=====\\@@@\\@@@@@@@@/@@@/=====/#####",
-    "######\\#####\\===\\@@@@@@/===/#####/######",
-    "#######\\#####\\###\\====/###/#####/#######",
-    "########\\#####\\###\\##/###/#####/########",
+    "-+                                    +-",    "@@\\-----+                      +-----/@@",
+    "@@@\\@@@@@\\---+            +---/@@@@@/@@@",  "====\\@@@@@\\@@@\\----------/@@@/@@@@@/====",
+    "#####\\=====\\@@@\\@@@@@@@@/@@@/=====/#####", "######\\#####\\===\\@@@@@@/===/#####/######",
+    "#######\\#####\\###\\====/###/#####/#######", "########\\#####\\###\\##/###/#####/########",
 };
 static_assert(all_lines_have_length(kGraben, 40));
 
 // A cross-section of a horst: a block of layers raised between two faults.
 // 8 lines of 40 characters.
 constexpr std::array<std::string_view, 8> kHorst{
-    "           +----------------+           ",
-    "        +---\\@@@@@@@@@@@@@@/---+        ",
-    "   +-----\\@@@\\@@@@@@@@@@@@/@@@/-----+   ",
-    "----\\@@@@@\\@@@\\==========/@@@/@@@@@/----",
-    "@@@@@\\@@@@@\\===\\########/===/@@@@@/@@@@@",
-    "@@@@@@\\=====\\###\\######/###/=====/@@@@@@",
-    "=======\\#####\\###\\####/###/#####/=======",
-    "########\\#####\\###\\##/###/#####/########",
+    "           +----------------+           ",    "        +---\\@@@@@@@@@@@@@@/---+        ",
+    "   +-----\\@@@\\@@@@@@@@@@@@/@@@/-----+   ",  "----\\@@@@@\\@@@\\==========/@@@/@@@@@/----",
+    "@@@@@\\@@@@@\\===\\########/===/@@@@@/@@@@@", "@@@@@@\\=====\\###\\######/###/=====/@@@@@@",
+    "=======\\#####\\###\\####/###/#####/=======", "########\\#####\\###\\##/###/#####/########",
 };
 static_assert(all_lines_have_length(kHorst, 40));
 
 // A sad face, shown before the program stops after a file that cannot be opened.
 // 18 lines of 36 characters.
 constexpr std::array<std::string_view, 18> kSorryface{
-    "            &&&&&&&&&&&&            ",
-    "        &&                &&        ",
-    "     &&                      &&     ",
-    "   &&                          &&   ",
-    "  &&                            &&  ",
-    " &&                              && ",
-    " &        &&&          &&&        & ",
-    "&&        &&&          &&&        &&",
-    "&&                                &&",
-    "&&                                &&",
-    "&&                                &&",
-    " &          &&&&&&&&&&&&          & ",
-    " &&      &&&            &&&      && ",
-    "  &&   &&                  &&   &&  ",
-    "   &&                          &&   ",
-    "     &&                      &&     ",
-    "        &&                &&        ",
-    "            &&&&&&&&&&&&            ",
+    "            &&&&&&&&&&&&            ", "        &&                &&        ",
+    "     &&                      &&     ", "   &&                          &&   ",
+    "  &&                            &&  ", " &&                              && ",
+    " &        &&&          &&&        & ", "&&        &&&          &&&        &&",
+    "&&                                &&", "&&                                &&",
+    "&&                                &&", " &          &&&&&&&&&&&&          & ",
+    " &&      &&&            &&&      && ", "  &&   &&                  &&   &&  ",
+    "   &&                          &&   ", "     &&                      &&     ",
+    "        &&                &&        ", "            &&&&&&&&&&&&            ",
 };
 static_assert(all_lines_have_length(kSorryface, 36));
 

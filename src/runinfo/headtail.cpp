@@ -29,8 +29,8 @@ constexpr std::array<std::string_view, 4> kHostedBy{
     "@            korvandelix project pages           @",
 };
 static_assert(is_box_line(kWrittenBy));
-static_assert(is_box_line(kHostedBy[0]) && is_box_line(kHostedBy[1]) &&
-              is_box_line(kHostedBy[2]) && is_box_line(kHostedBy[3]));
+static_assert(is_box_line(kHostedBy[0]) && is_box_line(kHostedBy[1]) && is_box_line(kHostedBy[2]) &&
+              is_box_line(kHostedBy[3]));
 
 void write_box_text(std::string_view line) {
   static const Layout kBoxText{"(1x, a50)"};
@@ -86,15 +86,33 @@ void write_in_two_units(std::string_view label, float seconds) {
 
 void draw_closing_picture(char last_digit) {
   switch (last_digit) {
-    case '0': happyface(); break;
-    case '1': sator(); break;
-    case '2': carmag33(); break;
-    case '3': endfun1(); break;
-    case '5': tetratemple1(); break;
-    case '6': tetratemple2(); break;
-    case '7': graben(); break;
-    case '8': horst(); break;
-    default: tetrakis(); break;  // 4, 9
+    case '0':
+      happyface();
+      break;
+    case '1':
+      sator();
+      break;
+    case '2':
+      carmag33();
+      break;
+    case '3':
+      endfun1();
+      break;
+    case '5':
+      tetratemple1();
+      break;
+    case '6':
+      tetratemple2();
+      break;
+    case '7':
+      graben();
+      break;
+    case '8':
+      horst();
+      break;
+    default:
+      tetrakis();
+      break;  // 4, 9
   }
 }
 
@@ -167,8 +185,8 @@ void progtail2(const TailReadings& now) {
   const std::string version = "Version: " + std::string(trimmed(main_vers()));
   write_layout(out, kProgram, {Item("MAIN PROGRAM"), Item(main_name()), Item(version)});
   write_layout(out, kWhen, {Item(start_date_time("STARTED    ON ", " AT "))});
-  const std::string end = "TERMINATED ON " + std::string(now.cdate.view()) + " AT " +
-                          std::string(now.ctime.view());
+  const std::string end =
+      "TERMINATED ON " + std::string(now.cdate.view()) + " AT " + std::string(now.ctime.view());
   write_layout(out, kWhen, {Item(end)});
 
   if (now.irate == 0) {
@@ -178,8 +196,8 @@ void progtail2(const TailReadings& now) {
     // where the 32-bit sum would overflow.
     std::int64_t count = now.icount;
     if (count <= runinfo3com.iclock0) count += now.imax;
-    const float elapsed = static_cast<float>(count - runinfo3com.iclock0) /
-                          static_cast<float>(now.irate);
+    const float elapsed =
+        static_cast<float>(count - runinfo3com.iclock0) / static_cast<float>(now.irate);
     write_in_three_units("ELAPSED TIME =", elapsed);
     write_in_two_units("        modulo",
                        static_cast<float>(now.imax) / static_cast<float>(now.irate));

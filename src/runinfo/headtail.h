@@ -15,12 +15,12 @@ void progheadzel2();
 
 // What the tail reads from the platform at the end of the run.
 struct TailReadings {
-  FixedText cdate{10};        // date of termination, YYYY-MM-DD
-  FixedText ctime{8};         // time of termination, HH:MM:SS
-  std::int32_t icount = 0;    // system clock count
-  std::int32_t irate = 0;     // clock counts per second; 0 when it has no rate
-  std::int32_t imax = 0;      // the count at which the clock wraps
-  float cpu = 0.0f;           // processor time of the process, seconds
+  FixedText cdate{10};      // date of termination, YYYY-MM-DD
+  FixedText ctime{8};       // time of termination, HH:MM:SS
+  std::int32_t icount = 0;  // system clock count
+  std::int32_t irate = 0;   // clock counts per second; 0 when it has no rate
+  std::int32_t imax = 0;    // the count at which the clock wraps
+  float cpu = 0.0f;         // processor time of the process, seconds
 };
 
 // Reads the date and time, the system clock and the processor time now.

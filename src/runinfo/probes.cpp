@@ -116,8 +116,10 @@ void date_time_texts(const LocalTime& now, FixedText& cdate, FixedText& ctime) {
   // cut instead of overflowing the record.
   FixedText date(10);
   FixedText time(8);
-  write_layout_to_text(date, kDate, {Item(d.substr(0, 4)), Item(d.substr(4, 2)), Item(d.substr(6, 2))});
-  write_layout_to_text(time, kTime, {Item(t.substr(0, 2)), Item(t.substr(2, 2)), Item(t.substr(4, 2))});
+  write_layout_to_text(date, kDate,
+                       {Item(d.substr(0, 4)), Item(d.substr(4, 2)), Item(d.substr(6, 2))});
+  write_layout_to_text(time, kTime,
+                       {Item(t.substr(0, 2)), Item(t.substr(2, 2)), Item(t.substr(4, 2))});
   cdate = date.view();
   ctime = time.view();
 }
@@ -128,11 +130,13 @@ void copy_platform_name(FixedText& field, std::string_view answer) {
 
 std::string processor_family(std::string_view machine) {
   if (machine == "x86_64" || machine == "amd64" || machine == "x86" || machine == "i86pc" ||
-      (machine.size() == 4 && machine[0] == 'i' && machine.substr(2) == "86" && is_digit(machine[1]))) {
+      (machine.size() == 4 && machine[0] == 'i' && machine.substr(2) == "86" &&
+       is_digit(machine[1]))) {
     return "i86";
   }
   if (machine == "aarch64" || machine == "arm64" || machine == "aarch64_be") return "ARM64";
-  if (machine.starts_with("ppc") || machine.starts_with("powerpc") || machine.starts_with("Power Macintosh")) {
+  if (machine.starts_with("ppc") || machine.starts_with("powerpc") ||
+      machine.starts_with("Power Macintosh")) {
     return "PPC";
   }
   if (machine == "m68k") return "68K";
@@ -140,8 +144,8 @@ std::string processor_family(std::string_view machine) {
 }
 
 std::string processor_type(std::string_view model_name, std::string_view family) {
-  static constexpr std::string_view kPlainNames[] = {"Xeon", "EPYC", "Ryzen", "Celeron", "Pentium",
-                                                      "Atom", "Opteron", "Athlon"};
+  static constexpr std::string_view kPlainNames[] = {"Xeon",    "EPYC", "Ryzen",   "Celeron",
+                                                     "Pentium", "Atom", "Opteron", "Athlon"};
   for (std::string_view name : kPlainNames) {
     if (contains(model_name, name)) return std::string(name);
   }

@@ -2,13 +2,12 @@
 // of uname, the processor table /proc/cpuinfo and the cpufreq files.
 #if defined(__linux__)
 
-#include <sys/utsname.h>
-
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/utsname.h>
 
 #include "runinfo/probes_platform.h"
 

@@ -3,13 +3,12 @@
 // version of the system.
 #if defined(__APPLE__)
 
-#include <sys/sysctl.h>
-#include <sys/types.h>
-#include <sys/utsname.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <sys/sysctl.h>
+#include <sys/types.h>
+#include <sys/utsname.h>
 #include <vector>
 
 #include "runinfo/probes_platform.h"

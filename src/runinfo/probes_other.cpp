@@ -3,9 +3,8 @@
 // and no frequency.
 #if !defined(__linux__) && !defined(__APPLE__)
 
-#include <sys/utsname.h>
-
 #include <string>
+#include <sys/utsname.h>
 
 #include "runinfo/probes_platform.h"
 

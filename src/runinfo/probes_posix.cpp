@@ -1,14 +1,13 @@
 // Platform answers every POSIX system gives the same way: local time, node
 // name, login name, the monotonic clock and the processor time.
-#include <pwd.h>
-#include <sys/utsname.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <pwd.h>
 #include <string>
+#include <sys/utsname.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "runinfo/probes_platform.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/frames.h"
 #include "blocks/iocom.h"
+#include "dialogue/frames.h"
 #include "dialogue/prompts.h"
 #include "runinfo/probes.h"
 #include "textio/layout.h"

@@ -17,20 +17,20 @@ inline constexpr int kRunInfoLevels = 3;
 // The shared block, in its fixed order. Integers are 32-bit, the texts
 // blank-padded once smaininfo2 has filled them (zero bytes before that).
 struct RunInfo3Com {
-  std::int32_t ilevel;    // current routine level; 1 once the main program is registered
-  std::int32_t icmdnb;    // command number shown after " Command = "
-  std::int32_t irunc;     // run info code 0..3
-  std::int32_t iclock0;   // system clock count at the start of the run
-  float cpu0;             // processor time at the start of the run, seconds
+  std::int32_t ilevel;   // current routine level; 1 once the main program is registered
+  std::int32_t icmdnb;   // command number shown after " Command = "
+  std::int32_t irunc;    // run info code 0..3
+  std::int32_t iclock0;  // system clock count at the start of the run
+  float cpu0;            // processor time at the start of the run, seconds
   char routname[kRunInfoLevels][20];  // routine names by level
   char routvers[kRunInfoLevels][4];   // routine versions by level
   char routdate[kRunInfoLevels][10];  // routine dates by level, YYYY-MM-DD
-  char osvers[13];        // operating system text
-  char hardw[30];         // processor text
-  char chost[35];         // host name
-  char cuser[10];         // user name
-  char cdate0[10];        // start date YYYY-MM-DD
-  char ctime0[8];         // start time HH:MM:SS
+  char osvers[13];                    // operating system text
+  char hardw[30];                     // processor text
+  char chost[35];                     // host name
+  char cuser[10];                     // user name
+  char cdate0[10];                    // start date YYYY-MM-DD
+  char ctime0[8];                     // start time HH:MM:SS
 };
 
 // Zero-filled until smaininfo2 fills it.

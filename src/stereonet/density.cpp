@@ -29,7 +29,8 @@ void KambDensity::add(const Vec3& pole) {
     const std::size_t cells =
         static_cast<std::size_t>(histogram_cells) * static_cast<std::size_t>(histogram_cells);
     histogram_ = std::make_unique<std::uint32_t[]>(cells);
-    for (std::size_t k = 0; k < exact_.size(); k += 3) bin({exact_[k], exact_[k + 1], exact_[k + 2]});
+    for (std::size_t k = 0; k < exact_.size(); k += 3)
+      bin({exact_[k], exact_[k + 1], exact_[k + 2]});
     exact_.clear();
     exact_.shrink_to_fit();
   }

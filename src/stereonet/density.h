@@ -23,9 +23,9 @@
 namespace kvx::stereonet {
 
 struct DensityGrid {
-  int size = 0;          // nodes along each side
-  double origin = 0.0;   // net coordinate of node 0 (both axes)
-  double spacing = 0.0;  // distance between nodes
+  int size = 0;                // nodes along each side
+  double origin = 0.0;         // net coordinate of node 0 (both axes)
+  double spacing = 0.0;        // distance between nodes
   std::vector<double> sigmas;  // density in sigma units; -1 outside the grid's disc
   double maximum = 0.0;
   std::int64_t poles = 0;

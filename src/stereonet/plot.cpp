@@ -1,9 +1,5 @@
 #include "stereonet/plot.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,10 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "blocks/version.h"
 #include "stereonet/density.h"
@@ -68,10 +67,10 @@ struct LongOption {
   char id;
 };
 constexpr LongOption kLongOptions[] = {
-    {"output", true, 'o'},       {"equal-area", false, 'a'}, {"equal-angle", false, 'w'},
-    {"grid", false, 'g'},        {"planes", false, 'p'},     {"poles", false, 'P'},
-    {"contours", false, 'c'},    {"girdle", false, 'G'},     {"rose", false, 'r'},
-    {"help", false, 'h'},        {"version", false, 'V'},
+    {"output", true, 'o'},    {"equal-area", false, 'a'}, {"equal-angle", false, 'w'},
+    {"grid", false, 'g'},     {"planes", false, 'p'},     {"poles", false, 'P'},
+    {"contours", false, 'c'}, {"girdle", false, 'G'},     {"rose", false, 'r'},
+    {"help", false, 'h'},     {"version", false, 'V'},
 };
 
 // What the arguments ask for: a picture, the help or the version.
@@ -86,15 +85,32 @@ Action parse_arguments(const std::vector<std::string>& args, PlotOptions& option
         options.output = *value;
         output_given = true;
         break;
-      case 'a': options.net = Net::equal_area; break;
-      case 'w': options.net = Net::equal_angle; break;
-      case 'g': options.grid = true; break;
-      case 'p': options.planes = true; break;
-      case 'P': options.poles = true; break;
-      case 'c': options.contours = true; break;
-      case 'G': options.girdle = true; break;
-      case 'r': options.rose = true; break;
-      default: break;
+      case 'a':
+        options.net = Net::equal_area;
+        break;
+      case 'w':
+        options.net = Net::equal_angle;
+        break;
+      case 'g':
+        options.grid = true;
+        break;
+      case 'p':
+        options.planes = true;
+        break;
+      case 'P':
+        options.poles = true;
+        break;
+      case 'c':
+        options.contours = true;
+        break;
+      case 'G':
+        options.girdle = true;
+        break;
+      case 'r':
+        options.rose = true;
+        break;
+      default:
+        break;
     }
   };
   bool help = false;
@@ -344,7 +360,6 @@ std::string thousands(std::int64_t n) {
   return n < 0 ? "-" + out : out;
 }
 
-
 std::string fixed_text(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -362,11 +377,8 @@ std::string strike_dip_text(const StrikeDip& sd) {
 
 // A colour between the anchors of the density scale, t from 0 to 1.
 std::string band_colour(double t) {
-  static constexpr std::array<std::array<double, 3>, 5> kAnchors = {{{255, 247, 188},
-                                                                     {254, 217, 118},
-                                                                     {253, 141, 60},
-                                                                     {227, 26, 28},
-                                                                     {128, 0, 38}}};
+  static constexpr std::array<std::array<double, 3>, 5> kAnchors = {
+      {{255, 247, 188}, {254, 217, 118}, {253, 141, 60}, {227, 26, 28}, {128, 0, 38}}};
   const double x = std::clamp(t, 0.0, 1.0) * (kAnchors.size() - 1);
   const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(x), kAnchors.size() - 2);
   const double u = x - static_cast<double>(k);
@@ -410,7 +422,10 @@ class Picture {
  public:
   Picture(const PlotOptions& options, std::vector<FileInfo> files, const Summary& summary,
           const std::array<std::int64_t, 18>& rose, std::int64_t skipped)
-      : options_(options), files_(std::move(files)), summary_(summary), rose_(rose),
+      : options_(options),
+        files_(std::move(files)),
+        summary_(summary),
+        rose_(rose),
         skipped_(skipped) {}
 
   // Writes the whole picture through file; the density and the kept planes
@@ -467,7 +482,8 @@ void Picture::style(int bands) {
     const std::string_view colour = kFileColours[k % std::size(kFileColours)];
     const std::string n = std::to_string(k + 1);
     out_ += ".file-" + n + " .plane { stroke: " + std::string(colour) + "; }\n";
-    out_ += ".file-" + n + " .pole, .legend .file-" + n + " { fill: " + std::string(colour) + "; }\n";
+    out_ +=
+        ".file-" + n + " .pole, .legend .file-" + n + " { fill: " + std::string(colour) + "; }\n";
   }
   for (int k = 1; k <= bands; ++k) {
     const std::string colour = band_colour(bands == 1 ? 0.35 : (k - 1.0) / (bands - 1.0));
@@ -485,9 +501,9 @@ void Picture::net_grid() {
   for (int dip = 10; dip <= 80; dip += 10) {
     for (double strike : {0.0, 180.0}) {
       out_ += "<path d=\"";
-      append_curve(out_, net, layout_.net,
-                   [&](double t) { return great_circle_direction(strike, dip, t); }, 0.0, 180.0,
-                   kCurvePieces);
+      append_curve(
+          out_, net, layout_.net, [&](double t) { return great_circle_direction(strike, dip, t); },
+          0.0, 180.0, kCurvePieces);
       out_ += "\"/>\n";
     }
   }
@@ -498,13 +514,14 @@ void Picture::net_grid() {
       const double c = std::cos(radians(cone));
       const double s = std::sin(radians(cone));
       out_ += "<path d=\"";
-      append_curve(out_, net, layout_.net,
-                   [&](double t) {
-                     const double u = radians(t);
-                     return Vec3{c * a.e + s * (std::cos(u) * across.e),
-                                 c * a.n + s * (std::cos(u) * across.n), s * std::sin(u)};
-                   },
-                   0.0, 180.0, kCurvePieces);
+      append_curve(
+          out_, net, layout_.net,
+          [&](double t) {
+            const double u = radians(t);
+            return Vec3{c * a.e + s * (std::cos(u) * across.e),
+                        c * a.n + s * (std::cos(u) * across.n), s * std::sin(u)};
+          },
+          0.0, 180.0, kCurvePieces);
       out_ += "\"/>\n";
     }
   }
@@ -534,17 +551,21 @@ void Picture::primitive() {
   const double gap = f.radius + 4.8;
   const double lift = 4.6 * 0.35;  // half the height of a capital
   out_ += "<g class=\"cardinal\">";
-  out_ += "<text x=\"" + number_text(f.cx) + "\" y=\"" + number_text(f.cy - gap + lift) + "\">N</text>";
-  out_ += "<text x=\"" + number_text(f.cx + gap + 0.6) + "\" y=\"" + number_text(f.cy + lift) + "\">E</text>";
-  out_ += "<text x=\"" + number_text(f.cx) + "\" y=\"" + number_text(f.cy + gap + lift) + "\">S</text>";
-  out_ += "<text x=\"" + number_text(f.cx - gap - 0.6) + "\" y=\"" + number_text(f.cy + lift) + "\">W</text>";
+  out_ +=
+      "<text x=\"" + number_text(f.cx) + "\" y=\"" + number_text(f.cy - gap + lift) + "\">N</text>";
+  out_ += "<text x=\"" + number_text(f.cx + gap + 0.6) + "\" y=\"" + number_text(f.cy + lift) +
+          "\">E</text>";
+  out_ +=
+      "<text x=\"" + number_text(f.cx) + "\" y=\"" + number_text(f.cy + gap + lift) + "\">S</text>";
+  out_ += "<text x=\"" + number_text(f.cx - gap - 0.6) + "\" y=\"" + number_text(f.cy + lift) +
+          "\">W</text>";
   out_ += "</g>\n";
 }
 
 void Picture::plane_curve(double strike, double dip) {
-  append_curve(out_, options_.net, layout_.net,
-               [&](double t) { return great_circle_direction(strike, dip, t); }, 0.0, 180.0,
-               kCurvePieces);
+  append_curve(
+      out_, options_.net, layout_.net,
+      [&](double t) { return great_circle_direction(strike, dip, t); }, 0.0, 180.0, kCurvePieces);
 }
 
 void Picture::mean_marker() {
@@ -556,7 +577,8 @@ void Picture::mean_marker() {
   // A square turned on its corner, with a dot in the middle.
   out_ += "<path class=\"mean\" d=\"M" + number_text(x) + " " + number_text(y - s * 1.3) + "L" +
           number_text(x + s * 1.3) + " " + number_text(y) + "L" + number_text(x) + " " +
-          number_text(y + s * 1.3) + "L" + number_text(x - s * 1.3) + " " + number_text(y) + "Z\"/>\n";
+          number_text(y + s * 1.3) + "L" + number_text(x - s * 1.3) + " " + number_text(y) +
+          "Z\"/>\n";
   out_ += "<circle class=\"mean-centre\" cx=\"" + number_text(x) + "\" cy=\"" + number_text(y) +
           "\" r=\"0.35\"/>\n";
 }
@@ -581,16 +603,19 @@ void Picture::rose_panel() {
     // with its opposite, as a strike and strike + 180 are one direction.
     for (std::size_t b = 0; b < rose_.size(); ++b) {
       if (rose_[b] == 0) continue;
-      const double r = f.radius * std::sqrt(static_cast<double>(rose_[b]) / static_cast<double>(most));
+      const double r =
+          f.radius * std::sqrt(static_cast<double>(rose_[b]) / static_cast<double>(most));
       out_ += "<path class=\"petal\" data-strikes=\"" + std::to_string(b * 10) + "-" +
-              std::to_string(b * 10 + 10) + "\" data-count=\"" + std::to_string(rose_[b]) + "\" d=\"";
+              std::to_string(b * 10 + 10) + "\" data-count=\"" + std::to_string(rose_[b]) +
+              "\" d=\"";
       for (int half = 0; half < 2; ++half) {
         const double a0 = radians(static_cast<double>(b) * 10.0 + 180.0 * half);
         const double a1 = a0 + radians(10.0);
         out_ += "M" + number_text(f.cx) + " " + number_text(f.cy) + "L" +
                 number_text(f.cx + r * std::sin(a0)) + " " + number_text(f.cy - r * std::cos(a0)) +
                 "A" + number_text(r) + " " + number_text(r) + " 0 0 1 " +
-                number_text(f.cx + r * std::sin(a1)) + " " + number_text(f.cy - r * std::cos(a1)) + "Z";
+                number_text(f.cx + r * std::sin(a1)) + " " + number_text(f.cy - r * std::cos(a1)) +
+                "Z";
       }
       out_ += "\"/>\n";
     }
@@ -611,7 +636,8 @@ void Picture::rose_panel() {
   out_ += "<text class=\"cardinal\" x=\"" + number_text(f.cx) + "\" y=\"" +
           number_text(f.cy - f.radius - 4.0 + 1.6) + "\">N</text>\n";
   out_ += "<text class=\"caption\" x=\"" + number_text(f.cx) + "\" y=\"" +
-          number_text(f.cy + f.radius + 7.5) + "\" text-anchor=\"middle\">Strikes, 10\xC2\xB0 bins" +
+          number_text(f.cy + f.radius + 7.5) +
+          "\" text-anchor=\"middle\">Strikes, 10\xC2\xB0 bins" +
           (most > 0 ? ", largest petal " + thousands(most) : std::string()) + "</text>\n";
   out_ += "</g>\n";
 }
@@ -691,13 +717,15 @@ void Picture::write(PictureFile& file, const KambDensity& density, PlaneStore& p
   std::vector<LegendLine> lines;
   lines.push_back({LegendLine::heading,
                    std::string(options_.net == Net::equal_area ? "Equal-area" : "Equal-angle") +
-                       " net, lower hemisphere", 0});
+                       " net, lower hemisphere",
+                   0});
   lines.push_back({LegendLine::gap, "", 0});
   for (std::size_t k = 0; k < files_.size(); ++k) {
     const FileInfo& f = files_[k];
     const std::string name = f.name == "-" ? "standard input" : f.name;
     lines.push_back({LegendLine::file, name, static_cast<int>(k + 1)});
-    if (!f.title.empty()) lines.push_back({LegendLine::text, "\xE2\x80\x9C" + f.title + "\xE2\x80\x9D", 0});
+    if (!f.title.empty())
+      lines.push_back({LegendLine::text, "\xE2\x80\x9C" + f.title + "\xE2\x80\x9D", 0});
     lines.push_back({LegendLine::text,
                      thousands(f.planes) + (f.planes == 1 ? " plane" : " planes") +
                          (f.skipped > 0 ? ", " + thousands(f.skipped) + " skipped" : std::string()),
@@ -708,17 +736,23 @@ void Picture::write(PictureFile& file, const KambDensity& density, PlaneStore& p
   lines.push_back({LegendLine::text,
                    "Planes plotted: " + thousands(n) + ", skipped: " + thousands(skipped_), 0});
   if (n > 0) {
-    lines.push_back({LegendLine::mean,
-                     "Mean plane (principal axis): " + strike_dip_text(plane_of_pole(summary_.mean_pole)),
-                     0});
+    lines.push_back(
+        {LegendLine::mean,
+         "Mean plane (principal axis): " + strike_dip_text(plane_of_pole(summary_.mean_pole)), 0});
     if (summary_.fisher_defined) {
       const std::string k = std::isinf(summary_.fisher_k) ? std::string("\xE2\x88\x9E")
-                                                           : fixed_text(summary_.fisher_k, 1);
+                                                          : fixed_text(summary_.fisher_k, 1);
       lines.push_back({LegendLine::text,
-                       "Fisher k = " + k + ", \xCE\xB1" "95 = " + fixed_text(summary_.alpha95, 1) + "\xC2\xB0",
+                       "Fisher k = " + k +
+                           ", \xCE\xB1"
+                           "95 = " +
+                           fixed_text(summary_.alpha95, 1) + "\xC2\xB0",
                        0});
     } else {
-      lines.push_back({LegendLine::text, "Fisher k, \xCE\xB1" "95: need two planes", 0});
+      lines.push_back({LegendLine::text,
+                       "Fisher k, \xCE\xB1"
+                       "95: need two planes",
+                       0});
     }
     lines.push_back({LegendLine::text,
                      "Eigenvalues S1, S2, S3: " + fixed_text(summary_.eigenvalues[0], 3) + ", " +
@@ -727,7 +761,8 @@ void Picture::write(PictureFile& file, const KambDensity& density, PlaneStore& p
                      0});
     if (options_.girdle) {
       lines.push_back({LegendLine::girdle,
-                       "Best-fit girdle: " + strike_dip_text(plane_of_pole(summary_.girdle_pole)), 0});
+                       "Best-fit girdle: " + strike_dip_text(plane_of_pole(summary_.girdle_pole)),
+                       0});
     }
   }
   if (!draw_planes || !draw_poles) {
@@ -735,26 +770,29 @@ void Picture::write(PictureFile& file, const KambDensity& density, PlaneStore& p
     lines.push_back({LegendLine::heading, "Left out", 0});
     if (!draw_planes) {
       lines.push_back({LegendLine::text,
-                       "Great circles: over " + thousands(kMaxPlanesDrawn) + " planes (--planes)", 0});
+                       "Great circles: over " + thousands(kMaxPlanesDrawn) + " planes (--planes)",
+                       0});
     }
     if (!draw_poles) {
-      lines.push_back({LegendLine::text,
-                       "Poles: over " + thousands(kMaxPolesDrawn) + " planes (--poles)", 0});
+      lines.push_back(
+          {LegendLine::text, "Poles: over " + thousands(kMaxPolesDrawn) + " planes (--poles)", 0});
     }
   }
   if (contours) {
     lines.push_back({LegendLine::gap, "", 0});
     lines.push_back({LegendLine::heading, "Pole density (exponential Kamb)", 0});
-    lines.push_back({LegendLine::text,
-                     "\xCF\x83 units; uniform: 3\xCF\x83; max " + fixed_text(maximum, 1) + "\xCF\x83", 0});
+    lines.push_back(
+        {LegendLine::text,
+         "\xCF\x83 units; uniform: 3\xCF\x83; max " + fixed_text(maximum, 1) + "\xCF\x83", 0});
     if (bands.empty()) {
-      lines.push_back({LegendLine::text, "No band: density below " + number_text(step) + "\xCF\x83", 0});
+      lines.push_back(
+          {LegendLine::text, "No band: density below " + number_text(step) + "\xCF\x83", 0});
     }
     for (std::size_t k = 0; k < bands.size(); ++k) {
       const std::string lo = number_text(bands[k].level);
-      const std::string text = k + 1 < bands.size()
-                                   ? lo + "\xE2\x80\x93" + number_text(bands[k + 1].level) + "\xCF\x83"
-                                   : "\xE2\x89\xA5 " + lo + "\xCF\x83";
+      const std::string text =
+          k + 1 < bands.size() ? lo + "\xE2\x80\x93" + number_text(bands[k + 1].level) + "\xCF\x83"
+                               : "\xE2\x89\xA5 " + lo + "\xCF\x83";
       lines.push_back({LegendLine::band, text, static_cast<int>(k + 1)});
     }
   }
@@ -771,7 +809,8 @@ void Picture::write(PictureFile& file, const KambDensity& density, PlaneStore& p
   l.legend_x = x + 4.0;
   l.legend_y = kMargin + kLabelRoom + 2.0;
   double legend_height = 2.0;
-  for (const LegendLine& line : lines) legend_height += line.kind == LegendLine::gap ? kLineHeight * 0.5 : kLineHeight;
+  for (const LegendLine& line : lines)
+    legend_height += line.kind == LegendLine::gap ? kLineHeight * 0.5 : kLineHeight;
   l.width = l.legend_x + kLegendWidth + kMargin;
   l.height = std::max(kMargin * 2 + panel, l.legend_y + legend_height + kMargin);
 
@@ -783,17 +822,17 @@ void Picture::write(PictureFile& file, const KambDensity& density, PlaneStore& p
     title += f.title.empty() ? (f.name == "-" ? "standard input" : f.name) : f.title;
   }
   out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + number_text(l.width) +
-          "mm\" height=\"" + number_text(l.height) + "mm\" viewBox=\"0 0 " + number_text(l.width) +
-          " " + number_text(l.height) + "\">\n";
+  out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+          number_text(l.width) + "mm\" height=\"" + number_text(l.height) + "mm\" viewBox=\"0 0 " +
+          number_text(l.width) + " " + number_text(l.height) + "\">\n";
   out_ += "<title>Stereonet: " + escaped(title) + "</title>\n";
   out_ += "<desc>" + std::string(options_.net == Net::equal_area ? "Equal-area" : "Equal-angle") +
           " lower-hemisphere net of " + thousands(n) + " planes, drawn by korvanplot " +
-          std::string(program_version) +
-          "</desc>\n";
+          std::string(program_version) + "</desc>\n";
   style(static_cast<int>(bands.size()));
   out_ += "<defs><clipPath id=\"net-clip\"><circle cx=\"" + number_text(l.net.cx) + "\" cy=\"" +
-          number_text(l.net.cy) + "\" r=\"" + number_text(l.net.radius) + "\"/></clipPath></defs>\n";
+          number_text(l.net.cy) + "\" r=\"" + number_text(l.net.radius) +
+          "\"/></clipPath></defs>\n";
   out_ += "<rect class=\"background\" width=\"100%\" height=\"100%\"/>\n";
   out_ += "<circle class=\"net-face\" cx=\"" + number_text(l.net.cx) + "\" cy=\"" +
           number_text(l.net.cy) + "\" r=\"" + number_text(l.net.radius) + "\"/>\n";
@@ -801,7 +840,8 @@ void Picture::write(PictureFile& file, const KambDensity& density, PlaneStore& p
   // Density bands, each region where the density reaches its level, the
   // higher ones drawn over the lower.
   if (contours) {
-    out_ += "<g class=\"contours\" data-step=\"" + number_text(step) + "\" clip-path=\"url(#net-clip)\">\n";
+    out_ += "<g class=\"contours\" data-step=\"" + number_text(step) +
+            "\" clip-path=\"url(#net-clip)\">\n";
     for (std::size_t k = 0; k < bands.size(); ++k) {
       out_ += "<path class=\"band band-" + std::to_string(k + 1) + "\" data-sigma=\"" +
               number_text(bands[k].level) + "\" fill-rule=\"evenodd\" d=\"";

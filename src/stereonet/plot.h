@@ -21,8 +21,8 @@ struct PlotOptions {
   std::string output;  // empty: the first input's name with .svg
   Net net = Net::equal_area;
   bool grid = false;
-  bool planes = false;    // great circles whatever their number
-  bool poles = false;     // poles whatever their number
+  bool planes = false;  // great circles whatever their number
+  bool poles = false;   // poles whatever their number
   bool contours = false;
   bool girdle = false;
   bool rose = false;

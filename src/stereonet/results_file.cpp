@@ -1,11 +1,10 @@
 #include "stereonet/results_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 #include "textio/fixed_text.h"
@@ -19,7 +18,7 @@ constexpr std::size_t kBlock = 65536;
 constexpr std::size_t kLongestLine = 1 << 20;
 
 // The column names of the second header line, in their order.
-constexpr std::string_view kColumns[] = {"dipa1",   "dipdir1", "dipa2", "dipdir2",
+constexpr std::string_view kColumns[] = {"dipa1",  "dipdir1", "dipa2",  "dipdir2",
                                          "strike", "dip",     "comment"};
 
 bool blank(std::string_view text) {
@@ -53,8 +52,9 @@ ResultsFile::ResultsFile(std::string name) : name_(std::move(name)) {
   std::string_view head = line.substr(0, tab);
   if (tab == std::string_view::npos || line.substr(tab + 1).rfind("input file = ", 0) != 0 ||
       head.size() < 2 || head.front() != '\'' || head.back() != '\'') {
-    fail("not a results file of korvandelix (the first line should be the quoted title, "
-         "a tab and \"input file = \")");
+    fail(
+        "not a results file of korvandelix (the first line should be the quoted title, "
+        "a tab and \"input file = \")");
   }
   title_ = std::string(head.substr(1, head.size() - 2));
   if (blank(title_)) title_.clear();
@@ -66,8 +66,9 @@ ResultsFile::ResultsFile(std::string name) : name_(std::move(name)) {
   bool ok = read_free_text(line, items, err_branch | end_branch).ok();
   for (std::size_t i = 0; ok && i < 7; ++i) ok = names[i].trimmed() == kColumns[i];
   if (!ok) {
-    fail("not the column-name line of a results file "
-         "('dipa1' 'dipdir1' 'dipa2' 'dipdir2' 'strike' 'dip' 'comment')");
+    fail(
+        "not the column-name line of a results file "
+        "('dipa1' 'dipdir1' 'dipa2' 'dipdir2' 'strike' 'dip' 'comment')");
   }
 }
 

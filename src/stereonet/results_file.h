@@ -70,7 +70,7 @@ class ResultsFile {
   std::string buffer_;
   std::size_t begin_ = 0;  // start of the unread text in buffer_
   bool at_end_ = false;
-  std::string line_;       // a line that ran over the end of a block
+  std::string line_;  // a line that ran over the end of a block
   std::int64_t line_number_ = 0;
   std::int64_t records_ = 0;
 };

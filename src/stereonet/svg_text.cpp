@@ -12,7 +12,8 @@ void append_number(std::string& out, double value, int decimals) {
   for (int i = 0; i < decimals; ++i) scale *= 10.0;
   double rounded = std::round(value * scale) / scale;
   if (rounded == 0.0) rounded = 0.0;  // no "-0"
-  const auto result = std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, decimals);
+  const auto result =
+      std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, decimals);
   char* end = result.ptr;
   if (decimals > 0) {
     while (end[-1] == '0') --end;
@@ -34,11 +35,21 @@ void append_escaped(std::string& out, std::string_view text) {
     const unsigned char c = s[i];
     if (c < 0x80) {
       switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&#39;";
+          break;
         default:
           if (c < 0x20 || c == 0x7f) {
             out += "\xEF\xBF\xBD";

@@ -38,11 +38,14 @@ void put_fixed(LineBuilder& line, float v, int w, int d) {
     std::uint64_t x;
     switch (fixed_1_field(v, w, x)) {
       case Fixed1::field:
-        std::memcpy(line.room_for_over(static_cast<std::size_t>(w), static_cast<std::size_t>(8 - w)),
-                    &x, 8);
+        std::memcpy(
+            line.room_for_over(static_cast<std::size_t>(w), static_cast<std::size_t>(8 - w)), &x,
+            8);
         return;
-      case Fixed1::stars: return line.stars(static_cast<std::size_t>(w));
-      case Fixed1::general: break;
+      case Fixed1::stars:
+        return line.stars(static_cast<std::size_t>(w));
+      case Fixed1::general:
+        break;
     }
   }
   put_fixed_general(line, v, w, d);
@@ -108,7 +111,8 @@ void put_scientific(LineBuilder& line, float v, int w, int d) {
   for (int i = 1; i <= d; ++i) *p++ = shown.at(i);
   *p++ = 'E';
   *p++ = e < 0 ? '-' : '+';
-  for (int i = exp_digits - 1, m = magnitude; i >= 0; --i, m /= 10) p[i] = static_cast<char>('0' + m % 10);
+  for (int i = exp_digits - 1, m = magnitude; i >= 0; --i, m /= 10)
+    p[i] = static_cast<char>('0' + m % 10);
 }
 
 // Iw.
@@ -157,10 +161,14 @@ void put_other_item(LineBuilder& line, const LayoutNode& node, const Item& item)
       if (t.size() >= width) return line.text(t.substr(0, width));
       return put_right(line, t, w);
     }
-    case DataKind::integer: return put_integer(line, item.integer(), w);
-    case DataKind::hex: return put_hex(line, item.integer(), w);
-    case DataKind::fixed: return put_fixed(line, item.real(), w, node.decimals);
-    case DataKind::scientific: return put_scientific(line, item.real(), w, node.decimals);
+    case DataKind::integer:
+      return put_integer(line, item.integer(), w);
+    case DataKind::hex:
+      return put_hex(line, item.integer(), w);
+    case DataKind::fixed:
+      return put_fixed(line, item.real(), w, node.decimals);
+    case DataKind::scientific:
+      return put_scientific(line, item.real(), w, node.decimals);
     case DataKind::logical: {
       char* p = line.field(static_cast<std::size_t>(w));
       p[w - 1] = item.logical() ? 'T' : 'F';

@@ -92,7 +92,7 @@ inline Fixed1 fixed_1_field(float v, int w, std::uint64_t& x) {
       x = x << 8 | '0';
       ++n;
     }
-    minus = s && (r != 0 || v == 0.0f);  // a value that rounds to zero has no sign
+    minus = s && (r != 0 || v == 0.0f);        // a value that rounds to zero has no sign
     if (minus && f < 0) return Fixed1::stars;  // no room for the sign column
   } else {
     int digits = 0;
@@ -128,7 +128,7 @@ inline Fixed1 fixed_1_field(float v, int w, std::uint64_t& x) {
 // the room of the unchecked forms (Op): those at once, the others through
 // put_other_item.
 [[gnu::always_inline]] inline void put_item(LineBuilder& line, const LayoutNode& node,
-                                           const Item& item) {
+                                            const Item& item) {
   if (item.kind() != node.want) return put_wrong_kind(line, node);
   switch (node.op) {
     case Op::text_1: {
@@ -136,7 +136,8 @@ inline Fixed1 fixed_1_field(float v, int w, std::uint64_t& x) {
       *line.take(1) = t.empty() ? ' ' : t[0];
       return;
     }
-    case Op::text: return line.text(item.text());
+    case Op::text:
+      return line.text(item.text());
     case Op::fixed_1:
     case Op::fixed_1_text_1: {
       std::uint64_t x;
@@ -144,12 +145,15 @@ inline Fixed1 fixed_1_field(float v, int w, std::uint64_t& x) {
         case Fixed1::field:
           std::memcpy(line.take(static_cast<std::size_t>(node.width)), &x, 8);
           return;
-        case Fixed1::stars: return line.stars(static_cast<std::size_t>(node.width));
-        case Fixed1::general: return put_fixed_general(line, item.real(), node.width, 1);
+        case Fixed1::stars:
+          return line.stars(static_cast<std::size_t>(node.width));
+        case Fixed1::general:
+          return put_fixed_general(line, item.real(), node.width, 1);
       }
       return;
     }
-    default: return put_other_item(line, node, item);
+    default:
+      return put_other_item(line, node, item);
   }
 }
 

@@ -1,12 +1,11 @@
 #include "textio/file_chooser.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "textio/fixed_text.h"
 #include "textio/line_editor.h"

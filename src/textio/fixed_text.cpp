@@ -36,7 +36,8 @@ std::size_t without_trailing_blanks(std::string_view text) {
   std::uint64_t word;
   while (n >= 8) {
     std::memcpy(&word, p + n - 8, 8);
-    if (const int last = last_non_blank_in(word); last != 0) return n - 8 + static_cast<std::size_t>(last);
+    if (const int last = last_non_blank_in(word); last != 0)
+      return n - 8 + static_cast<std::size_t>(last);
     n -= 8;
   }
   if (n == 0) return 0;

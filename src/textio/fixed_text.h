@@ -36,8 +36,7 @@ std::string fit(std::string_view value, std::size_t n);
 // An owning fixed-length text field.
 class FixedText {
  public:
-  explicit FixedText(std::size_t length, std::string_view value = {})
-      : text_(length, ' ') {
+  explicit FixedText(std::size_t length, std::string_view value = {}) : text_(length, ' ') {
     assign(value);
   }
 

@@ -80,7 +80,7 @@ bool exact_decimal(std::uint64_t w, std::ptrdiff_t digits, std::int64_t e10, boo
     return false;
   const double x = static_cast<double>(static_cast<std::int64_t>(w));
   const double number = e10 >= 0 ? x * pow10_double(static_cast<std::size_t>(e10))
-                                  : x / pow10_double(static_cast<std::size_t>(-e10));
+                                 : x / pow10_double(static_cast<std::size_t>(-e10));
   value = static_cast<float>(negative ? -number : number);
   return true;
 }
@@ -234,9 +234,12 @@ class FreeReader {
     for (const ReadItem& item : items) {
       if (repeat_left_ == 0) {
         switch (next_value(item)) {
-          case Next::value: break;
-          case Next::slash: return IoStatus::success();
-          case Next::stop: return status_;
+          case Next::value:
+            break;
+          case Next::slash:
+            return IoStatus::success();
+          case Next::stop:
+            return status_;
         }
       }
       --repeat_left_;
@@ -515,8 +518,7 @@ IoStatus read_free(int unit, std::span<const ReadItem> items, unsigned branches)
   return take_branch(status, branches, Stmt::read, unit);
 }
 
-IoStatus read_free_text(std::string_view text, std::span<const ReadItem> items,
-                        unsigned branches) {
+IoStatus read_free_text(std::string_view text, std::span<const ReadItem> items, unsigned branches) {
   const IoStatus status = FreeReader(internal_unit, text).read(items);
   return take_branch(status, branches, Stmt::read, internal_unit);
 }

@@ -1,14 +1,12 @@
 #include "textio/interrupt.h"
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <signal.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-
 
 namespace kvx {
 

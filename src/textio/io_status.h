@@ -35,20 +35,20 @@ struct IoStatus {
 
 // Error numbers of the text record layer.
 namespace ioerr {
-inline constexpr int format_error = 10006;          // Error in format string
-inline constexpr int repeat_count = 10007;          // Illegal repeat count
-inline constexpr int missing_open_paren = 10009;    // Format string missing opening (
-inline constexpr int unmatched_parens = 10010;      // Format string has unmatched parens
-inline constexpr int unmatched_quotes = 10011;      // Format string has unmatched quotes
-inline constexpr int non_repeatable = 10012;        // Non-repeatable format descriptor
-inline constexpr int past_end_of_file = 10013;      // Attempt to read past end of file
-inline constexpr int bad_file_name = 10014;         // blank file name, or the chooser cancelled
-inline constexpr int group_overflow = 10015;        // Format group table overflow
-inline constexpr int illegal_numeric = 10016;       // Illegal character in numeric input
-inline constexpr int new_file_exists = 10032;       // Status 'NEW' specified for an existing file
-inline constexpr int record_too_long = 10060;       // Attempt to write a record longer than ...
-inline constexpr int line_too_long = 10061;         // an input line beyond max_line_length
-inline constexpr int file_in_use = 10062;           // "new" on a file another unit has open
+inline constexpr int format_error = 10006;        // Error in format string
+inline constexpr int repeat_count = 10007;        // Illegal repeat count
+inline constexpr int missing_open_paren = 10009;  // Format string missing opening (
+inline constexpr int unmatched_parens = 10010;    // Format string has unmatched parens
+inline constexpr int unmatched_quotes = 10011;    // Format string has unmatched quotes
+inline constexpr int non_repeatable = 10012;      // Non-repeatable format descriptor
+inline constexpr int past_end_of_file = 10013;    // Attempt to read past end of file
+inline constexpr int bad_file_name = 10014;       // blank file name, or the chooser cancelled
+inline constexpr int group_overflow = 10015;      // Format group table overflow
+inline constexpr int illegal_numeric = 10016;     // Illegal character in numeric input
+inline constexpr int new_file_exists = 10032;     // Status 'NEW' specified for an existing file
+inline constexpr int record_too_long = 10060;     // Attempt to write a record longer than ...
+inline constexpr int line_too_long = 10061;       // an input line beyond max_line_length
+inline constexpr int file_in_use = 10062;         // "new" on a file another unit has open
 }  // namespace ioerr
 
 // The message text of an error number: the layer's fixed text from 10000 up,

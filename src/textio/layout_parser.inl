@@ -158,8 +158,7 @@ constexpr int parse_layout_text(std::string_view text, Handler& handler) {
     }
     // An item starts here. Without a comma it must start with a letter or a
     // quote.
-    if (place == Place::after_item && !C::is_letter(c) && c != '\'')
-      return ioerr::format_error;
+    if (place == Place::after_item && !C::is_letter(c) && c != '\'') return ioerr::format_error;
     const std::int64_t count = in.number();
     if (count == -2) return ioerr::repeat_count;
     if (count == 0) return ioerr::repeat_count;
@@ -211,18 +210,31 @@ constexpr int parse_layout_text(std::string_view text, Handler& handler) {
     bool needs_width = true;
     bool has_decimals = false;
     switch (k) {
-      case 'a': kind = DataKind::text; needs_width = false; break;
-      case 'i': kind = DataKind::integer; break;
-      case 'l': kind = DataKind::logical; break;
-      case 'z': kind = DataKind::hex; break;
-      case 'f': kind = DataKind::fixed; has_decimals = true; break;
+      case 'a':
+        kind = DataKind::text;
+        needs_width = false;
+        break;
+      case 'i':
+        kind = DataKind::integer;
+        break;
+      case 'l':
+        kind = DataKind::logical;
+        break;
+      case 'z':
+        kind = DataKind::hex;
+        break;
+      case 'f':
+        kind = DataKind::fixed;
+        has_decimals = true;
+        break;
       case 'e':
         ++in.at;
         if (C::lower(in.peek()) != 's') return ioerr::format_error;
         kind = DataKind::scientific;
         has_decimals = true;
         break;
-      default: return ioerr::format_error;
+      default:
+        return ioerr::format_error;
     }
     ++in.at;
     const std::int64_t width = in.number();
@@ -240,8 +252,7 @@ constexpr int parse_layout_text(std::string_view text, Handler& handler) {
       if (decimals < 0) return ioerr::format_error;
     }
     if (!size.add(repeat, 0)) return ioerr::group_overflow;
-    handler.data(kind, repeat, width < 0 ? 0 : static_cast<int>(width),
-                 static_cast<int>(decimals));
+    handler.data(kind, repeat, width < 0 ? 0 : static_cast<int>(width), static_cast<int>(decimals));
     place = Place::after_item;
   }
 }

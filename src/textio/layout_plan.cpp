@@ -12,12 +12,16 @@ namespace {
 constexpr Item::Kind wanted_kind(DataKind kind) {
   switch (kind) {
     case DataKind::text:
-    case DataKind::text_width: return Item::Kind::text;
+    case DataKind::text_width:
+      return Item::Kind::text;
     case DataKind::integer:
-    case DataKind::hex: return Item::Kind::integer;
+    case DataKind::hex:
+      return Item::Kind::integer;
     case DataKind::fixed:
-    case DataKind::scientific: return Item::Kind::real;
-    case DataKind::logical: break;
+    case DataKind::scientific:
+      return Item::Kind::real;
+    case DataKind::logical:
+      break;
   }
   return Item::Kind::logical;
 }
@@ -53,9 +57,10 @@ class PlanBuilder {
       plan_.literals.push_back(raw[i]);
       if (raw[i] == '\'') ++i;  // the second quote of a doubled pair
     }
-    plan_.nodes.push_back({.kind = NodeKind::literal,
-                           .literal_at = at,
-                           .literal_length = static_cast<std::uint32_t>(plan_.literals.size() - at)});
+    plan_.nodes.push_back(
+        {.kind = NodeKind::literal,
+         .literal_at = at,
+         .literal_length = static_cast<std::uint32_t>(plan_.literals.size() - at)});
   }
   void data(DataKind kind, int repeat, int width, int decimals) {
     if (!seen_data_) {
@@ -86,8 +91,10 @@ Op op_of(const LayoutNode& n, bool after_far) {
   switch (n.kind) {
     case NodeKind::literal:
       return n.literal_length <= kLiteralSlack && !after_far ? Op::literal : Op::literal_checked;
-    case NodeKind::position: return Op::position;
-    case NodeKind::data: break;
+    case NodeKind::position:
+      return Op::position;
+    case NodeKind::data:
+      break;
   }
   if (n.data == DataKind::text) return Op::text;
   if (after_far) return Op::other;
@@ -100,11 +107,16 @@ Op op_of(const LayoutNode& n, bool after_far) {
 // w: the slack covers the rest).
 std::size_t taken_room(const LayoutNode& n) {
   switch (n.op) {
-    case Op::literal: return n.literal_length;
-    case Op::position: return n.width <= kMaxTakenSkip ? static_cast<std::size_t>(n.width) : 0;
-    case Op::text_1: return 1;
-    case Op::fixed_1: return static_cast<std::size_t>(n.width);
-    default: return 0;
+    case Op::literal:
+      return n.literal_length;
+    case Op::position:
+      return n.width <= kMaxTakenSkip ? static_cast<std::size_t>(n.width) : 0;
+    case Op::text_1:
+      return 1;
+    case Op::fixed_1:
+      return static_cast<std::size_t>(n.width);
+    default:
+      return 0;
   }
 }
 

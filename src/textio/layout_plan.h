@@ -52,7 +52,7 @@ struct LayoutNode {
 };
 
 struct LayoutPlan {
-  std::string text;      // the layout as given
+  std::string text;  // the layout as given
   // The characters of the literals, '' undoubled, followed by
   // kLiteralSlack characters of room so that a short literal can be copied
   // as one 16-byte block.

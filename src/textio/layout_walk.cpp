@@ -1,11 +1,12 @@
 // Lines of a statement into a string, and the test hooks of the F writer
 // and the read field.
+#include "textio/layout_walk.h"
+
 #include <string>
 
 #include "textio/field_writers.h"
 #include "textio/layout_internal.h"
 #include "textio/layout_plan.h"
-#include "textio/layout_walk.h"
 #include "textio/line_builder.h"
 
 namespace kvx {

@@ -51,8 +51,12 @@ inline void walk_layout(const LayoutPlan& plan, std::span<const Item> items, Lin
         std::memcpy(line.take(n.literal_length), plan.literals.data() + n.literal_at,
                     kLiteralSlack);
         continue;
-      case Op::literal_checked: line.text(plan.literal(n)); continue;
-      case Op::position: line.skip(n.width); continue;
+      case Op::literal_checked:
+        line.text(plan.literal(n));
+        continue;
+      case Op::position:
+        line.skip(n.width);
+        continue;
       case Op::fixed_1_text_1:
         // The value, then its separator from the next node.
         if (item == items_end) goto done;
@@ -60,7 +64,8 @@ inline void walk_layout(const LayoutPlan& plan, std::span<const Item> items, Lin
         if (item == items_end) goto done;
         put_item(line, *node++, *item++);
         continue;
-      default: break;
+      default:
+        break;
     }
     if (item == items_end) break;
     put_item(line, n, *item++);

@@ -1,12 +1,5 @@
 #include "textio/line_editor.h"
 
-#include <dirent.h>
-#include <locale.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -14,6 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "textio/interrupt.h"
@@ -115,8 +114,8 @@ char whole_line[] = "";
 // call returns the next candidate (malloc'ed, the library frees it) or null.
 char* next_completion(const char* text, int state) {
   if (state == 0) {
-    candidates = completing_paths ? path_completions(text, completion_home)
-                                  : std::vector<std::string>{};
+    candidates =
+        completing_paths ? path_completions(text, completion_home) : std::vector<std::string>{};
     next_candidate = 0;
   }
   if (next_candidate >= candidates.size()) return nullptr;

@@ -1,9 +1,8 @@
 #include "textio/progress.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <limits>
+#include <unistd.h>
 
 #include "textio/progress_line.h"
 #include "textio/units.h"
@@ -14,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kFirstAfter = 1s;       // a run shorter than this shows nothing
+constexpr auto kFirstAfter = 1s;      // a run shorter than this shows nothing
 constexpr auto kRedrawEvery = 250ms;  // a few times a second
 
 }  // namespace

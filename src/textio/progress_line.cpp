@@ -1,10 +1,9 @@
 #include "textio/progress_line.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace kvx {
 

@@ -1,17 +1,16 @@
 #include "textio/units.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "textio/interrupt.h"
@@ -419,7 +418,7 @@ IoStatus open_unit(int unit, std::string_view name, std::string_view status) {
 
   const std::string_view typed = trimmed(name);
   if (typed == " " || typed.empty()) return IoStatus::failed(ioerr::bad_file_name);
-  const std::string path(typed);  // what is opened
+  const std::string path(typed);             // what is opened
   const std::string full = full_path(path);  // the unit's file name
 
   Unit u;

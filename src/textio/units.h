@@ -18,11 +18,10 @@
 // it has met it.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 #include "textio/fixed_text.h"
 #include "textio/interrupt.h"

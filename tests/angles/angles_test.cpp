@@ -10,7 +10,6 @@
 #include <limits>
 #include <vector>
 
-
 namespace kvx {
 namespace {
 
@@ -20,9 +19,8 @@ std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
 ::testing::AssertionResult same_float(float got, float want) {
   if ((std::isnan(got) && std::isnan(want)) || bits(got) == bits(want))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "got " << got << " (0x" << std::hex << bits(got) << "), want " << want << " (0x"
-         << bits(want) << ")";
+  return ::testing::AssertionFailure() << "got " << got << " (0x" << std::hex << bits(got)
+                                       << "), want " << want << " (0x" << bits(want) << ")";
 }
 
 class AnglesTest : public ::testing::Test {
@@ -49,12 +47,13 @@ TEST_F(AnglesTest, BandsLieOneStepOfTenMicroradiansAroundTheConstants) {
   EXPECT_TRUE(same_float(angleradi.twopi, 6.2831755f));
   EXPECT_TRUE(same_float(anglerads.quarterpi, 0.7854082f));
   EXPECT_TRUE(same_float(anglerads.twopi, 6.2831955f));
-  const float AngleRad::*centre[] = {&AngleRad::quarterpi, &AngleRad::thirdpi, &AngleRad::halfpi,
-                                     &AngleRad::threequarterpi, &AngleRad::pi,
-                                     &AngleRad::threehalfpi, &AngleRad::twopi};
+  const float AngleRad::*centre[] = {
+      &AngleRad::quarterpi, &AngleRad::thirdpi,     &AngleRad::halfpi, &AngleRad::threequarterpi,
+      &AngleRad::pi,        &AngleRad::threehalfpi, &AngleRad::twopi};
   const float AngleBand::*band[] = {&AngleBand::quarterpi, &AngleBand::thirdpi,
-                                    &AngleBand::halfpi, &AngleBand::threequarterpi,
-                                    &AngleBand::pi, &AngleBand::threehalfpi, &AngleBand::twopi};
+                                    &AngleBand::halfpi,    &AngleBand::threequarterpi,
+                                    &AngleBand::pi,        &AngleBand::threehalfpi,
+                                    &AngleBand::twopi};
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     const float c = anglerad.*centre[i];
@@ -98,7 +97,7 @@ TEST(Modulr, ReducesIntoZeroToModulus) {
       {720.0f, 360.0f, 0.0f},
       {359.99f, 360.0f, 359.99f},
       {-30.0f, 360.0f, 330.0f},
-      {-720.0f, 360.0f, -0.0f},  // a zero remainder keeps the sign of the input
+      {-720.0f, 360.0f, -0.0f},     // a zero remainder keeps the sign of the input
       {-0.00001f, 360.0f, 360.0f},  // r + m rounds up to m
       {-0.0001f, 360.0f, 359.99991f},
       {1e10f, 360.0f, 280.0f},  // the remainder is exact, even for huge values

@@ -35,7 +35,8 @@ TEST_F(FramesTest, MainMenuHeadOfTheProgram) {
   mainmenuhead({"korvandelix", "5.1", "2025-04-11"});
   menutail();
   const Lines lines = screen();
-  EXPECT_EQ(lines, (Lines{kAt, " @ main program korvandelix         v5.1 2025-04-11", kAtEquals, kAt}));
+  EXPECT_EQ(lines,
+            (Lines{kAt, " @ main program korvandelix         v5.1 2025-04-11", kAtEquals, kAt}));
   expect_frame_width(lines);
 }
 
@@ -134,9 +135,9 @@ TEST_F(FramesTest, TailsWithoutPauseReadNothing) {
   answers("kept\n");
   errortail00();
   warningtail00();
-  EXPECT_EQ(screen(), (Lines{kStars, " ***                 ERROR END                  ***", kStars,
-                             kSlashes, " ///                WARNING END                 ///",
-                             kSlashes}));
+  EXPECT_EQ(screen(),
+            (Lines{kStars, " ***                 ERROR END                  ***", kStars, kSlashes,
+                   " ///                WARNING END                 ///", kSlashes}));
   EXPECT_EQ(next_keyboard_line(), "kept");
 }
 

@@ -1,19 +1,19 @@
 #include "dialogue/opef2.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "blocks/iocom.h"
 #include "dialogue_fixture.h"
-#include "support/files.h"
 #include "pictures/pictures.h"
+#include "support/files.h"
 
 namespace kvx {
 namespace {
@@ -138,10 +138,10 @@ TEST_F(Opef2Test, ReplacingAnExistingOutputFile) {
   FixedText fname(50, "korvan_out.txt");
   opef2(fname, kOutputTitle, 26, "new", 0);
   EXPECT_EQ(fname.view(), fit("out.txt", 50));
-  EXPECT_EQ(dialogue(), concat({kChooseOutput,
-                                retry_report("fracture data output", (dir_ / "out.txt").string(),
-                                             "  26"),
-                                kChooseOutput}));
+  EXPECT_EQ(dialogue(),
+            concat({kChooseOutput,
+                    retry_report("fracture data output", (dir_ / "out.txt").string(), "  26"),
+                    kChooseOutput}));
   EXPECT_TRUE(close_unit(26).ok());
   EXPECT_EQ(file_content(dir_ / "out.txt"), "");
 }
@@ -213,11 +213,10 @@ TEST_F(Opef2Test, TypedNameWhenAnswersComeFromAnotherUnit) {
                  " New value = " + fit(answer, 250),
                  dots};
   };
-  EXPECT_EQ(screen(), concat({announcement("fracture data input"),
-                              typed("korvan_in.txt", "missing.txt"),
-                              retry_report("fracture data input", "missing.txt", "  25"),
-                              announcement("fracture data input"),
-                              typed("missing.txt", "good.txt")}));
+  EXPECT_EQ(screen(),
+            concat({announcement("fracture data input"), typed("korvan_in.txt", "missing.txt"),
+                    retry_report("fracture data input", "missing.txt", "  25"),
+                    announcement("fracture data input"), typed("missing.txt", "good.txt")}));
 
   connect_unit_to_text(15, "\n");  // Return keeps the name
   opef2(fname, kInputTitle, 25, "old", 0);
@@ -243,11 +242,13 @@ TEST_F(Opef2DeathTest, FailureOutsideModeZeroStops) {
   const Lines face = screen();
   ASSERT_FALSE(face.empty());
   EXPECT_EQ(split_lines(file_content(log)),
-            concat({announcement("fracture data input"), testing::error_head("        opef2"),
+            concat({announcement("fracture data input"),
+                    testing::error_head("        opef2"),
                     {" COULD NOT OPEN fracture data input FILE",
                      " File name = " + fit("missing.txt", 250), " for unit =   25",
                      " ===> STOPPING EXECUTION"},
-                    testing::error_tail(), face}));
+                    testing::error_tail(),
+                    face}));
 }
 
 TEST_F(Opef2DeathTest, EndOfInputEndsTheRun) {

@@ -107,8 +107,8 @@ TEST_F(PromptsTest, IntegerAnswers) {
     inintegvindef(choice, "your choice", choice, 1, 2, istat);
     EXPECT_EQ(choice, c.result) << c.typed;
     EXPECT_EQ(istat, 0);
-    const std::string echo = c.result == 1 ? " New value =             1"
-                                           : " New value =             2";
+    const std::string echo =
+        c.result == 1 ? " New value =             1" : " New value =             2";
     EXPECT_EQ(screen(), concat({choice_question(" Default =            1"), {echo, kDots}}))
         << c.typed;
   }
@@ -124,8 +124,10 @@ TEST_F(PromptsTest, IntegerOutsideIntervalIsAskedAgain) {
   const Lines rejected = concat({error_head("inintegvindef"),
                                  {" your choice =            5", " outside [1,2]"},
                                  error_tail()});
-  EXPECT_EQ(screen(), concat({choice_question(" Default =            1"), rejected,
-                              choice_question(" Default =            5"), rejected,
+  EXPECT_EQ(screen(), concat({choice_question(" Default =            1"),
+                              rejected,
+                              choice_question(" Default =            5"),
+                              rejected,
                               choice_question(" Default =            5"),
                               {" New value =             2", kDots}}));
 }
@@ -163,11 +165,12 @@ TEST_F(PromptsTest, IntegerThatCannotBeReadIsAskedAgain) {
   int istat = 0;
   inintegvindef(choice, "your choice", choice, 1, 2, istat);
   EXPECT_EQ(choice, 2);
-  EXPECT_EQ(screen(),
-            concat({choice_question(" Default =            1"), error_head("inintegvindef"),
-                    {" could not read your choice", " ==> RETRYING"}, error_tail(),
-                    choice_question(" Default =            1"),
-                    {" New value =             2", kDots}}));
+  EXPECT_EQ(screen(), concat({choice_question(" Default =            1"),
+                              error_head("inintegvindef"),
+                              {" could not read your choice", " ==> RETRYING"},
+                              error_tail(),
+                              choice_question(" Default =            1"),
+                              {" New value =             2", kDots}}));
 }
 
 TEST_F(PromptsTest, IntervalLineFollowsTheWidthsOfTheBounds) {
@@ -198,7 +201,8 @@ TEST_F(PromptsTest, IntegerWithoutMoreOutput) {
   std::int32_t choice = 2;
   int istat = 0;
   inintegvindef(choice, "your choice", choice, 1, 2, istat);
-  EXPECT_EQ(screen(), (Lines{" Enter your choice", " inside  [1,2]", " New value =             2"}));
+  EXPECT_EQ(screen(),
+            (Lines{" Enter your choice", " inside  [1,2]", " New value =             2"}));
 }
 
 // --------------------------------------------------------------- inlogicdef
@@ -227,8 +231,8 @@ TEST_F(PromptsTest, YesNoAnswers) {
     std::int32_t def;
     std::int32_t result;
   } cases[] = {
-      {"yes\n", 0, 1}, {"Y\n", 0, 1}, {"1\n", 0, 1},  {"no\n", 1, 0},  {"N\n", 1, 0},
-      {"0\n", 1, 0},   {"\n", 0, 0},  {"\n", 1, 1},   {" y\n", 0, 0},  {" n\n", 1, 1},
+      {"yes\n", 0, 1}, {"Y\n", 0, 1}, {"1\n", 0, 1}, {"no\n", 1, 0}, {"N\n", 1, 0},
+      {"0\n", 1, 0},   {"\n", 0, 0},  {"\n", 1, 1},  {" y\n", 0, 0}, {" n\n", 1, 1},
   };
   for (const auto& c : cases) {
     answers(c.typed);
@@ -249,8 +253,9 @@ TEST_F(PromptsTest, YesNoHelpThenAskAgain) {
   int istat = 0;
   inlogicdef(lv, "End input and exit", lv, istat);
   EXPECT_EQ(lv, 1);
-  EXPECT_EQ(screen(), concat({end_question("No "), kHelpTable, end_question("No "),
-                              {" New value =  Yes", kDots}}));
+  EXPECT_EQ(
+      screen(),
+      concat({end_question("No "), kHelpTable, end_question("No "), {" New value =  Yes", kDots}}));
 }
 
 TEST_F(PromptsTest, YesNoUnknownLetterShowsErrorAndHelp) {
@@ -259,9 +264,13 @@ TEST_F(PromptsTest, YesNoUnknownLetterShowsErrorAndHelp) {
   int istat = 0;
   inlogicdef(lv, "End input and exit", lv, istat);
   EXPECT_EQ(lv, 0);
-  EXPECT_EQ(screen(), concat({end_question("Yes"), error_head("  inlogicdef "),
-                              {" incorrect answer: x", " ==> ASKING AGAIN"}, error_tail(),
-                              kHelpTable, end_question("Yes"), {" New value =  No ", kDots}}));
+  EXPECT_EQ(screen(), concat({end_question("Yes"),
+                              error_head("  inlogicdef "),
+                              {" incorrect answer: x", " ==> ASKING AGAIN"},
+                              error_tail(),
+                              kHelpTable,
+                              end_question("Yes"),
+                              {" New value =  No ", kDots}}));
 }
 
 TEST_F(PromptsTest, YesNoWithoutMoreOutput) {

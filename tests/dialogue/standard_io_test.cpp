@@ -12,8 +12,8 @@
 namespace kvx {
 namespace {
 
-using testing::DialogueTest;
 using testing::concat;
+using testing::DialogueTest;
 using Lines = std::vector<std::string>;
 
 const Lines kInitHead{

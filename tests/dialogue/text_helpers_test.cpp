@@ -16,7 +16,7 @@ struct SpanCase {
 
 TEST(Textlen, FindsFirstAndLastNonBlank) {
   const SpanCase cases[] = {
-      {"  ab ", 3, 4}, {"    ", 4, 4}, {"x", 1, 1},      {"", 1, 1},
+      {"  ab ", 3, 4}, {"    ", 4, 4}, {"x", 1, 1},    {"", 1, 1},
       {"abc", 1, 3},   {" a", 2, 2},   {"\tb ", 1, 2},  // a tab is text
   };
   for (const auto& c : cases) {
@@ -33,11 +33,10 @@ TEST(Integlen, CountsCharactersWithSinglePrecisionLogarithm) {
     int value;
     int count;
   } cases[] = {
-      {0, 1},           {7, 1},           {-7, 2},          {10, 2},
-      {99, 2},          {100, 3},         {-100, 4},        {999, 3},
-      {1000, 4},        {99999, 5},       {999999, 7},      {-999999, 8},
-      {1000000, 7},     {9999999, 8},     {999999999, 10},  {-999999999, 11},
-      {1000000000, 10}, {INT_MAX, 10},    {INT_MIN, 11},    {-1, 2},
+      {0, 1},           {7, 1},           {-7, 2},       {10, 2},       {99, 2},
+      {100, 3},         {-100, 4},        {999, 3},      {1000, 4},     {99999, 5},
+      {999999, 7},      {-999999, 8},     {1000000, 7},  {9999999, 8},  {999999999, 10},
+      {-999999999, 11}, {1000000000, 10}, {INT_MAX, 10}, {INT_MIN, 11}, {-1, 2},
   };
   for (const auto& c : cases) EXPECT_EQ(integlen(c.value), c.count) << c.value;
 }

@@ -9,7 +9,6 @@
 namespace kvx::test {
 namespace {
 
-
 struct CheckCase {
   const char* name;
   DataFormat format;
@@ -118,9 +117,9 @@ TEST_F(DipTest, ChecksPassSilently) {
 TEST_F(DipTest, RecordNumberCountsEveryRecordRead) {
   DipRecord rec = alpha(20, 'E', 30, 'W');
   ASSERT_EQ(check_record(kAlpha, 3, rec), RecordOutcome::rejected);
-  EXPECT_EQ(take_captured(6), error_frame(record_line(3) + " 1st dip direction = E\n" +
-                                          " 2nd dip direction = W\n" +
-                                          " => Same directions modulo 180 deg\n"));
+  EXPECT_EQ(take_captured(6),
+            error_frame(record_line(3) + " 1st dip direction = E\n" + " 2nd dip direction = W\n" +
+                        " => Same directions modulo 180 deg\n"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ struct Case {
   DataFormat format;
   DipRecord rec;
   RecordOutcome outcome;
-  const char* strike;   // as printed with f6.1 (converted records)
+  const char* strike;  // as printed with f6.1 (converted records)
   const char* dip;
   const char* comment;  // trimmed; "" for a blank comment
   std::string screen;   // everything written on the screen
@@ -34,8 +34,8 @@ std::string reset_warning(const char* before, const char* after) {
 }
 
 std::string late_error(const char* ddir1, const char* ddir2) {
-  return error_frame(record_line(1) + " The two data have same strike\n" + " 1st dip dir = " +
-                     ddir1 + "\n" + " 2nd dip dir = " + ddir2 + "\n");
+  return error_frame(record_line(1) + " The two data have same strike\n" +
+                     " 1st dip dir = " + ddir1 + "\n" + " 2nd dip dir = " + ddir2 + "\n");
 }
 
 std::string horizontal_warning(const char* dipa1, const char* dipa2) {
@@ -50,7 +50,8 @@ std::string two_values_error(const char* text, const char* dipa1, const char* di
 
 std::vector<Case> cases() {
   return {
-      {"two dips, letters", kAlpha, alpha(16, 'E', 50, 'N'), kConverted, " 283.5", "  50.8", "", ""},
+      {"two dips, letters", kAlpha, alpha(16, 'E', 50, 'N'), kConverted, " 283.5", "  50.8", "",
+       ""},
       {"two dips, azimuths", kNum, numeric(16, 90, 50, 0), kConverted, " 283.5", "  50.8", "", ""},
       {"30 E 60 S", kAlpha, alpha(30, 'E', 60, 'S'), kConverted, "  71.6", "  61.3", "", ""},
       {"30 90 60 180", kNum, numeric(30, 90, 60, 180), kConverted, "  71.6", "  61.3", "", ""},
@@ -76,8 +77,8 @@ std::vector<Case> cases() {
        "horizontal plane", horizontal_warning("    0.0", "    0.0")},
       {"horizontal within tolerance", kNum, numeric(0.00005f, 90, 0, 0), kConverted, "   0.0",
        "   0.0", "horizontal plane", horizontal_warning("    0.0", "    0.0")},
-      {"horizontal, strike shown in 2nd dip", kAlpha, alpha(0, 'E', 200, 'A'), kConverted,
-       "   0.0", "   0.0", "horizontal plane", horizontal_warning("    0.0", "  200.0")},
+      {"horizontal, strike shown in 2nd dip", kAlpha, alpha(0, 'E', 200, 'A'), kConverted, "   0.0",
+       "   0.0", "horizontal plane", horizontal_warning("    0.0", "  200.0")},
       {"zero first dip", kNum, numeric(0, 90, 30, 0), kRejected, "", "",
        "error: 1st dip = 0 => should be in 2nd position",
        error_frame(record_line(1) + " 1st data should be in 2nd position\n" +
@@ -130,7 +131,8 @@ TEST_F(DipTest, LettersBecomeAzimuthsAndTheGivenStrikeStaysInSecondDip) {
   EXPECT_EQ(rec.ddir[1], 0.0f);  // turned round from 180
   EXPECT_EQ(rec.dipa2, 180.0f);
 
-  const std::pair<char, float> letters[] = {{'N', 0.0f}, {'E', 90.0f}, {'S', 180.0f}, {'W', 270.0f}};
+  const std::pair<char, float> letters[] = {
+      {'N', 0.0f}, {'E', 90.0f}, {'S', 180.0f}, {'W', 270.0f}};
   for (auto [first, azimuth] : letters) {
     const char second = (first == 'N' || first == 'S') ? 'E' : 'N';
     DipRecord two = alpha(20, first, 30, second);

@@ -46,10 +46,10 @@ TEST_F(DipTest, TwoApparentDipsGiveThePlaneBack) {
     if (std::fabs(std::sin(radians(t1 - t2))) < 0.2) continue;
     ++tried;
 
-    DipRecord rec = numeric(static_cast<float>(a1), static_cast<float>(t1),
-                            static_cast<float>(a2), static_cast<float>(t2));
-    SCOPED_TRACE(::testing::Message() << "strike " << strike << " dip " << dip << " along "
-                                      << t1 << " and " << t2);
+    DipRecord rec = numeric(static_cast<float>(a1), static_cast<float>(t1), static_cast<float>(a2),
+                            static_cast<float>(t2));
+    SCOPED_TRACE(::testing::Message()
+                 << "strike " << strike << " dip " << dip << " along " << t1 << " and " << t2);
     ASSERT_EQ(process_record(DataFormat::numerical, 1, rec), RecordOutcome::converted);
     EXPECT_GE(rec.strike, 0.0f);
     EXPECT_LT(rec.strike, 360.0f);

@@ -5,19 +5,19 @@
 // input named as the output, closed standard descriptors and too little
 // memory. Each run has a hard time limit (alarm in the child): a hang shows
 // as a run killed by SIGALRM, never as a timing assertion.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <malloc.h>
 #include <optional>
-#include <thread>
-#include <vector>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "run_program.h"
 
@@ -153,8 +153,9 @@ TEST(Faults, BrokenInputFilesEndTheRunNormally) {
        16, " when trying to read     2 th data"},
       {"carriage returns only", [] { return std::string(1 << 20, '\r'); }, 1 << 20,
        " when trying to read header"},
-      {"carriage-return line ends", [] { return std::string("'t'\r'n'\r16 90 50 0\r45 90 45 0\r"); },
-       40, " when trying to read header"},
+      {"carriage-return line ends",
+       [] { return std::string("'t'\r'n'\r16 90 50 0\r45 90 45 0\r"); }, 40,
+       " when trying to read header"},
       // A record cut by the end of the file is the end of the input.
       {"no line feed at all", [] { return kHead + "16 90 " + repeated("9", 1000); }, 1000,
        " Read          0 DATA"},
@@ -212,41 +213,49 @@ TEST(Faults, MemoryStaysBoundedWhateverTheInput) {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   struct Case {
     const char* what;
-    const char* name;            // the input file named in the dialogue
+    const char* name;                              // the input file named in the dialogue
     std::string (*make)(const std::string& path);  // writes it (or nothing)
-    const char* format;          // answer to the format menu
-    std::vector<const char*> expected;  // lines the screen must show
+    const char* format;                            // answer to the format menu
+    std::vector<const char*> expected;             // lines the screen must show
   };
   const Case cases[] = {
       {"/dev/zero", "/dev/zero", nullptr, "2", {" when trying to read header"}},
-      {"a sparse file of 2 GiB", "sparse.txt",
+      {"a sparse file of 2 GiB",
+       "sparse.txt",
        [](const std::string& path) {
          const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
          const bool ok = fd >= 0 && ::ftruncate(fd, off_t{2} << 30) == 0;
          if (fd >= 0) ::close(fd);
          return std::string(ok ? "" : "no sparse file");
        },
-       "2", {" when trying to read header"}},
-      {"100 MB of tabs", "tabs.txt",
+       "2",
+       {" when trying to read header"}},
+      {"100 MB of tabs",
+       "tabs.txt",
        [](const std::string& path) {
          write_file(path, std::string(100'000'000, '\t'));
          return std::string();
        },
-       "2", {" when trying to read header"}},
-      {"a 20 MiB line after three records", "long.txt",
+       "2",
+       {" when trying to read header"}},
+      {"a 20 MiB line after three records",
+       "long.txt",
        [](const std::string& path) {
          write_file(path, records(1) + std::string(20u << 20, '7') + "\n" + records(1));
          return std::string();
        },
-       "2", {" when trying to read     4 th data", " Read          3 DATA"}},
-      {"a quote left open before 100,000 records", "quote.txt",
+       "2",
+       {" when trying to read     4 th data", " Read          3 DATA"}},
+      {"a quote left open before 100,000 records",
+       "quote.txt",
        [](const std::string& path) {
          std::string text = "'t'\n'n'\n16 E 50 N\n16 E 50 'N\n";
          for (int i = 0; i < 100000; ++i) text += "16 E 50 N\n";
          write_file(path, text);
          return std::string();
        },
-       "1", {" when trying to read     2 th data", " Read          1 DATA"}},
+       "1",
+       {" when trying to read     2 th data", " Read          1 DATA"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -257,8 +266,8 @@ TEST(Faults, MemoryStaysBoundedWhateverTheInput) {
     }
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    const Outcome r = run(dir, std::string("\n1\n") + c.name + "\n" + c.format + "\n1\n\n",
-                          {.seconds = 60});
+    const Outcome r =
+        run(dir, std::string("\n1\n") + c.name + "\n" + c.format + "\n1\n\n", {.seconds = 60});
     EXPECT_EQ(r.signal, 0) << "killed (SIGALRM is the time limit)";
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char* line : c.expected) EXPECT_NE(r.out.find(line), std::string::npos) << line;

@@ -3,11 +3,11 @@
 // 128 + n), the output file holds whole lines, in order, nothing missing
 // before the last one, and the input file is unchanged.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <signal.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,10 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using kvx_test::masked;
 using kvx_test::read_file;
+using kvx_test::Running;
 using kvx_test::RunResult;
 using kvx_test::Workdir;
 using kvx_test::write_file;
-using kvx_test::Running;
 
 // The program started in dir with a pipe as its standard input that stays
 // open, so the program may wait for more answers; a hung run ends by the

@@ -90,9 +90,10 @@ TEST(Program, KeyboardInScreenOutShowsResultsBlocksAndNoHeader) {
   const std::string screen = masked(run.out);
   EXPECT_EQ(screen.find("WRITING OUTPUT HEADER"), std::string::npos);
   EXPECT_EQ(screen.find("input file ="), std::string::npos);
-  const std::string block = " -------------------------------------------\n RESULTS\n"
-                            " -------------------------------------------\n" +
-                            column_names + "\n";
+  const std::string block =
+      " -------------------------------------------\n RESULTS\n"
+      " -------------------------------------------\n" +
+      column_names + "\n";
   EXPECT_NE(screen.find(block + "  16.0\t  90.0\t  50.0\t   0.0\t 283.5\t  50.8\t \n"),
             std::string::npos);
   EXPECT_NE(screen.find(block + "  45.0\t  90.0\t  45.0\t   0.0\t 315.0\t  54.7\t \n"),
@@ -104,8 +105,8 @@ TEST(Program, KeyboardInScreenOutShowsResultsBlocksAndNoHeader) {
 
 TEST(Program, KeyboardInFileOutWritesTypedTitleAndKeyboardAsInput) {
   Workdir dir;
-  const auto run = run_program(
-      dir, std::string(head) + "2\nMy site\n2\n1\nout.txt\n\n16 180 0 200\n\ny\n");
+  const auto run =
+      run_program(dir, std::string(head) + "2\nMy site\n2\n1\nout.txt\n\n16 180 0 200\n\ny\n");
   EXPECT_EQ(run.status, 0) << run.err;
   const auto out = split_lines(masked(read_file(dir / "out.txt")));
   ASSERT_EQ(out.size(), 3u);
@@ -200,7 +201,8 @@ TEST(Program, BadRecordsFinishWhenThePipedAnswersHaveEnded) {
   EXPECT_TRUE(has_line(run.out, " Converted     1 DATA"));
   const auto out = split_lines(read_file(dir / "korvan_out.txt"));
   ASSERT_EQ(out.size(), 7u);
-  EXPECT_EQ(out[2], "  20.0\t'e'\t  30.0\t'N'\t      \t      \terror: 1st direction should be E,W,N,S");
+  EXPECT_EQ(out[2],
+            "  20.0\t'e'\t  30.0\t'N'\t      \t      \terror: 1st direction should be E,W,N,S");
   EXPECT_EQ(out[6],
             "  16.0\t'E'\t  90.0\t'A'\t      \t      \t"
             "error: same dip direction [modulo 180], late detection");
@@ -219,41 +221,46 @@ std::string quoted_title(const std::string& title) {
 TEST(Program, OutputFileReadsBackWithTheSameResultLines) {
   // Titles with apostrophes (one at the end) read back as they were written.
   for (const std::string title : {"round trip", "Jones'", "it's Ann's 'site'"})
-  for (const char* format : {"1", "2"}) {
-    SCOPED_TRACE(title + " " + format);
-    Workdir dir;
-    const std::string records = std::string(format) == "1"
-                                    ? "16 'E' 50 'N'\n16 'W' 200 'A'\n30 'E' 60 'S'\n20 'E' 95 'N'\n"
-                                      "16 '''' 50 'N'\n"
-                                    : "16 90 50 0\n16 180 0 200\n30 0 0 90\n95 0 10 90\n";
-    write_file(dir / "korvan_in.txt", quoted_title(title) + "\nnames\n" + records);
-    const std::string answers = std::string(head) + "1\n\n" + format + "\n1\n";
-    auto first = run_program(dir, answers + "first.txt\n");
-    ASSERT_EQ(first.status, 0) << first.err;
-    auto second = run_program(dir, std::string(head) + "1\nfirst.txt\n" + format + "\n1\nsecond.txt\n");
-    ASSERT_EQ(second.status, 0) << second.err;
-    auto a = split_lines(read_file(dir / "first.txt"));
-    auto b = split_lines(read_file(dir / "second.txt"));
-    ASSERT_EQ(a.size(), 2 + static_cast<std::size_t>(std::count(records.begin(), records.end(), '\n')));
-    ASSERT_EQ(b.size(), a.size());
-    if (std::string(format) == "1") {
-      // A letter that is an apostrophe is written doubled between its quotes.
-      EXPECT_EQ(a.back(), "  16.0\t''''\t  50.0\t'N'\t      \t      \terror: 1st direction should be E,W,N,S");
-    }
-    const std::string written = quoted_title(title);
-    EXPECT_EQ(masked(a[0]), header_line(written.substr(1, written.size() - 2), "korvan_in.txt"));
-    EXPECT_EQ(masked(b[0]), header_line(written.substr(1, written.size() - 2), "first.txt"));
-    // A numerical record whose strike was reset reads back with the reset strike,
-    // which has the dip to its right: same values, no reset comment.
-    const std::string reset = "output strike = input strike + 180";
-    for (std::size_t i = 1; i < a.size(); ++i) {
-      std::string expected = a[i];
-      if (std::string(format) == "2" && expected.ends_with(reset)) {
-        expected.replace(expected.size() - reset.size(), reset.size(), " ");
+    for (const char* format : {"1", "2"}) {
+      SCOPED_TRACE(title + " " + format);
+      Workdir dir;
+      const std::string records =
+          std::string(format) == "1"
+              ? "16 'E' 50 'N'\n16 'W' 200 'A'\n30 'E' 60 'S'\n20 'E' 95 'N'\n"
+                "16 '''' 50 'N'\n"
+              : "16 90 50 0\n16 180 0 200\n30 0 0 90\n95 0 10 90\n";
+      write_file(dir / "korvan_in.txt", quoted_title(title) + "\nnames\n" + records);
+      const std::string answers = std::string(head) + "1\n\n" + format + "\n1\n";
+      auto first = run_program(dir, answers + "first.txt\n");
+      ASSERT_EQ(first.status, 0) << first.err;
+      auto second =
+          run_program(dir, std::string(head) + "1\nfirst.txt\n" + format + "\n1\nsecond.txt\n");
+      ASSERT_EQ(second.status, 0) << second.err;
+      auto a = split_lines(read_file(dir / "first.txt"));
+      auto b = split_lines(read_file(dir / "second.txt"));
+      ASSERT_EQ(a.size(),
+                2 + static_cast<std::size_t>(std::count(records.begin(), records.end(), '\n')));
+      ASSERT_EQ(b.size(), a.size());
+      if (std::string(format) == "1") {
+        // A letter that is an apostrophe is written doubled between its quotes.
+        EXPECT_EQ(
+            a.back(),
+            "  16.0\t''''\t  50.0\t'N'\t      \t      \terror: 1st direction should be E,W,N,S");
       }
-      EXPECT_EQ(b[i], expected);
+      const std::string written = quoted_title(title);
+      EXPECT_EQ(masked(a[0]), header_line(written.substr(1, written.size() - 2), "korvan_in.txt"));
+      EXPECT_EQ(masked(b[0]), header_line(written.substr(1, written.size() - 2), "first.txt"));
+      // A numerical record whose strike was reset reads back with the reset strike,
+      // which has the dip to its right: same values, no reset comment.
+      const std::string reset = "output strike = input strike + 180";
+      for (std::size_t i = 1; i < a.size(); ++i) {
+        std::string expected = a[i];
+        if (std::string(format) == "2" && expected.ends_with(reset)) {
+          expected.replace(expected.size() - reset.size(), reset.size(), " ");
+        }
+        EXPECT_EQ(b[i], expected);
+      }
     }
-  }
 }
 
 TEST(Program, EndOfAnswersAtAMenuEndsWithStatus255) {

@@ -1,24 +1,24 @@
 // The program at a real terminal (a pseudo-terminal): line editing, history,
 // path completion in the file chooser, Ctrl-D and Ctrl-C typed at a prompt.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "run_program.h"
@@ -194,8 +194,7 @@ class TerminalRun {
   // Echo and whole-line input on: no editor left the terminal in its mode.
   bool terminal_in_normal_mode() const {
     termios mode{};
-    return ::tcgetattr(master_, &mode) == 0 &&
-           (mode.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+    return ::tcgetattr(master_, &mode) == 0 && (mode.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
   }
 
  private:
@@ -301,7 +300,10 @@ TEST(Terminal, UpArrowBringsBackTheLastRecord) {
   ASSERT_TRUE(run.wait_for(kNewValue)) << run.screen();
   run.type("\r");
   ASSERT_TRUE(run.wait_for("Enter data :")) << run.screen();
-  run.type("90 45 0\x7f\x7f\x7f""5 0\x01""45 \r");
+  run.type(
+      "90 45 0\x7f\x7f\x7f"
+      "5 0\x01"
+      "45 \r");
   ASSERT_TRUE(run.wait_for(kNewValue)) << run.screen();
   run.type("y\r");
   EXPECT_EQ(run.exit_status(), 0) << run.screen();
@@ -440,8 +442,8 @@ TEST(Terminal, TabCompletesNamesWithBlanksBracketsAndQuotes) {
     const char* opened;
   } cases[] = {
       {"field notes/s\t", "site a.txt"},
-      {"data/quarry n\t", "quarry north.txt"},       // not "quarry south.txt"
-      {"cliff (\to\t", "o'brien=2.txt"},            // the folder "cliff (east)/"
+      {"data/quarry n\t", "quarry north.txt"},  // not "quarry south.txt"
+      {"cliff (\to\t", "o'brien=2.txt"},        // the folder "cliff (east)/"
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -465,8 +467,7 @@ TEST(Terminal, TabCompletesNamesWithBlanksBracketsAndQuotes) {
     EXPECT_EQ(run.exit_status(), 0) << run.screen();
     const std::string screen = ends_of_lines(run.screen());
     EXPECT_EQ(screen.find("COULD NOT OPEN"), std::string::npos) << screen;
-    EXPECT_NE(screen.find(std::string(" input  file ") + c.opened + " closed\n"),
-              std::string::npos)
+    EXPECT_NE(screen.find(std::string(" input  file ") + c.opened + " closed\n"), std::string::npos)
         << screen;
   }
 }
@@ -530,8 +531,7 @@ TEST(Terminal, StopAndContinueWhileALineIsTypedRedrawsIt) {
   run.type("y\r");
   EXPECT_EQ(run.exit_status(), 0) << run.screen();
   const std::string screen = ends_of_lines(run.screen());
-  EXPECT_NE(screen.find("  16.0\t  90.0\t  50.0\t   0.0\t 283.5\t  50.8\t \n"),
-            std::string::npos)
+  EXPECT_NE(screen.find("  16.0\t  90.0\t  50.0\t   0.0\t 283.5\t  50.8\t \n"), std::string::npos)
       << screen;
 }
 
@@ -707,8 +707,8 @@ TEST(Terminal, ProgressOfALongFileRunShowsOnlyAtATerminal) {
 
   EXPECT_NE(run.screen().find(" records, "), std::string::npos) << run.screen();
   EXPECT_NE(run.screen().find(" records/s"), std::string::npos) << run.screen();
-  const auto records = section(final_screen(run.screen()), " READING INPUT DATA",
-                               " ===> HIT RETURN TO CONTINUE");
+  const auto records =
+      section(final_screen(run.screen()), " READING INPUT DATA", " ===> HIT RETURN TO CONTINUE");
   EXPECT_FALSE(records.empty()) << run.screen();
   EXPECT_EQ(records, section(split(piped), " READING INPUT DATA", " ===> HIT RETURN TO CONTINUE"));
   const auto out = split(read_file(dir / "korvan_out.txt"));

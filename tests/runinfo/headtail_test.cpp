@@ -37,7 +37,7 @@ class HeadTailTest : public testing::DialogueTest {
     set(runinfo3com.osvers, "Linux6.1.0");
     set(runinfo3com.hardw, "EPYC-2.1GHz");
     set(runinfo3com.chost, "a-field-station-with-a-long-hostname.example");  // cut at 35
-    set(runinfo3com.cuser, "geologist_of_the_year");                          // cut at 10
+    set(runinfo3com.cuser, "geologist_of_the_year");                         // cut at 10
     set(runinfo3com.cdate0, "2025-04-11");
     set(runinfo3com.ctime0, "14:07:09");
   }
@@ -81,7 +81,8 @@ std::vector<std::string> expected_head(bool with_user_and_host) {
   };
   if (with_user_and_host) {
     lines.push_back(" @      User: geologist_" + repeat(' ', 26) + "@");
-    lines.push_back(" @      Host: " + fit("a-field-station-with-a-long-hostname.example", 35) + " @");
+    lines.push_back(" @      Host: " + fit("a-field-station-with-a-long-hostname.example", 35) +
+                    " @");
   }
   lines.push_back(" @    System: Linux6.1.0   " + repeat(' ', 23) + "@");
   lines.push_back(" @       CPU: EPYC-2.1GHz" + repeat(' ', 19) + repeat(' ', 6) + "@");
@@ -191,16 +192,14 @@ TEST_F(HeadTailTest, ElapsedAndProcessorTimeUnits) {
     const char* shown;
   };
   const Case cases[] = {
-      {500, "    0.500 seconds"},
-      {120000, "  120.000 seconds"},
-      {150000, "    2.500 minutes"},
-      {7200000, "  120.000 minutes"},  // two hours
-      {7260000, "    2.017 hours  "},  // two hours and a minute
+      {500, "    0.500 seconds"},     {120000, "  120.000 seconds"},
+      {150000, "    2.500 minutes"},  {7200000, "  120.000 minutes"},  // two hours
+      {7260000, "    2.017 hours  "},                                  // two hours and a minute
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    progtail2(readings("10:00:00", c.milliseconds, 1000,
-                       static_cast<float>(c.milliseconds) / 1000.0f));
+    progtail2(
+        readings("10:00:00", c.milliseconds, 1000, static_cast<float>(c.milliseconds) / 1000.0f));
     const std::vector<std::string> out = screen();
     ASSERT_GT(out.size(), 7u);
     EXPECT_EQ(out[4], time_line("ELAPSED TIME =", c.shown));
@@ -220,11 +219,15 @@ TEST_F(HeadTailTest, ClockWrapsAndMissingRate) {
   };
   const Case cases[] = {
       // An end count equal to the start: one full wrap.
-      {500, 500, 1000000,
+      {500,
+       500,
+       1000000,
        {time_line("ELAPSED TIME =", "   35.791 minutes"),
         time_line("        modulo", "   35.791 minutes")}},
       // An end count below the start: wrapped once, no 32-bit overflow.
-      {2000000000, 100, 1000000,
+      {2000000000,
+       100,
+       1000000,
        {time_line("ELAPSED TIME =", "    2.458 minutes"),
         time_line("        modulo", "   35.791 minutes")}},
       {0, 1234567, 0, {" @ Could not compute elapsed system clock time    @"}},
@@ -235,16 +238,17 @@ TEST_F(HeadTailTest, ClockWrapsAndMissingRate) {
     progtail2(readings("10:00:00", c.count, c.rate, 3.75f));
     const std::vector<std::string> out = screen();
     ASSERT_GT(out.size(), 5 + c.clock_lines.size());
-    EXPECT_EQ(std::vector<std::string>(out.begin() + 4, out.begin() + 4 + std::ssize(c.clock_lines)),
-              c.clock_lines);
+    EXPECT_EQ(
+        std::vector<std::string>(out.begin() + 4, out.begin() + 4 + std::ssize(c.clock_lines)),
+        c.clock_lines);
     EXPECT_EQ(out[4 + c.clock_lines.size()], time_line("CPU TIME     =", "    2.250 seconds"));
     EXPECT_EQ(out[5 + c.clock_lines.size()], kDashed);
   }
 }
 
 TEST_F(HeadTailTest, ClosingPictureFollowsTheLastDigitOfTheEndTime) {
-  void (*const pictures[10])() = {happyface, sator,        carmag33, endfun1, tetrakis,
-                                  tetratemple1, tetratemple2, graben, horst,   tetrakis};
+  void (*const pictures[10])() = {happyface,    sator,        carmag33, endfun1, tetrakis,
+                                  tetratemple1, tetratemple2, graben,   horst,   tetrakis};
   for (int digit = 0; digit <= 9; ++digit) {
     SCOPED_TRACE(digit);
     pictures[digit]();

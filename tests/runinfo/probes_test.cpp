@@ -71,9 +71,9 @@ TEST(ProcessorFamily, MachineNames) {
     std::string_view family;
   };
   const Case cases[] = {
-      {"x86_64", "i86"},  {"i686", "i86"},    {"i386", "i86"},       {"amd64", "i86"},
-      {"aarch64", "ARM64"}, {"arm64", "ARM64"}, {"ppc64le", "PPC"},  {"ppc", "PPC"},
-      {"m68k", "68K"},    {"riscv64", "CPU?"}, {"armv7l", "CPU?"},   {"", "CPU?"},
+      {"x86_64", "i86"},    {"i686", "i86"},     {"i386", "i86"},    {"amd64", "i86"},
+      {"aarch64", "ARM64"}, {"arm64", "ARM64"},  {"ppc64le", "PPC"}, {"ppc", "PPC"},
+      {"m68k", "68K"},      {"riscv64", "CPU?"}, {"armv7l", "CPU?"}, {"", "CPU?"},
   };
   for (const Case& c : cases) EXPECT_EQ(processor_family(c.machine), c.family) << c.machine;
 }
@@ -108,9 +108,9 @@ TEST(ClockSpeedText, GigaAndMegaHertz) {
     std::string_view text;
   };
   const Case cases[] = {
-      {2300, "2.3GHz"}, {2096, "2.1GHz"}, {1000, "1.0GHz"},  {3999, "4.0GHz"},
-      {999, "999MHz"},  {800, "800MHz"},  {33, "33MHz"},     {10000, "10.0GH"},
-      {99999, "****GH"}, {std::nullopt, "?MHz"}, {0, "?MHz"}, {-5, "?MHz"},
+      {2300, "2.3GHz"},  {2096, "2.1GHz"},       {1000, "1.0GHz"}, {3999, "4.0GHz"},
+      {999, "999MHz"},   {800, "800MHz"},        {33, "33MHz"},    {10000, "10.0GH"},
+      {99999, "****GH"}, {std::nullopt, "?MHz"}, {0, "?MHz"},      {-5, "?MHz"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(clock_speed_text(c.mhz), c.text) << (c.mhz ? *c.mhz : -1);
@@ -231,7 +231,7 @@ TEST(SystemClock, CountsMicrosecondsSinceTheFirstReading) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::int32_t after = -1;
   system_clock(after, rate, max);
-  EXPECT_GE(after - before, 20000);    // at least the 20 ms slept, in microseconds
+  EXPECT_GE(after - before, 20000);     // at least the 20 ms slept, in microseconds
   EXPECT_LT(after - before, 10000000);  // not a finer unit
 }
 
@@ -257,7 +257,6 @@ TEST(Probes, AnswerWithTextsOfTheirForm) {
 #if defined(__linux__)
   EXPECT_TRUE(osvers.view().starts_with("Linux")) << osvers.view();
 #endif
-
 }
 
 TEST(Probes, ProcessorTimeGrowsWithWorkInSeconds) {

@@ -60,10 +60,11 @@ TEST_F(RunInfoTest, CheckResetsAnOutOfRangeCode) {
   swpinfo(icode, 1);
   EXPECT_EQ(icode, 0);
   EXPECT_EQ(runinfo3com.irunc, 0);
-  EXPECT_EQ(screen(), concat({warning_head("  swpinfo    "),
-                              {" RUN INFO CODE OUT OF RANGE:", "  run info code =     7",
-                               "  min =     0", "  max =     3", " ==> RESET run info code =     0"},
-                              warning_tail()}));
+  EXPECT_EQ(screen(),
+            concat({warning_head("  swpinfo    "),
+                    {" RUN INFO CODE OUT OF RANGE:", "  run info code =     7", "  min =     0",
+                     "  max =     3", " ==> RESET run info code =     0"},
+                    warning_tail()}));
 }
 
 TEST_F(RunInfoTest, CheckKeepsACodeInRange) {
@@ -86,15 +87,18 @@ TEST_F(RunInfoTest, CheckThenAskShowsTheResetCode) {
       {warning_head("  swpinfo    "),
        {" RUN INFO CODE OUT OF RANGE:", "  run info code =    -1", "  min =     0", "  max =     3",
         " ==> RESET run info code =     0"},
-       warning_tail(), swpinfo_menu_head(),
+       warning_tail(),
+       swpinfo_menu_head(),
        {" -------------------------------------------", "    RUN INFORMATION TO WRITE AND PLOT",
         " -------------------------------------------", " run info code current value =     0",
-        " date+user+host+os+hardw+main+subr+cmnd...0", " date+user+host+os+hardw+main+subr     ...1",
-        " date          +os+hardw+main+subr+cmnd...2", " date          +os+hardw+main+subr     ...3",
-        " " + repeat('@', 50)}});
+        " date+user+host+os+hardw+main+subr+cmnd...0",
+        " date+user+host+os+hardw+main+subr     ...1",
+        " date          +os+hardw+main+subr+cmnd...2",
+        " date          +os+hardw+main+subr     ...3", " " + repeat('@', 50)}});
   const std::vector<std::string> out = screen();
   ASSERT_GT(out.size(), expected_start.size());
-  EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + std::ssize(expected_start)), expected_start);
+  EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + std::ssize(expected_start)),
+            expected_start);
 }
 
 TEST_F(RunInfoTest, AskingActionsStartFromTheirCode) {
@@ -156,8 +160,8 @@ TEST_F(RunInfoTest, UnknownActionChangesNothing) {
     EXPECT_EQ(icode, 1);
     EXPECT_EQ(runinfo3com.irunc, 2);
     const std::string shown = inter == 6 ? " inter =     6" : " inter =    -1";
-    EXPECT_EQ(screen(), concat({warning_head("  swpinfo    "), {shown, " ===> NO ACTION"},
-                                warning_tail()}));
+    EXPECT_EQ(screen(),
+              concat({warning_head("  swpinfo    "), {shown, " ===> NO ACTION"}, warning_tail()}));
   }
 }
 
@@ -213,8 +217,8 @@ TEST_F(RunInfoTest, ShortSystemTextIsCutAndReported) {
   EXPECT_EQ(cprog.view(), fit("korvandelix_5.1", 55));  // the program text still follows
   EXPECT_EQ(screen(), concat({warning_head("  getruninfo0"),
                               {" System information string too short", " String length =   12",
-                               " Needed length =   26", " => Truncated outpout", " String =",
-                               " MacOSX.15.7 "},
+                               " Needed length =   26", " => Truncated outpout",
+                               " String =", " MacOSX.15.7 "},
                               warning_tail()}));
 }
 
@@ -270,10 +274,11 @@ TEST_F(RunInfoTest, LevelsBeyondTheStoreAreMarked) {
   FixedText cprog(70);
   getruninfo0(csys, cprog);
   EXPECT_EQ(cprog.trimmed(), "korvandelix_5.1 -> opef2_5.3 -> deg_2.0 -> x Command = 0");
-  EXPECT_EQ(screen(), concat({warning_head("  getruninfo0"),
-                              {" Current subroutine level     =    5",
-                               " Information only up to level =    3"},
-                              warning_tail()}));
+  EXPECT_EQ(
+      screen(),
+      concat({warning_head("  getruninfo0"),
+              {" Current subroutine level     =    5", " Information only up to level =    3"},
+              warning_tail()}));
 }
 
 TEST_F(RunInfoTest, NoRegisteredProgramGivesTheErrorText) {
@@ -308,9 +313,9 @@ TEST_F(RunInfoTest, RegisteringTakesTheStartSnapshot) {
   EXPECT_EQ(screen(), concat({swpinfo_menu_head(), {" INITIALISING RUN INFO"}}));
 
   // Every snapshot text is filled: blank-padded, no zero bytes left.
-  for (std::string_view field :
-       {field_text(runinfo3com.osvers), field_text(runinfo3com.hardw), field_text(runinfo3com.chost),
-        field_text(runinfo3com.cuser), field_text(runinfo3com.cdate0), field_text(runinfo3com.ctime0)}) {
+  for (std::string_view field : {field_text(runinfo3com.osvers), field_text(runinfo3com.hardw),
+                                 field_text(runinfo3com.chost), field_text(runinfo3com.cuser),
+                                 field_text(runinfo3com.cdate0), field_text(runinfo3com.ctime0)}) {
     EXPECT_EQ(field.find('\0'), std::string_view::npos) << field;
   }
   EXPECT_EQ(field_text(runinfo3com.cdate0)[4], '-');

@@ -24,7 +24,8 @@ TEST(Projection, RadiusFollowsTheAngleFromTheCentre) {
       EXPECT_NEAR(std::hypot(w.x, w.y), std::tan(half), kTight) << theta;
       if (theta > 0.0) {
         // Azimuth: x east, y north.
-        EXPECT_NEAR(std::atan2(a.x, a.y), std::atan2(std::sin(radians(trend)), std::cos(radians(trend))), 1e-9);
+        EXPECT_NEAR(std::atan2(a.x, a.y),
+                    std::atan2(std::sin(radians(trend)), std::cos(radians(trend))), 1e-9);
       }
     }
   }
@@ -135,7 +136,10 @@ TEST(SvgText, NumbersAndEscapes) {
   EXPECT_EQ(escaped("caf\xC3\xA9"), "caf\xC3\xA9");
   // Bytes that are not UTF-8 (a Latin-1 e acute) and control characters.
   EXPECT_EQ(escaped("caf\xE9!"), "caf\xEF\xBF\xBD!");
-  EXPECT_EQ(escaped(std::string("a\x01" "b")), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(escaped(std::string("a\x01"
+                                "b")),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(escaped("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
 }
 

@@ -1,5 +1,3 @@
-#include "stereonet/plot.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 
 #include "dips/program_id.h"
 #include "stereonet/geometry.h"
+#include "stereonet/plot.h"
 #include "stereonet/plot_support.h"
 #include "stereonet/xml_check.h"
 
@@ -18,8 +17,8 @@ namespace {
 
 using kvx_test::check_xml;
 using kvx_test::plane;
-using kvx_test::Rec;
 using kvx_test::read_file;
+using kvx_test::Rec;
 using kvx_test::rejected;
 using kvx_test::results_text;
 using kvx_test::TempDir;
@@ -78,9 +77,11 @@ std::vector<Rec> many(int n) {
 
 TEST(Korvanplot, MarkupOfPlanesPolesAndPanels) {
   TempDir dir;
-  write_file(dir / "wall.txt", results_text("North wall & <gate>", {plane(90, 30), rejected(),
-                                                                    plane(10, 80), plane(200, 45)}));
-  const PlotRun run = plot({(dir / "wall.txt").string(), "--contours", "--rose", "--girdle", "--grid"});
+  write_file(dir / "wall.txt",
+             results_text("North wall & <gate>",
+                          {plane(90, 30), rejected(), plane(10, 80), plane(200, 45)}));
+  const PlotRun run =
+      plot({(dir / "wall.txt").string(), "--contours", "--rose", "--girdle", "--grid"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const XmlCheck xml = picture(dir / "wall.svg");
@@ -118,10 +119,10 @@ TEST(Korvanplot, MarkupOfPlanesPolesAndPanels) {
   EXPECT_EQ(with_class(xml, "path", "girdle").size(), 2u);  // on the net and in the legend
 
   const std::string text = all_text(xml);
-  for (const char* expected : {"wall.txt", "\xE2\x80\x9CNorth wall & <gate>\xE2\x80\x9D",
-                               "3 planes, 1 skipped", "Planes plotted: 3, skipped: 1",
-                               "Mean plane (principal axis): ", "Fisher k = ", "Eigenvalues S1, S2, S3: ",
-                               "Best-fit girdle: ", "N\n", "E\n", "S\n", "W\n"}) {
+  for (const char* expected :
+       {"wall.txt", "\xE2\x80\x9CNorth wall & <gate>\xE2\x80\x9D", "3 planes, 1 skipped",
+        "Planes plotted: 3, skipped: 1", "Mean plane (principal axis): ", "Fisher k = ",
+        "Eigenvalues S1, S2, S3: ", "Best-fit girdle: ", "N\n", "E\n", "S\n", "W\n"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   }
 }
@@ -136,24 +137,29 @@ TEST(Korvanplot, OnlyWhatIsAskedFor) {
   EXPECT_TRUE(with_class(xml, "g", "rose").empty());
   EXPECT_TRUE(with_class(xml, "g", "grid").empty());
   EXPECT_TRUE(with_class(xml, "path", "girdle").empty());
-  EXPECT_NE(all_text(xml).find("Fisher k, \xCE\xB1" "95: need two planes"), std::string::npos);
+  EXPECT_NE(all_text(xml).find("Fisher k, \xCE\xB1"
+                               "95: need two planes"),
+            std::string::npos);
 }
 
 TEST(Korvanplot, OneColourAndLegendLinePerFile) {
   TempDir dir;
   write_file(dir / "a.txt", results_text("East wall", {plane(10, 20), plane(30, 40)}));
   write_file(dir / "b.txt", results_text("West wall", {plane(100, 60)}));
-  ASSERT_EQ(plot({(dir / "a.txt").string(), (dir / "b.txt").string(), "-o",
-                  (dir / "both.svg").string()}).status, 0);
+  ASSERT_EQ(
+      plot({(dir / "a.txt").string(), (dir / "b.txt").string(), "-o", (dir / "both.svg").string()})
+          .status,
+      0);
   const XmlCheck xml = picture(dir / "both.svg");
   const auto poles = with_class(xml, "circle", "pole");
   ASSERT_EQ(poles.size(), 3u);
   EXPECT_EQ(poles[0]->parent_class, "file-1");
   EXPECT_EQ(poles[2]->parent_class, "file-2");
   EXPECT_EQ(poles[2]->attributes.at("data-record"), "1");
-  const std::string style = std::find_if(xml.elements.begin(), xml.elements.end(), [](const XmlElement& e) {
-                              return e.name == "style";
-                            })->text;
+  const std::string style =
+      std::find_if(xml.elements.begin(), xml.elements.end(), [](const XmlElement& e) {
+        return e.name == "style";
+      })->text;
   EXPECT_NE(style.find(".file-1 .pole"), std::string::npos);
   EXPECT_NE(style.find(".file-2 .pole"), std::string::npos);
   const std::string text = all_text(xml);
@@ -233,11 +239,12 @@ TEST(Korvanplot, AFaultyFileWritesNothing) {
   TempDir dir;
   write_file(dir / "good.txt", results_text("t", {plane(10, 20)}));
   write_file(dir / "bad.txt", results_text("t", {plane(10, 20)}) + "  16.0\t'E'\t50.0\n");
-  const PlotRun run = plot({(dir / "good.txt").string(), (dir / "bad.txt").string(), "-o",
-                        (dir / "out.svg").string()});
+  const PlotRun run = plot(
+      {(dir / "good.txt").string(), (dir / "bad.txt").string(), "-o", (dir / "out.svg").string()});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "korvanplot: " + (dir / "bad.txt").string() +
-                         ":4: not a result line: 3 tab-separated columns where a result line has 7\n");
+  EXPECT_EQ(run.err,
+            "korvanplot: " + (dir / "bad.txt").string() +
+                ":4: not a result line: 3 tab-separated columns where a result line has 7\n");
   EXPECT_EQ(run.out, "");
   std::vector<std::string> names = dir.names();
   std::sort(names.begin(), names.end());
@@ -283,9 +290,11 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
   write_file(dir / "r.txt", results_text("t", {plane(10, 20), plane(20, 30)}));
   const std::string in = (dir / "r.txt").string();
   const std::string out = (dir / "x.svg").string();
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{in, "--output=" + out}, {in, "--output", out}, {"-o" + out, in},
-        {"--outp", out, "--gri", "--cont", in}, {"-o", out, "--", in}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{in, "--output=" + out},
+                                               {in, "--output", out},
+                                               {"-o" + out, in},
+                                               {"--outp", out, "--gri", "--cont", in},
+                                               {"-o", out, "--", in}}) {
     const PlotRun run = plot(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(out)) << args[0];
@@ -307,7 +316,8 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
   for (const auto& b : bad) {
     const PlotRun run = plot(b.args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "korvanplot: " + b.message + "\nTry 'korvanplot --help' for more information.\n");
+    EXPECT_EQ(run.err,
+              "korvanplot: " + b.message + "\nTry 'korvanplot --help' for more information.\n");
   }
   EXPECT_FALSE(fs::exists(out));
 }

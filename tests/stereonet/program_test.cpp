@@ -3,12 +3,12 @@
 // by a real SVG renderer (rsvg-convert), its pixels looked at where the poles
 // are projected.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #include "stereonet/geometry.h"
@@ -25,8 +25,8 @@ namespace {
 using kvx_test::build_dir;
 using kvx_test::check_xml;
 using kvx_test::plane;
-using kvx_test::Rec;
 using kvx_test::read_file;
+using kvx_test::Rec;
 using kvx_test::results_text;
 using kvx_test::source_dir;
 using kvx_test::TempDir;
@@ -35,8 +35,9 @@ namespace fs = std::filesystem;
 
 // Runs a program in dir (korvanplot unless named) with input as its
 // standard input and standard output to screen when given.
-kvx_test::RunResult run(const TempDir& dir, std::vector<std::string> args, const std::string& input = "",
-                        const std::string& screen = "", fs::path program = build_dir() / "korvanplot") {
+kvx_test::RunResult run(const TempDir& dir, std::vector<std::string> args,
+                        const std::string& input = "", const std::string& screen = "",
+                        fs::path program = build_dir() / "korvanplot") {
   kvx_test::RunSettings settings;
   settings.screen = screen.empty() ? nullptr : screen.c_str();
   settings.program = std::move(program);
@@ -57,7 +58,8 @@ TEST(Program, PlotsWhatKorvandelixWrote) {
   int poles = 0;
   std::string text;
   for (const auto& e : xml.elements) {
-    if (e.name == "circle" && e.attributes.count("class") && e.attributes.at("class") == "pole") ++poles;
+    if (e.name == "circle" && e.attributes.count("class") && e.attributes.at("class") == "pole")
+      ++poles;
     text += e.text + "\n";
   }
   EXPECT_EQ(poles, 4);
@@ -73,7 +75,8 @@ TEST(Program, StandardInputAndExitStatus) {
   EXPECT_TRUE(check_xml(svg).ok);
   EXPECT_NE(svg.find("standard input"), std::string::npos);
   // -o - writes the picture to standard output.
-  EXPECT_EQ(run(dir, {(dir / "r.txt").string(), "-o", "-"}, "", (dir / "q.svg").string()).status, 0);
+  EXPECT_EQ(run(dir, {(dir / "r.txt").string(), "-o", "-"}, "", (dir / "q.svg").string()).status,
+            0);
   EXPECT_TRUE(check_xml(read_file(dir / "q.svg")).ok);
 
   write_file(dir / "bad.txt", "not a results file\n");
@@ -111,7 +114,8 @@ bool read_png(const fs::path& path, Image& image) {
   return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
 }
 
-void expect_colour(const std::array<int, 3>& got, const std::array<int, 3>& want, const char* what) {
+void expect_colour(const std::array<int, 3>& got, const std::array<int, 3>& want,
+                   const char* what) {
   for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 12) << what << " channel " << k;
 }
 
@@ -122,7 +126,8 @@ struct NetFrame {
 NetFrame frame_of(const std::string& svg) {
   const kvx_test::XmlCheck xml = check_xml(svg);
   for (const auto& e : xml.elements) {
-    if (e.name == "circle" && e.attributes.count("class") && e.attributes.at("class") == "primitive") {
+    if (e.name == "circle" && e.attributes.count("class") &&
+        e.attributes.at("class") == "primitive") {
       return {std::stod(e.attributes.at("cx")), std::stod(e.attributes.at("cy")),
               std::stod(e.attributes.at("r"))};
     }
@@ -145,11 +150,14 @@ bool have_renderer() {
 
 // Renders an SVG file as a PNG file at 254 dots per inch.
 int render(const TempDir& dir, const fs::path& svg, const fs::path& png) {
-  return run(dir, {"-d", "254", "-p", "254", "-o", png.string(), svg.string()}, "", "", "rsvg-convert").status;
+  return run(dir, {"-d", "254", "-p", "254", "-o", png.string(), svg.string()}, "", "",
+             "rsvg-convert")
+      .status;
 }
 
 TEST(Rendering, PolesShowInTheirFileColourWhereTheyAreProjected) {
-  if (!have_renderer()) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
+  if (!have_renderer())
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
   TempDir dir;
   // File 1: strike 90 dip 30, pole due north 30 degrees from the centre.
   // File 2: strike 0 dip 60, pole due west 60 degrees from the centre.
@@ -157,7 +165,9 @@ TEST(Rendering, PolesShowInTheirFileColourWhereTheyAreProjected) {
   write_file(dir / "b.txt", results_text("b", {plane(0, 60)}));
   for (const std::string net : {"--equal-area", "--equal-angle"}) {
     const std::string svg_path = (dir / "p.svg").string();
-    ASSERT_EQ(run(dir, {net, (dir / "a.txt").string(), (dir / "b.txt").string(), "-o", svg_path}).status, 0);
+    ASSERT_EQ(
+        run(dir, {net, (dir / "a.txt").string(), (dir / "b.txt").string(), "-o", svg_path}).status,
+        0);
     // 254 dots per inch: 10 pixels per millimetre of the picture.
     ASSERT_EQ(render(dir, svg_path, dir / "p.png"), 0);
     Image image;
@@ -167,8 +177,10 @@ TEST(Rendering, PolesShowInTheirFileColourWhereTheyAreProjected) {
     const Net kind = net == "--equal-area" ? Net::equal_area : Net::equal_angle;
     const Point north = project(kind, pole_of_plane(90, 30));
     const Point west = project(kind, pole_of_plane(0, 60));
-    expect_colour(image.at(f.cx + f.r * north.x, f.cy - f.r * north.y, 10), {0x00, 0x72, 0xb2}, "pole of file 1");
-    expect_colour(image.at(f.cx + f.r * west.x, f.cy - f.r * west.y, 10), {0xd5, 0x5e, 0x00}, "pole of file 2");
+    expect_colour(image.at(f.cx + f.r * north.x, f.cy - f.r * north.y, 10), {0x00, 0x72, 0xb2},
+                  "pole of file 1");
+    expect_colour(image.at(f.cx + f.r * west.x, f.cy - f.r * west.y, 10), {0xd5, 0x5e, 0x00},
+                  "pole of file 2");
     // Empty net: white; the primitive: black.
     expect_colour(image.at(f.cx + 0.6 * f.r, f.cy - 0.6 * f.r, 10), {255, 255, 255}, "empty net");
     expect_colour(image.at(f.cx + f.r, f.cy, 10), {0, 0, 0}, "primitive");
@@ -177,12 +189,14 @@ TEST(Rendering, PolesShowInTheirFileColourWhereTheyAreProjected) {
 }
 
 TEST(Rendering, ContoursShowTheCluster) {
-  if (!have_renderer()) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
+  if (!have_renderer())
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
   TempDir dir;
   // Above 50,000 planes the poles are left out and the contours show them:
   // strikes 135 +- 5, dips 50 +- 5, poles around trend 45, plunge 40.
   std::vector<Rec> planes;
-  for (int k = 0; k < 50001; ++k) planes.push_back(plane(135 + (k % 21 - 10) * 0.5, 50 + (k / 21 % 21 - 10) * 0.5));
+  for (int k = 0; k < 50001; ++k)
+    planes.push_back(plane(135 + (k % 21 - 10) * 0.5, 50 + (k / 21 % 21 - 10) * 0.5));
   write_file(dir / "r.txt", results_text("cluster", planes));
   ASSERT_EQ(run(dir, {(dir / "r.txt").string()}).status, 0);
   ASSERT_EQ(render(dir, dir / "r.svg", dir / "r.png"), 0);
@@ -197,7 +211,9 @@ TEST(Rendering, ContoursShowTheCluster) {
   expect_colour(image.at(f.cx - 0.5 * f.r, f.cy + 0.5 * f.r, 10), {255, 255, 255}, "far");
 }
 #else
-TEST(Rendering, NeedsLibpng) { GTEST_SKIP() << "libpng headers not found at build time; pictures not rendered"; }
+TEST(Rendering, NeedsLibpng) {
+  GTEST_SKIP() << "libpng headers not found at build time; pictures not rendered";
+}
 #endif
 
 }  // namespace

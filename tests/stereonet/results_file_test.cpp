@@ -18,8 +18,8 @@ using kvx_test::write_file;
 
 TEST(ResultsFile, ReadsTitleAndRecords) {
   TempDir dir;
-  write_file(dir / "r.txt", results_text("Quarry north wall", {plane(283.5, 50.8), rejected(),
-                                                              plane(0.0, 90.0)}));
+  write_file(dir / "r.txt",
+             results_text("Quarry north wall", {plane(283.5, 50.8), rejected(), plane(0.0, 90.0)}));
   ResultsFile file((dir / "r.txt").string());
   EXPECT_EQ(file.title(), "Quarry north wall");
   ResultRecord r;
@@ -73,11 +73,14 @@ TEST(ResultsFile, FaultsNameFileAndLine) {
       {"", ":0: empty file"},
       {"16 'E' 50 'N'\n", ":1: not a results file"},
       {"'t'\tinput file = x\n", ":1: the column-name line is missing"},
-      {"'t'\tinput file = x\n'dipa1' 'dipdir1' 'dipa2' 'dipdir2'\n", ":2: not the column-name line"},
+      {"'t'\tinput file = x\n'dipa1' 'dipdir1' 'dipa2' 'dipdir2'\n",
+       ":2: not the column-name line"},
       {header + "  16.0 'E' 50.0 'N' 283.5 50.8\n", ":3: not a result line: 1 tab-separated"},
       {header + "  16.0\t'E'\t  50.0\t'N'\t 283.5\t      \t \n", ":3: the dip column (6th) is not"},
-      {header + "  16.0\t'E'\t  50.0\t'N'\t  abc\t  50.8\t \n", ":3: the strike column (5th) is not"},
-      {header + "  16.0\t'E'\t  50.0\t'N'\t  10.0\t  91.0\t \n", ":3: the dip column (6th) is outside"},
+      {header + "  16.0\t'E'\t  50.0\t'N'\t  abc\t  50.8\t \n",
+       ":3: the strike column (5th) is not"},
+      {header + "  16.0\t'E'\t  50.0\t'N'\t  10.0\t  91.0\t \n",
+       ":3: the dip column (6th) is outside"},
       {header + results_text("t", {plane(10, 10)}).substr(header.size()) + "  1\t2\t3\n",
        ":4: not a result line: 3"},
       {header + std::string(3 << 20, 'x'), ":3: a line longer than 1 MiB"},
@@ -100,7 +103,8 @@ TEST(ResultsFile, FaultsNameFileAndLine) {
 
 TEST(ResultsFile, ValuesKorvandelixCouldNotComputeAreSkipped) {
   TempDir dir;
-  write_file(dir / "r.txt", results_text("t", {}) + "  16.0\t'E'\t  50.0\t'N'\t   NaN\t   NaN\t \n");
+  write_file(dir / "r.txt",
+             results_text("t", {}) + "  16.0\t'E'\t  50.0\t'N'\t   NaN\t   NaN\t \n");
   ResultsFile file((dir / "r.txt").string());
   ResultRecord r;
   ASSERT_TRUE(file.next(r));

@@ -44,7 +44,7 @@ TEST(Statistics, TwoPolesWorkedByHand) {
   EXPECT_NEAR(s.eigenvalues[0], c10 * c10, 1e-12);
   EXPECT_NEAR(s.eigenvalues[1], s10 * s10, 1e-12);
   EXPECT_NEAR(s.eigenvalues[2], 0.0, 1e-12);
-  EXPECT_NEAR(s.mean_pole.d, 1.0, 1e-12);  // the horizontal plane
+  EXPECT_NEAR(s.mean_pole.d, 1.0, 1e-12);               // the horizontal plane
   EXPECT_NEAR(std::fabs(s.girdle_pole.e), 1.0, 1e-12);  // girdle: the N-S vertical plane
   // R = 2 cos 10; k = (n - 1) / (n - R); alpha95 from
   // cos a = 1 - (n - R) / R * (20^(1 / (n - 1)) - 1).

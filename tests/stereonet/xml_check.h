@@ -18,7 +18,7 @@ struct XmlElement {
   std::map<std::string, std::string> attributes;  // values with references resolved
   std::string text;                               // direct text content
   int depth = 0;
-  std::string parent_class;                       // class of the parent element
+  std::string parent_class;  // class of the parent element
 };
 
 struct XmlCheck {
@@ -38,8 +38,11 @@ inline XmlCheck check_xml(std::string_view doc) {
   // UTF-8 first.
   for (std::size_t k = 0; k < doc.size();) {
     const unsigned char c = static_cast<unsigned char>(doc[k]);
-    std::size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3
-                    : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    std::size_t len = c < 0x80                   ? 1
+                      : (c >= 0xC2 && c <= 0xDF) ? 2
+                      : (c >= 0xE0 && c <= 0xEF) ? 3
+                      : (c >= 0xF0 && c <= 0xF4) ? 4
+                                                 : 0;
     if (len == 0 || k + len > doc.size()) {
       i = k;
       return fail("not UTF-8");
@@ -71,18 +74,25 @@ inline XmlCheck check_xml(std::string_view doc) {
       const std::size_t semi = raw.find(';', k);
       if (semi == std::string_view::npos) return false;
       const std::string_view ref = raw.substr(k + 1, semi - k - 1);
-      if (ref == "amp") out += '&';
-      else if (ref == "lt") out += '<';
-      else if (ref == "gt") out += '>';
-      else if (ref == "quot") out += '"';
-      else if (ref == "apos") out += '\'';
+      if (ref == "amp")
+        out += '&';
+      else if (ref == "lt")
+        out += '<';
+      else if (ref == "gt")
+        out += '>';
+      else if (ref == "quot")
+        out += '"';
+      else if (ref == "apos")
+        out += '\'';
       else if (ref.size() > 1 && ref[0] == '#') {
         for (std::size_t m = 1; m < ref.size(); ++m) {
           if (!std::isdigit(static_cast<unsigned char>(ref[m]))) return false;
         }
         const unsigned long code = std::stoul(std::string(ref.substr(1)));
-        if (code < 0x80) out += static_cast<char>(code);
-        else out += '?';
+        if (code < 0x80)
+          out += static_cast<char>(code);
+        else
+          out += '?';
       } else {
         return false;
       }
@@ -105,7 +115,8 @@ inline XmlCheck check_xml(std::string_view doc) {
       std::string text;
       if (!resolve(raw, text)) return fail("bad text");
       if (open.empty()) {
-        if (raw.find_first_not_of(" \t\r\n") != std::string_view::npos) return fail("text outside the root");
+        if (raw.find_first_not_of(" \t\r\n") != std::string_view::npos)
+          return fail("text outside the root");
       } else {
         result.elements[open.back()].text += text;
       }
@@ -125,7 +136,8 @@ inline XmlCheck check_xml(std::string_view doc) {
       const std::string name(doc.substr(i + 2, k - i - 2));
       while (k < doc.size() && std::isspace(static_cast<unsigned char>(doc[k]))) ++k;
       if (k >= doc.size() || doc[k] != '>') return fail("bad end tag");
-      if (open.empty() || result.elements[open.back()].name != name) return fail("mismatched </" + name + ">");
+      if (open.empty() || result.elements[open.back()].name != name)
+        return fail("mismatched </" + name + ">");
       open.pop_back();
       i = k + 1;
       continue;
@@ -170,7 +182,8 @@ inline XmlCheck check_xml(std::string_view doc) {
       if (close == std::string_view::npos) return fail("unclosed attribute");
       std::string value;
       if (!resolve(doc.substr(k + 1, close - k - 1), value)) return fail("bad attribute value");
-      if (!element.attributes.emplace(attr, value).second) return fail("repeated attribute " + attr);
+      if (!element.attributes.emplace(attr, value).second)
+        return fail("repeated attribute " + attr);
       k = close + 1;
     }
     root_seen = true;

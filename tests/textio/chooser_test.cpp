@@ -1,20 +1,17 @@
-#include "textio/file_chooser.h"
-
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <pwd.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "support/files.h"
-
+#include "textio/file_chooser.h"
 #include "textio/units.h"
 
 namespace kvx {
@@ -23,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kChosenUnit = 25;
-
 
 std::string prompt(const std::string& suggested) {
   return " File name [" + suggested + "] (Return keeps it, - asks again):\n";
@@ -163,7 +159,7 @@ TEST_F(ChooserTest, ExistingFileToSaveIsReplacedOnlyOnYes) {
     bool replaced;
   };
   const std::vector<Case> cases = {
-      {"\n", false}, {"n\n", false}, {"no\n", false}, {"yeah\n", false},
+      {"\n", false}, {"n\n", false},  {"no\n", false}, {"yeah\n", false},
       {"y\n", true}, {" Y \n", true}, {"yes\n", true}, {"YES", true},
   };
   for (const auto& c : cases) {

@@ -65,23 +65,46 @@ void expect_same(const std::string& line, int& reported) {
     const Values general = read(line, letters, false);
     if (fast == general) continue;
     if (reported++ < 20) {
-      ADD_FAILURE() << (letters ? "letters" : "numbers") << " [" << line << "]\n  unit: "
-                    << show(fast) << "\n  text: " << show(general);
+      ADD_FAILURE() << (letters ? "letters" : "numbers") << " [" << line
+                    << "]\n  unit: " << show(fast) << "\n  text: " << show(general);
     }
   }
 }
 
 TEST(FreeformPlainLine, SameAsTheGeneralReader) {
   const std::vector<std::string> lines = {
-      "19.2 59.9 36.9 109.5", "16.0 'E'  50 'N'", "-.5 3. 0 7", "  1\t2   3 4   ",
-      "1 2 3 4 5 6", "1 2 3", "", "16,180,,200", "2*45 0 90", "1e3 2 3 4", "1 2 3 4*",
-      "16 'E'x 50 'N'", "16 'it''s' 50 'N'", "16 '' 50 \"N\"", "30 /", "1 2 3 4 /",
-      "- 1 2 3", ". 1 2 3", "+.5 -0 -0.0 0.", "1.2.3 4 5 6", "16 E 50 N",
-      "0.0000000000000000000000001 1 2 3", "12345678901234567890 1 2 3",
-      "9007199254740993 1 2 3", "16 'E 50 'N'", "nan inf -inf 1", "1 'toolong' 2 'ab'",
+      "19.2 59.9 36.9 109.5",
+      "16.0 'E'  50 'N'",
+      "-.5 3. 0 7",
+      "  1\t2   3 4   ",
+      "1 2 3 4 5 6",
+      "1 2 3",
+      "",
+      "16,180,,200",
+      "2*45 0 90",
+      "1e3 2 3 4",
+      "1 2 3 4*",
+      "16 'E'x 50 'N'",
+      "16 'it''s' 50 'N'",
+      "16 '' 50 \"N\"",
+      "30 /",
+      "1 2 3 4 /",
+      "- 1 2 3",
+      ". 1 2 3",
+      "+.5 -0 -0.0 0.",
+      "1.2.3 4 5 6",
+      "16 E 50 N",
+      "0.0000000000000000000000001 1 2 3",
+      "12345678901234567890 1 2 3",
+      "9007199254740993 1 2 3",
+      "16 'E 50 'N'",
+      "nan inf -inf 1",
+      "1 'toolong' 2 'ab'",
       // The plain reader stops its scans at a NUL: one inside the line is
       // part of a token, as for the general reader.
-      std::string("1 2 3 4\0x", 9), std::string("1 2\0 3 4", 9), std::string("1 2 3 \0", 8),
+      std::string("1 2 3 4\0x", 9),
+      std::string("1 2\0 3 4", 9),
+      std::string("1 2 3 \0", 8),
       std::string("16 'E\0' 50 'N'", 15),
   };
   int reported = 0;
@@ -90,9 +113,9 @@ TEST(FreeformPlainLine, SameAsTheGeneralReader) {
 }
 
 TEST(FreeformPlainLine, RandomLines) {
-  const char* pieces[] = {"0",  "1",  "5",  "9",  ".",  "-",  "+",  " ",  " ",  " ",
-                          ",",  "/",  "*",  "e",  "d",  "'",  "''", "\"", "E",
-                          "N",  "12", "3.", ".7", "45.5", "'S'", "'A'", "00", "x"};
+  const char* pieces[] = {"0",  "1",  "5",  "9",    ".",   "-",   "+",  " ",  " ", " ",
+                          ",",  "/",  "*",  "e",    "d",   "'",   "''", "\"", "E", "N",
+                          "12", "3.", ".7", "45.5", "'S'", "'A'", "00", "x"};
   const std::string nul(1, '\0');
   std::mt19937 random(20250411);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);

@@ -61,9 +61,9 @@ TEST(FreeformReal, TokensAndTheirValues) {
       {"2D-1", 0.2f},
       {"1.5-3", 0x1.89374cp-10f},  // sign alone starts the exponent: 1.5e-3
       {"1.5+2", 150.0f},
-      {"1.5-", 1.5f},    // exponent without digits is 0
+      {"1.5-", 1.5f},  // exponent without digits is 0
       {"7e", 7.0f},
-      {"7q9", 7.0f},     // exponent after Q is not applied
+      {"7q9", 7.0f},  // exponent after Q is not applied
       {"1.5Q-3", 1.5f},
       {".", 0.0f},
       {"E", 0.0f},
@@ -77,14 +77,14 @@ TEST(FreeformReal, TokensAndTheirValues) {
       {"1.0000000596046447753906258", 1.0f},
       {"1e-45", 0x1p-149f},
       {"3.4028235e38", 0x1.fffffep+127f},
-      {"1e39", kInf},    // beyond single precision
+      {"1e39", kInf},  // beyond single precision
       {"-1e39", -kInf},
-      {"1e400", kInf},   // beyond double precision
+      {"1e400", kInf},  // beyond double precision
       {"-1e400", -kInf},
       {"1e-400", 0.0f},
       {"-1e-400", -0.0f},
       {"1e99999999999999999999", kInf},
-      {"North", kNaN},   // special words: rest not examined
+      {"North", kNaN},  // special words: rest not examined
       {"n", kNaN},
       {"-nonsense", -kNaN},
       {"Inf", kInf},
@@ -97,12 +97,12 @@ TEST(FreeformReal, TokensAndTheirValues) {
       {"1-5-3", std::nullopt},
       {"1e5.0", std::nullopt},
       {"1.5-3.", std::nullopt},
-      {"--1", -0.0f},   // a sign alone starts the exponent, even of no digits
+      {"--1", -0.0f},  // a sign alone starts the exponent, even of no digits
       {"+++1", std::nullopt},
       {"12a", std::nullopt},
       {"0x10", std::nullopt},
       {"1**2", std::nullopt},  // 1* is a repeat count, *2 the value
-      {"'5'", std::nullopt},    // quotes are not special for a number
+      {"'5'", std::nullopt},   // quotes are not special for a number
       {"\"5\"", std::nullopt},
       {"East", std::nullopt},
   };
@@ -126,10 +126,8 @@ TEST(FreeformReal, VeryLongMantissas) {
     std::string token;
     float value;
   } cases[] = {
-      {"1" + zeros, kInf},
-      {"-1" + zeros, -kInf},
-      {"0." + zeros + "1", 0.0f},
-      {"0." + zeros.substr(1) + "1e400", 1.0f},
+      {"1" + zeros, kInf},           {"-1" + zeros, -kInf},
+      {"0." + zeros + "1", 0.0f},    {"0." + zeros.substr(1) + "1e400", 1.0f},
       {"1" + zeros + "e-400", 1.0f},
   };
   for (const auto& c : cases) {
@@ -218,9 +216,9 @@ TEST(FreeformInteger, PromptAnswers) {
       {fit("12", 20), kOk, 12},
       {fit("  12", 20), kOk, 12},
       {fit("xyz", 20), kBad, -99},
-      {fit(",", 20), kOk, -99},     // null value
-      {fit("/", 20), kOk, -99},     // slash
-      {fit("3 4", 20), kOk, 3},     // the rest is lost
+      {fit(",", 20), kOk, -99},  // null value
+      {fit("/", 20), kOk, -99},  // slash
+      {fit("3 4", 20), kOk, 3},  // the rest is lost
       {fit("", 20), IoStatus::failed(ioerr::past_end_of_file), -99},
   };
   for (const auto& c : cases) {
@@ -286,12 +284,8 @@ TEST(FreeformRecord, FourRealsFromOneLine) {
 // A record in the alphanumerical format: real, character, real, character.
 TEST(FreeformRecord, AlphanumericalRecords) {
   const char* const lines[] = {
-      "16 'E' 50 'N'",
-      "16,E,50,N",
-      "16 East 50 North",
-      "16 \"E\" 50 \"N\"",
-      "16,'E',50,'N'",
-      "16 'E'  ,  50 'N' 'S'",
+      "16 'E' 50 'N'",     "16,E,50,N",     "16 East 50 North",
+      "16 \"E\" 50 \"N\"", "16,'E',50,'N'", "16 'E'  ,  50 'N' 'S'",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);
@@ -449,21 +443,21 @@ TEST_F(FreeformUnit, EachStatementStartsOnANewLine) {
                        "1 2\n3 4 5\n"        // 5 is lost
                        "9 x\n"               // an error: the rest of the line is lost
                        "6 7 8 9\n"
-                       "5 5\n");             // cut short by the end of the file
+                       "5 5\n");  // cut short by the end of the file
   std::array<float, 4> v{};
   const float u = kUnset;
   const struct {
     IoStatus status;
     std::array<float, 4> values;
   } expected[] = {
-      {kOk, {16, 180, 0, 200}}, {kOk, {1, u, u, u}},  {kOk, {1, 2, 3, 4}},
-      {kBad, {9, u, u, u}},     {kOk, {6, 7, 8, 9}},  {kEnd, {5, 5, u, u}},
-      {kEnd, {u, u, u, u}},
+      {kOk, {16, 180, 0, 200}}, {kOk, {1, u, u, u}},  {kOk, {1, 2, 3, 4}},  {kBad, {9, u, u, u}},
+      {kOk, {6, 7, 8, 9}},      {kEnd, {5, 5, u, u}}, {kEnd, {u, u, u, u}},
   };
   for (std::size_t k = 0; k < std::size(expected); ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(read4(v), expected[k].status);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_SAME_FLOAT(v[i], expected[k].values[i]) << "item " << i;
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_SAME_FLOAT(v[i], expected[k].values[i]) << "item " << i;
   }
 }
 
@@ -526,8 +520,7 @@ TEST_F(FreeformUnit, InputFileWithHeader) {
   EXPECT_SAME_FLOAT(dip2, 35.0f);
   EXPECT_EQ(read_free(kUnit, {dip1, dir1, dip2, dir2}, kBoth), kEnd);
   // A header read has no end-of-file branch.
-  EXPECT_EQ(read_free(kUnit, {title}, err_branch),
-            IoStatus::failed(ioerr::past_end_of_file));
+  EXPECT_EQ(read_free(kUnit, {title}, err_branch), IoStatus::failed(ioerr::past_end_of_file));
 }
 
 TEST_F(FreeformUnit, FailureOfTheUnitIsPassedOn) {

@@ -3,14 +3,14 @@
 #include "textio/interrupt.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
+#include <unistd.h>
 
 #include "support/files.h"
 #include "textio/units.h"
@@ -27,9 +27,7 @@ class Interrupt : public ::testing::Test {
     dir_ = scratch_.path();
     kvx::reset_unit_table();
   }
-  void TearDown() override {
-    kvx::reset_unit_table();
-  }
+  void TearDown() override { kvx::reset_unit_table(); }
   kvx_test::ScratchDir scratch_{"kvx-interrupt"};
   fs::path dir_;
 };

@@ -1,10 +1,9 @@
 // Output statements allocate no memory once their buffers have grown.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "allocation_counter.h"
 #include "textio/layout.h"
@@ -17,8 +16,19 @@ TEST(LayoutAllocation, NoneInSteadyState) {
   static const Layout kResult{"(6(f6.1,a1),a)"};
   static const Layout kVersion{"(f4.1)"};
   static const Layout kSmall{"(1x,es10.3,1x,f12.9)"};
-  const Item result[] = {16.0f, "\t", 180.0f, "\t", 0.0f,  "\t", 20.0f,
-                         "\t",  20.0f, "\t", 40.0f, "\t", "output strike = input strike + 180"};
+  const Item result[] = {16.0f,
+                         "\t",
+                         180.0f,
+                         "\t",
+                         0.0f,
+                         "\t",
+                         20.0f,
+                         "\t",
+                         20.0f,
+                         "\t",
+                         40.0f,
+                         "\t",
+                         "output strike = input strike + 180"};
   const Item small[] = {1e-40f, 0x1.555556p-2f};
   std::string out;
   FixedText four(4);

@@ -125,11 +125,10 @@ struct Form {
 };
 
 TEST(LayoutExhaustive, DISABLED_RealsAgainstExactExpansion) {
-  const Form forms[] = {{"(f6.1)", true, 6, 1},     {"(f4.1)", true, 4, 1},
-                        {"(f12.5)", true, 12, 5},   {"(f16.9)", true, 16, 9},
-                        {"(f50.10)", true, 50, 10}, {"(es10.3)", false, 10, 3},
-                        {"(es14.7)", false, 14, 7}, {"(es18.10)", false, 18, 10},
-                        {"(es8.0)", false, 8, 0}};
+  const Form forms[] = {
+      {"(f6.1)", true, 6, 1},     {"(f4.1)", true, 4, 1},       {"(f12.5)", true, 12, 5},
+      {"(f16.9)", true, 16, 9},   {"(f50.10)", true, 50, 10},   {"(es10.3)", false, 10, 3},
+      {"(es14.7)", false, 14, 7}, {"(es18.10)", false, 18, 10}, {"(es8.0)", false, 8, 0}};
   std::vector<Layout> layouts;
   for (const Form& f : forms) layouts.push_back(std::move(*parse_layout(f.layout).layout));
   const char* step_text = std::getenv("KVX_FLOAT_STEP");
@@ -146,8 +145,8 @@ TEST(LayoutExhaustive, DISABLED_RealsAgainstExactExpansion) {
           (f.fixed ? expected_fixed(v, f.w, f.d) : expected_scientific(v, f.w, f.d)) + "\n";
       if (out != want) {
         ++failures;
-        ADD_FAILURE() << f.layout << " " << std::hexfloat << v << ": got [" << out
-                      << "] want [" << want << "]";
+        ADD_FAILURE() << f.layout << " " << std::hexfloat << v << ": got [" << out << "] want ["
+                      << want << "]";
       }
     }
     ++checked;
@@ -158,7 +157,8 @@ TEST(LayoutExhaustive, DISABLED_RealsAgainstExactExpansion) {
     check(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
   // Short binary fractions, whose expansions end early: the halfway cases.
   for (int k = -200000; k <= 200000; ++k)
-    for (float unit : {0.5f, 0.25f, 0.125f, 0x1p-10f, 0x1p-20f}) check(static_cast<float>(k) * unit);
+    for (float unit : {0.5f, 0.25f, 0.125f, 0x1p-10f, 0x1p-20f})
+      check(static_cast<float>(k) * unit);
   std::printf("checked %llu values in %zu forms\n", static_cast<unsigned long long>(checked),
               layouts.size());
 }

@@ -20,8 +20,8 @@
 namespace kvx {
 namespace {
 
-using layout_detail::FixedPath;
 using layout_detail::fixed_field;
+using layout_detail::FixedPath;
 
 struct Form {
   int w, d;
@@ -30,8 +30,7 @@ struct Form {
 // Every width of the short path (f1.1 to f8.1: the program writes f6.1,
 // f7.1 and f4.1), with fields too narrow for a sign or a leading zero, and
 // the first width beyond it.
-constexpr Form kForms[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1},
-                           {6, 1}, {7, 1}, {8, 1}, {9, 1}};
+constexpr Form kForms[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}};
 
 // Compares the two paths for v in every form; counts the differences and
 // reports the first few.
@@ -43,8 +42,8 @@ int compare(float v, int& reported) {
     if (fast == general) continue;
     ++differences;
     if (reported++ < 20) {
-      ADD_FAILURE() << "f" << f.w << "." << f.d << " " << std::hexfloat << v << ": short ["
-                    << fast << "] general [" << general << "]";
+      ADD_FAILURE() << "f" << f.w << "." << f.d << " " << std::hexfloat << v << ": short [" << fast
+                    << "] general [" << general << "]";
     }
   }
   return differences;
@@ -88,9 +87,8 @@ TEST(LayoutFixedPaths, AgreeWhereRoundingAndPathsChange) {
       differences += compare(v, reported) + compare(-v, reported);
   }
   // Zeros, the smallest and largest values, infinities, not-a-numbers.
-  for (float v : {0.0f, std::numeric_limits<float>::denorm_min(),
-                  std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
-                  std::numeric_limits<float>::infinity(),
+  for (float v : {0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
+                  std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
                   std::numeric_limits<float>::quiet_NaN(), 0.05f, 0.04999999f, 0.95f})
     differences += compare(v, reported) + compare(-v, reported);
   EXPECT_EQ(differences, 0);
@@ -104,13 +102,13 @@ TEST(LayoutFixedPaths, KnownTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {30.0f, 6, 1, "  30.0"},  {5.25f, 6, 1, "   5.3"},  {-45.04f, 6, 1, " -45.0"},
-      {359.96f, 6, 1, " 360.0"}, {0.5f, 6, 1, "   0.5"},  {-0.5f, 6, 1, "  -0.5"},
-      {-0.04f, 6, 1, "   0.0"}, {-0.0f, 6, 1, "  -0.0"},  {0.0f, 6, 1, "   0.0"},
-      {99.94f, 4, 1, "99.9"},    {99.96f, 4, 1, "****"},   {-9.94f, 4, 1, "-9.9"},
-      {0.25f, 4, 1, " 0.3"},     {2.45f, 4, 1, " 2.5"},    {-0.5f, 3, 1, "-.5"},
-      {0.5f, 2, 1, ".5"},        {-0.5f, 2, 1, "**"},      {9999.9f, 6, 1, "9999.9"},
-      {-999.9f, 6, 1, "-999.9"}, {-1000.0f, 6, 1, "******"}, {2.5f, 5, 0, "   3."},
+      {30.0f, 6, 1, "  30.0"},    {5.25f, 6, 1, "   5.3"},    {-45.04f, 6, 1, " -45.0"},
+      {359.96f, 6, 1, " 360.0"},  {0.5f, 6, 1, "   0.5"},     {-0.5f, 6, 1, "  -0.5"},
+      {-0.04f, 6, 1, "   0.0"},   {-0.0f, 6, 1, "  -0.0"},    {0.0f, 6, 1, "   0.0"},
+      {99.94f, 4, 1, "99.9"},     {99.96f, 4, 1, "****"},     {-9.94f, 4, 1, "-9.9"},
+      {0.25f, 4, 1, " 0.3"},      {2.45f, 4, 1, " 2.5"},      {-0.5f, 3, 1, "-.5"},
+      {0.5f, 2, 1, ".5"},         {-0.5f, 2, 1, "**"},        {9999.9f, 6, 1, "9999.9"},
+      {-999.9f, 6, 1, "-999.9"},  {-1000.0f, 6, 1, "******"}, {2.5f, 5, 0, "   3."},
       {0.001f, 8, 4, "  0.0010"},
   };
   for (const Case& c : cases) {
@@ -121,7 +119,8 @@ TEST(LayoutFixedPaths, KnownTexts) {
 
 TEST(LayoutFixedPaths, DISABLED_AgreeOnEveryFloatBelow1e8) {
   const char* step_text = std::getenv("KVX_FLOAT_STEP");
-  const auto step = static_cast<std::uint32_t>(step_text ? std::strtoul(step_text, nullptr, 10) : 1);
+  const auto step =
+      static_cast<std::uint32_t>(step_text ? std::strtoul(step_text, nullptr, 10) : 1);
   int reported = 0;
   EXPECT_EQ(walk(1e8f, step == 0 ? 1 : step, reported), 0);
 }

@@ -10,7 +10,7 @@
 namespace kvx {
 
 void PrintTo(const IoStatus& s, std::ostream* os) {
-  *os << (s.ok() ? "ok" : s.is_end() ? "end of file" : "error ") ;
+  *os << (s.ok() ? "ok" : s.is_end() ? "end of file" : "error ");
   if (s.is_error()) *os << s.number;
 }
 
@@ -35,8 +35,9 @@ TEST_F(LayoutStatement, WritesEveryLineToTheUnit) {
 TEST_F(LayoutStatement, RunTimeLayout) {
   connect_unit_to_capture(kIoUnit);
   const ParsedLayout good = parse_layout("(1x,a9,i 1,a1,i 1a1)");
-  EXPECT_EQ(write_layout(kIoUnit, good, {Item("inside  ["), Item(0), Item(","), Item(3), Item("]")}),
-            IoStatus::success());
+  EXPECT_EQ(
+      write_layout(kIoUnit, good, {Item("inside  ["), Item(0), Item(","), Item(3), Item("]")}),
+      IoStatus::success());
   EXPECT_EQ(take_captured(kIoUnit), " inside  [0,3]\n");
 
   // A layout that cannot be parsed fails the statement with its number.
@@ -72,8 +73,8 @@ TEST_F(LayoutStatement, StopsAtTheFirstFailedLine) {
   g_write_count = 0;
   treat_stream_as_terminal(screen_unit, true);  // one write per line
   system_calls().write = failing_write;
-  const IoStatus status = write_layout(screen_unit, kLine, {Item("a"), Item("b"), Item("c")},
-                                       err_branch);
+  const IoStatus status =
+      write_layout(screen_unit, kLine, {Item("a"), Item("b"), Item("c")}, err_branch);
   reset_system_calls();
   EXPECT_EQ(status, IoStatus::failed(ENOSPC));
   EXPECT_EQ(g_write_count, 1);
@@ -147,7 +148,8 @@ TEST_F(LayoutStatement, ReadNeedsAnADescriptor) {
   static const Layout kNumber{"(i3)"};
   connect_unit_to_text(kIoUnit, "123\n");
   FixedText field(3, "old");
-  EXPECT_EQ(read_layout(kIoUnit, kNumber, field, err_branch), IoStatus::failed(ioerr::format_error));
+  EXPECT_EQ(read_layout(kIoUnit, kNumber, field, err_branch),
+            IoStatus::failed(ioerr::format_error));
   EXPECT_EQ(field.view(), "old");
 }
 

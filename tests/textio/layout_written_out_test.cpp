@@ -59,8 +59,7 @@ TEST(LayoutWrittenOut, WritesTheLinesOfTheLayoutWalkedAsItStands) {
       // Room: short fields are written without a check of the room, which
       // the walk makes sure of for each line. Long texts, long literals and
       // far skips before them must still find their room.
-      {"(a,'x',f6.1,a1)", {long_text, 1.5f, "\t"},
-       std::string(1000, 'y') + "x   1.5\t\n"},
+      {"(a,'x',f6.1,a1)", {long_text, 1.5f, "\t"}, std::string(1000, 'y') + "x   1.5\t\n"},
       {"(300x,2(1x,'ab'))", {}, std::string(300, ' ') + " ab ab\n"},
       {"(a,300x,2(1x,a1))", {"p", "q", "r", "s"}, "p" + std::string(300, ' ') + " q r\n s\n"},
       {"(a,200x,200x,f6.1)", {"p", 2.0f}, "p" + std::string(400, ' ') + "   2.0\n"},
@@ -69,9 +68,11 @@ TEST(LayoutWrittenOut, WritesTheLinesOfTheLayoutWalkedAsItStands) {
       // wrong kind, and never across the reversion point.
       {"(2(f6.1,a1))", {1.0f, "|", 2.0f}, "   1.0|   2.0\n"},
       {"(2(f6.1,a1))", {1.0f, 5, -2.0f, ""}, "   1.0*  -2.0 \n"},
-      {"(f6.1,2(a1,f6.1))", {1.0f, "|", 2.0f, "|", 3.0f, "|", 4.0f},
+      {"(f6.1,2(a1,f6.1))",
+       {1.0f, "|", 2.0f, "|", 3.0f, "|", 4.0f},
        "   1.0|   2.0|   3.0\n|   4.0\n"},
-      {"(2('" + std::string(40, '=') + "',a1))", {"<", ">"},
+      {"(2('" + std::string(40, '=') + "',a1))",
+       {"<", ">"},
        std::string(40, '=') + "<" + std::string(40, '=') + ">\n"},
   };
   for (const WrittenOutCase& c : cases) {
@@ -85,9 +86,10 @@ TEST(LayoutWrittenOut, WritesTheLinesOfTheLayoutWalkedAsItStands) {
 // line (skips short and far, literals short and long, groups, the data
 // descriptors of the program) with random items, some of the wrong kind.
 TEST(LayoutWrittenOut, FastFormsWriteWhatTheGeneralFormsWrite) {
-  const char* pieces[] = {"f6.1", "f7.1", "f4.1", "f9.3", "a1",   "a1",  "a",
-                          "a3",   "i3",   "1x",   "2x",   "300x", "'-'", "''''",
-                          "'0123456789abcdefghij'", "es10.3", "l2"};
+  const char* pieces[] = {"f6.1",   "f7.1", "f4.1", "f9.3", "a1",
+                          "a1",     "a",    "a3",   "i3",   "1x",
+                          "2x",     "300x", "'-'",  "''''", "'0123456789abcdefghij'",
+                          "es10.3", "l2"};
   std::mt19937 random(20251216);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> count(1, 8), kind(0, 5), reps(1, 3);
@@ -112,10 +114,17 @@ TEST(LayoutWrittenOut, FastFormsWriteWhatTheGeneralFormsWrite) {
     std::vector<Item> items;
     for (int k = count(random) + count(random); k > 0; --k) {
       switch (kind(random)) {
-        case 0: items.emplace_back(value(random)); break;
-        case 1: items.emplace_back(std::string_view(texts[static_cast<std::size_t>(k) % 5])); break;
-        case 2: items.emplace_back(k * 7 - 20); break;
-        default: items.emplace_back(std::string_view(k % 3 == 0 ? "\t" : "N"));
+        case 0:
+          items.emplace_back(value(random));
+          break;
+        case 1:
+          items.emplace_back(std::string_view(texts[static_cast<std::size_t>(k) % 5]));
+          break;
+        case 2:
+          items.emplace_back(k * 7 - 20);
+          break;
+        default:
+          items.emplace_back(std::string_view(k % 3 == 0 ? "\t" : "N"));
       }
     }
     std::string fast;

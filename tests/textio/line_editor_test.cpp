@@ -2,13 +2,13 @@
 #include "textio/line_editor.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdlib.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "support/files.h"
@@ -36,9 +36,7 @@ class PathCompletions : public ::testing::Test {
     fs::create_symlink(root_ / "work" / "data", root_ / "work" / "link_to_data");
     fs::current_path(root_ / "work");
   }
-  void TearDown() override {
-    fs::current_path(saved_cwd_);
-  }
+  void TearDown() override { fs::current_path(saved_cwd_); }
   std::string home() const { return (root_ / "home").string(); }
 
   kvx_test::ScratchDir scratch_{"kvx-complete"};
@@ -53,14 +51,15 @@ TEST_F(PathCompletions, CompletesNamesInTheCurrentFolder) {
   } cases[] = {
       {"korvan_d", {"korvan_data_set_one.txt", "korvan_data_set_two.txt"}},
       {"korvan_data_set_o", {"korvan_data_set_one.txt"}},
-      {"da", {"data/", "dates.txt"}},            // a folder gets its slash
-      {"link", {"link_to_data/"}},               // a link to a folder too
-      {"with", {"with blank.txt"}},              // blanks in names are kept
-      {"  dat", {"data/", "dates.txt"}},         // leading blanks dropped
-      {"zz", {}},                                // nothing matches
-      {"", {"dates.txt", "data/", "korvan_data_set_one.txt", "korvan_data_set_two.txt",
-            "link_to_data/", "with blank.txt"}},  // all but hidden names
-      {".h", {".hidden"}},                        // hidden names when asked for
+      {"da", {"data/", "dates.txt"}},     // a folder gets its slash
+      {"link", {"link_to_data/"}},        // a link to a folder too
+      {"with", {"with blank.txt"}},       // blanks in names are kept
+      {"  dat", {"data/", "dates.txt"}},  // leading blanks dropped
+      {"zz", {}},                         // nothing matches
+      {"",
+       {"dates.txt", "data/", "korvan_data_set_one.txt", "korvan_data_set_two.txt", "link_to_data/",
+        "with blank.txt"}},  // all but hidden names
+      {".h", {".hidden"}},   // hidden names when asked for
   };
   for (const auto& c : cases) {
     Names expected = c.expected;
@@ -75,8 +74,7 @@ TEST_F(PathCompletions, KeepsTheFolderPartAsTyped) {
   EXPECT_EQ(kvx::path_completions("./data/de", home()), (Names{"./data/deep/"}));
   EXPECT_EQ(kvx::path_completions("../home/no", home()), (Names{"../home/notes.txt"}));
   const std::string absolute = (root_ / "work" / "dat").string();
-  EXPECT_EQ(kvx::path_completions(absolute, home()),
-            (Names{absolute + "a/", absolute + "es.txt"}));
+  EXPECT_EQ(kvx::path_completions(absolute, home()), (Names{absolute + "a/", absolute + "es.txt"}));
   EXPECT_EQ(kvx::path_completions("missing/x", home()), Names{});
   EXPECT_EQ(kvx::path_completions("dates.txt/x", home()), Names{});  // not a folder
 }

@@ -1,12 +1,11 @@
 // The text of the progress line, and how far a file unit has been read.
-#include "textio/progress_line.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "support/files.h"
+#include "textio/progress_line.h"
 #include "textio/units.h"
 
 namespace kvx {
@@ -26,7 +25,7 @@ TEST(ProgressText, GroupsDigitsAndFitsTheTerminal) {
       {999, 0, 1000, 80, " 999 records, 0% of the input file, 1,000 records/s"},
       {1000000, 100, 0, 80, " 1,000,000 records, 100% of the input file, 0 records/s"},
       {50000, -1, 25000, 80, " 50,000 records, 25,000 records/s"},  // size unknown
-      {1234567, 45, 2612345, 30, " 1,234,567 records, 45% of th"},   // never wraps
+      {1234567, 45, 2612345, 30, " 1,234,567 records, 45% of th"},  // never wraps
       {1, 1, 1, 1, ""},
   };
   for (const auto& c : cases) {

@@ -1,21 +1,19 @@
 #include "textio/units.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "support/files.h"
-
 #include "textio/io_status.h"
 
 namespace kvx {
@@ -25,16 +23,13 @@ namespace fs = std::filesystem;
 
 constexpr int kUnit = 25;
 
-
 class UnitsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_unit_table();
     dir_ = scratch_.path().string();
   }
-  void TearDown() override {
-    reset_unit_table();
-  }
+  void TearDown() override { reset_unit_table(); }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
   // All lines of a unit up to its end of file.
@@ -94,7 +89,8 @@ TEST_F(UnitsTest, LinesAcrossBlockBoundariesAndAVeryLongLine) {
   std::string content;
   std::vector<std::string> expected;
   for (int i = 0; i < 20000; ++i) {  // lines of 0..36 characters, ~380 KB
-    expected.push_back(std::string(static_cast<std::size_t>(i % 37), static_cast<char>('a' + i % 26)));
+    expected.push_back(
+        std::string(static_cast<std::size_t>(i % 37), static_cast<char>('a' + i % 26)));
     if (i == 7000) expected.back() = std::string(5u << 20, 'L');  // 5 MB
     content += expected.back();
     content += (i % 3 == 0) ? "\r\n" : "\n";
@@ -269,9 +265,11 @@ TEST_F(UnitsTest, CaptureAndTextSeams) {
   EXPECT_EQ(line, "answer");
 
   reset_unit_table();
-  for (const int unit : {stderr_unit, keyboard_unit, screen_unit}) EXPECT_TRUE(unit_connected(unit));
+  for (const int unit : {stderr_unit, keyboard_unit, screen_unit})
+    EXPECT_TRUE(unit_connected(unit));
   EXPECT_EQ(read_line(screen_unit, line), IoStatus::failed(EBADF)) << "the screen is not read";
-  EXPECT_EQ(write_line(keyboard_unit, "x"), IoStatus::failed(EBADF)) << "the keyboard is not written";
+  EXPECT_EQ(write_line(keyboard_unit, "x"), IoStatus::failed(EBADF))
+      << "the keyboard is not written";
   EXPECT_EQ(write_line(77, "x"), IoStatus::failed(EBADF));
   EXPECT_EQ(read_line(77, line), IoStatus::failed(EBADF));
 }
@@ -470,10 +468,16 @@ TEST_F(UnitsTest, ReadsRetryInterruptionsAndReportErrors) {
   calls = 0;
   system_calls().read = [](int fd, void* buf, std::size_t n) -> ssize_t {
     switch (calls++) {
-      case 0: errno = EINTR; return -1;
-      case 1: return ::read(fd, buf, 2);  // "on"
-      case 2: errno = EIO; return -1;
-      default: return ::read(fd, buf, n);
+      case 0:
+        errno = EINTR;
+        return -1;
+      case 1:
+        return ::read(fd, buf, 2);  // "on"
+      case 2:
+        errno = EIO;
+        return -1;
+      default:
+        return ::read(fd, buf, n);
     }
   };
   std::string line;
