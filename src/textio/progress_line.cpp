@@ -40,9 +40,17 @@ int terminal_width() {
 }
 
 std::string progress_text(std::int64_t records, int percent, std::int64_t per_second, int width) {
-  std::string text = " " + grouped(records) + " records, ";
-  if (percent >= 0) text += std::to_string(percent) + "% of the input file, ";
-  text += grouped(per_second) + " records/s";
+  // Appended piece by piece: GCC 12 at -O3 reports a false overlap in
+  // "text" + std::string.
+  std::string text(1, ' ');
+  text += grouped(records);
+  text += " records, ";
+  if (percent >= 0) {
+    text += std::to_string(percent);
+    text += "% of the input file, ";
+  }
+  text += grouped(per_second);
+  text += " records/s";
   const std::size_t room = width > 1 ? static_cast<std::size_t>(width - 1) : 0;
   if (text.size() > room) text.resize(room);
   return text;
@@ -61,7 +69,8 @@ void erase_progress_line() {
 }
 
 void show_progress_line(std::string_view text) {
-  std::string line = "\r" + std::string(text);
+  std::string line(1, '\r');
+  line += text;
   if (text.size() < shown_extent) line.append(shown_extent - text.size(), ' ');
   shown_extent = std::max(shown_extent, text.size());
   detail::progress_line_on_screen = true;
