@@ -438,6 +438,7 @@ class Picture {
   }
   void style(int bands);
   void net_grid();
+  void circle_with_ticks(const Frame& f, const char* cls, double major, double minor);
   void primitive();
   void plane_curve(double strike, double dip);
   void rose_panel();
@@ -533,13 +534,14 @@ void Picture::net_grid() {
   out_ += "</g>\n";
 }
 
-void Picture::primitive() {
-  const Frame& f = layout_.net;
-  out_ += "<circle class=\"primitive\" cx=\"" + number_text(f.cx) + "\" cy=\"" + number_text(f.cy) +
-          "\" r=\"" + number_text(f.radius) + "\"/>\n";
+// The circle of class cls round the frame, and outward ticks every 10
+// degrees: major long at N, E, S and W, minor long elsewhere.
+void Picture::circle_with_ticks(const Frame& f, const char* cls, double major, double minor) {
+  out_ += std::string("<circle class=\"") + cls + "\" cx=\"" + number_text(f.cx) + "\" cy=\"" +
+          number_text(f.cy) + "\" r=\"" + number_text(f.radius) + "\"/>\n";
   out_ += "<path class=\"tick\" d=\"";
   for (int a = 0; a < 360; a += 10) {
-    const double length = a % 90 == 0 ? 3.0 : 1.8;
+    const double length = a % 90 == 0 ? major : minor;
     const double s = std::sin(radians(a));
     const double c = std::cos(radians(a));
     out_ += 'M';
@@ -548,6 +550,11 @@ void Picture::primitive() {
     append_pair(out_, f.cx + (f.radius + length) * s, f.cy - (f.radius + length) * c);
   }
   out_ += "\"/>\n";
+}
+
+void Picture::primitive() {
+  const Frame& f = layout_.net;
+  circle_with_ticks(f, "primitive", 3.0, 1.8);
   const double gap = f.radius + 4.8;
   const double lift = 4.6 * 0.35;  // half the height of a capital
   out_ += "<g class=\"cardinal\">";
@@ -620,19 +627,7 @@ void Picture::rose_panel() {
       out_ += "\"/>\n";
     }
   }
-  out_ += "<circle class=\"frame\" cx=\"" + number_text(f.cx) + "\" cy=\"" + number_text(f.cy) +
-          "\" r=\"" + number_text(f.radius) + "\"/>\n";
-  out_ += "<path class=\"tick\" d=\"";
-  for (int a = 0; a < 360; a += 10) {
-    const double length = a % 90 == 0 ? 2.4 : 1.4;
-    const double s = std::sin(radians(a));
-    const double c = std::cos(radians(a));
-    out_ += 'M';
-    append_pair(out_, f.cx + f.radius * s, f.cy - f.radius * c);
-    out_ += 'L';
-    append_pair(out_, f.cx + (f.radius + length) * s, f.cy - (f.radius + length) * c);
-  }
-  out_ += "\"/>\n";
+  circle_with_ticks(f, "frame", 2.4, 1.4);
   out_ += "<text class=\"cardinal\" x=\"" + number_text(f.cx) + "\" y=\"" +
           number_text(f.cy - f.radius - 4.0 + 1.6) + "\">N</text>\n";
   out_ += "<text class=\"caption\" x=\"" + number_text(f.cx) + "\" y=\"" +

@@ -47,15 +47,7 @@ class LineBuilder {
   // characters there, for the caller to fill.
   char* room_for(std::size_t n) {
     if (n + keep_ > room_ - len_ || gap_ > room_ - len_ - n - keep_) grow(n);
-    char* p = data_ + len_;
-    if (gap_ != 0) {
-      std::memset(p, ' ', gap_);
-      p += gap_;
-      len_ += gap_;
-      gap_ = 0;
-    }
-    len_ += n;
-    return p;
+    return take(n);
   }
   // The same, blank-filled.
   char* field(std::size_t n) {
