@@ -72,7 +72,8 @@ fi
 
 cxx=$(find_clang)
 cc=${cxx/clang++/clang}
-CC=$cc CXX=$cxx cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVX_FUZZ=ON \
+CC=$cc CXX=$cxx cmake -S . -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVX_FUZZ=ON \
   -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
 # FUZZ_TARGETS names the targets to run (default: every fuzz/*_fuzz.cpp).
 targets=()
