@@ -1,10 +1,6 @@
 #include "textio/io_status.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
-#include <unistd.h>
 
 namespace kvx {
 
