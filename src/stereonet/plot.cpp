@@ -20,6 +20,7 @@
 #include "stereonet/results_file.h"
 #include "stereonet/statistics.h"
 #include "stereonet/svg_text.h"
+#include "textio/write_fully.h"
 
 namespace kvx::stereonet {
 
@@ -302,14 +303,10 @@ class PictureFile {
 
   // Writes and empties text.
   void write(std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail("cannot write");
-      }
-      done += static_cast<std::size_t>(n);
+    const WriteResult w = write_fully(fd_, text);
+    if (!w.ok()) {
+      errno = w.error;
+      fail("cannot write");
     }
     text.clear();
   }
@@ -348,16 +345,6 @@ void append_pair(std::string& out, double x, double y) {
   append_number(out, x);
   out += ' ';
   append_number(out, y);
-}
-
-std::string thousands(std::int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
 }
 
 std::string fixed_text(double value, int decimals) {
@@ -633,7 +620,7 @@ void Picture::rose_panel() {
   out_ += "<text class=\"caption\" x=\"" + number_text(f.cx) + "\" y=\"" +
           number_text(f.cy + f.radius + 7.5) +
           "\" text-anchor=\"middle\">Strikes, 10\xC2\xB0 bins" +
-          (most > 0 ? ", largest petal " + thousands(most) : std::string()) + "</text>\n";
+          (most > 0 ? ", largest petal " + group_digits(most) : std::string()) + "</text>\n";
   out_ += "</g>\n";
 }
 
@@ -721,15 +708,17 @@ void Picture::write(PictureFile& file, const KambDensity& density, PlaneStore& p
     lines.push_back({LegendLine::file, name, static_cast<int>(k + 1)});
     if (!f.title.empty())
       lines.push_back({LegendLine::text, "\xE2\x80\x9C" + f.title + "\xE2\x80\x9D", 0});
-    lines.push_back({LegendLine::text,
-                     thousands(f.planes) + (f.planes == 1 ? " plane" : " planes") +
-                         (f.skipped > 0 ? ", " + thousands(f.skipped) + " skipped" : std::string()),
-                     0});
+    lines.push_back(
+        {LegendLine::text,
+         group_digits(f.planes) + (f.planes == 1 ? " plane" : " planes") +
+             (f.skipped > 0 ? ", " + group_digits(f.skipped) + " skipped" : std::string()),
+         0});
   }
   lines.push_back({LegendLine::gap, "", 0});
   lines.push_back({LegendLine::heading, "Statistics", 0});
   lines.push_back({LegendLine::text,
-                   "Planes plotted: " + thousands(n) + ", skipped: " + thousands(skipped_), 0});
+                   "Planes plotted: " + group_digits(n) + ", skipped: " + group_digits(skipped_),
+                   0});
   if (n > 0) {
     lines.push_back(
         {LegendLine::mean,
@@ -764,13 +753,13 @@ void Picture::write(PictureFile& file, const KambDensity& density, PlaneStore& p
     lines.push_back({LegendLine::gap, "", 0});
     lines.push_back({LegendLine::heading, "Left out", 0});
     if (!draw_planes) {
-      lines.push_back({LegendLine::text,
-                       "Great circles: over " + thousands(kMaxPlanesDrawn) + " planes (--planes)",
-                       0});
+      lines.push_back(
+          {LegendLine::text,
+           "Great circles: over " + group_digits(kMaxPlanesDrawn) + " planes (--planes)", 0});
     }
     if (!draw_poles) {
-      lines.push_back(
-          {LegendLine::text, "Poles: over " + thousands(kMaxPolesDrawn) + " planes (--poles)", 0});
+      lines.push_back({LegendLine::text,
+                       "Poles: over " + group_digits(kMaxPolesDrawn) + " planes (--poles)", 0});
     }
   }
   if (contours) {
@@ -822,7 +811,7 @@ void Picture::write(PictureFile& file, const KambDensity& density, PlaneStore& p
           number_text(l.width) + " " + number_text(l.height) + "\">\n";
   out_ += "<title>Stereonet: " + escaped(title) + "</title>\n";
   out_ += "<desc>" + std::string(options_.net == Net::equal_area ? "Equal-area" : "Equal-angle") +
-          " lower-hemisphere net of " + thousands(n) + " planes, drawn by korvanplot " +
+          " lower-hemisphere net of " + group_digits(n) + " planes, drawn by korvanplot " +
           std::string(program_version) + "</desc>\n";
   style(static_cast<int>(bands.size()));
   out_ += "<defs><clipPath id=\"net-clip\"><circle cx=\"" + number_text(l.net.cx) + "\" cy=\"" +

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "textio/interrupt.h"
+#include "textio/write_fully.h"
 
 #if defined(KVX_LINE_EDITING_LIBEDIT)
 #include <editline/readline.h>
@@ -195,12 +196,7 @@ class EditorSignals {
 // Text straight to the terminal, after what the library holds.
 void show(std::string_view text) {
   std::fflush(rl_outstream);
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  write_fully(STDOUT_FILENO, text);
 }
 
 // Ctrl-Z: the terminal's normal mode back, then the stop itself (the shell

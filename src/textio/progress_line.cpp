@@ -5,6 +5,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "textio/write_fully.h"
+
 namespace kvx {
 
 namespace detail {
@@ -15,21 +17,8 @@ namespace {
 
 std::size_t shown_extent = 0;  // characters of the line on the screen
 
-void put(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the screen is gone: nothing left to show
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-// 1234567 -> "1,234,567"
-std::string grouped(std::int64_t n) {
-  std::string digits = std::to_string(n < 0 ? 0 : n);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
-  return digits;
-}
+// The screen that is gone has nothing left to show: a failure is dropped.
+void put(std::string_view text) { write_fully(STDOUT_FILENO, text); }
 
 }  // namespace
 
@@ -43,13 +32,13 @@ std::string progress_text(std::int64_t records, int percent, std::int64_t per_se
   // Appended piece by piece: GCC 12 at -O3 reports a false overlap in
   // "text" + std::string.
   std::string text(1, ' ');
-  text += grouped(records);
+  text += group_digits(records);
   text += " records, ";
   if (percent >= 0) {
     text += std::to_string(percent);
     text += "% of the input file, ";
   }
-  text += grouped(per_second);
+  text += group_digits(per_second);
   text += " records/s";
   const std::size_t room = width > 1 ? static_cast<std::size_t>(width - 1) : 0;
   if (text.size() > room) text.resize(room);

@@ -16,6 +16,7 @@
 #include "textio/interrupt.h"
 #include "textio/line_editor.h"
 #include "textio/progress_line.h"
+#include "textio/write_fully.h"
 
 namespace kvx {
 
@@ -120,20 +121,12 @@ void erase_unit(int unit) {
   t.units.erase(unit);
 }
 
-// Writes all n bytes, retrying after interruptions and short writes. `done`
-// tells how many were written, also when the write fails.
+// Writes all n bytes through the system-call seam. `done` tells how many
+// were written, also when the write fails.
 IoStatus write_all(int fd, const char* data, std::size_t n, std::size_t& done) {
-  done = 0;
-  while (done < n) {
-    const ssize_t w = system_calls().write(fd, data + done, n - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return IoStatus::failed(errno);
-    }
-    if (w == 0) return IoStatus::failed(EIO);
-    done += static_cast<std::size_t>(w);
-  }
-  return IoStatus::success();
+  const WriteResult w = write_fully(fd, std::string_view(data, n), system_calls().write);
+  done = w.done;
+  return w.ok() ? IoStatus::success() : IoStatus::failed(w.error);
 }
 
 // Writes the first n bytes of the output buffer and drops them from it; what
@@ -635,15 +628,7 @@ IoStatus take_branch(IoStatus status, unsigned branches, Stmt stmt, int unit) {
 namespace {
 
 // Standard error is written directly: it is never buffered.
-void write_report(std::string_view report) {
-  std::size_t done = 0;
-  while (done < report.size()) {
-    const ssize_t n = ::write(2, report.data() + done, report.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-}
+void write_report(std::string_view report) { write_fully(2, report); }
 
 }  // namespace
 
