@@ -260,6 +260,7 @@ AxialStatistics AxialAccumulator::statistics() const {
   }
   AxialStatistics s = axial_statistics(moments_, axes, turned);
   s.skipped = skipped_;
+  s.exact = exact();
   return s;
 }
 

@@ -91,6 +91,9 @@ struct AxialStatistics {
   double weight = 0.0;       // sum of the weights
   double effective_count = 0.0;
   bool weighted = false;  // false while every weight is 1
+  // False where the figures came from cells (the accumulator's coarse ones
+  // past its capacity, or the sample's fine grid for sets).
+  bool exact = true;
 
   // S1 >= S2 >= S3 (sum 1) and their axes (lower hemisphere, S1 first).
   std::array<double, 3> eigenvalues{};

@@ -31,6 +31,8 @@ class OrderedPoints {
     });
   }
 
+  bool exact() const { return sample_.exact(); }
+
   template <class F>
   void for_each(F&& f) const {
     if (sample_.exact()) {
@@ -164,8 +166,10 @@ std::vector<AxialStatistics> statistics_of_sets(const OrderedPoints& points, std
     turned[k].d += s * axis.d;
   });
   std::vector<AxialStatistics> out;
-  for (std::size_t j = 0; j < sets; ++j)
+  for (std::size_t j = 0; j < sets; ++j) {
     out.push_back(axial_statistics(moments[j], axes[j], turned[j]));
+    out.back().exact = points.exact();
+  }
   if (unassigned) *unassigned = outside;
   return out;
 }

@@ -16,7 +16,7 @@ void group(JsonWriter& json, const Group& g) {
   json.begin_object();
   json.key("name").value(g.name).key("kind").value(kind_name(g.kind));
   json.key("count").value(s.count).key("skipped").value(s.skipped);
-  json.key("weighted").value(s.weighted);
+  json.key("weighted").value(s.weighted).key("exact").value(s.exact);
   if (s.weighted) json.key("effective_count").value(s.effective_count);
   if (s.count == 0) {
     for (const char* name : {"mean_pole", "mean_plane", "fisher"}) json.key(name).null();

@@ -5,7 +5,8 @@
 // the groups "all" first, then the files in the order given, then the sets.
 // A GROUP:
 //   {"name": "...", "kind": "all" | "file" | "set", "count": N, "skipped": N,
-//    "weighted": false, "mean_pole": {"trend": T, "plunge": P},
+//    "weighted": false, "exact": true (false: figures from cells),
+//    "mean_pole": {"trend": T, "plunge": P},
 //    "mean_plane": {"strike": S, "dip": D},
 //    "fisher": {"k": K, "alpha95": A} or null, "reason": "..." (where fisher is
 //    null, or k is infinite: then "k" is null and "alpha95" 0),

@@ -306,6 +306,7 @@ TEST(AxialStatistics, AccumulatorBeyondItsCapacity) {
   for (const Vec3& p : cluster) cluster_only.add(p);
   ASSERT_FALSE(cluster_only.exact());
   const AxialStatistics streamed = cluster_only.statistics();
+  EXPECT_FALSE(streamed.exact);
   const AxialStatistics exact = axial_statistics_of(cluster);
   EXPECT_EQ(streamed.count, 40000);
   for (std::size_t i = 0; i < 3; ++i)

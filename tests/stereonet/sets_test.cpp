@@ -213,6 +213,7 @@ TEST(Sets, GridCellsAgainstTheExactPoles) {
       EXPECT_LT(axial_angle(cells.mean_pole, exact.mean_pole), 0.05) << sets.names[j];
       EXPECT_NEAR(cells.k / exact.k, 1.0, 0.01) << sets.names[j];
       EXPECT_EQ(cells.shape, exact.shape);
+      EXPECT_FALSE(cells.exact);
     }
   }
 }

@@ -66,6 +66,7 @@ void expect_group(const json& j, const Group& g) {
   EXPECT_EQ(j.at("count").get<std::int64_t>(), s.count);
   EXPECT_EQ(j.at("skipped").get<std::int64_t>(), s.skipped);
   EXPECT_EQ(j.at("weighted").get<bool>(), false);
+  EXPECT_EQ(j.at("exact").get<bool>(), s.exact);
   if (s.count == 0) {
     EXPECT_TRUE(j.at("mean_pole").is_null());
     EXPECT_TRUE(j.at("eigenvalues").is_null());
