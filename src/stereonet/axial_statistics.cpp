@@ -235,21 +235,14 @@ void AxialAccumulator::add(const Vec3& pole, double weight) {
     poles_.push_back(v);
     return;
   }
-  auto cell_of = [](const Vec3& axis) {
-    const Point q = project(Net::equal_area, axis);
-    auto index = [](double c) {
-      const int k = static_cast<int>(std::floor((c + 1.0) * 0.5 * coarse_cells));
-      return static_cast<std::size_t>(std::clamp(k, 0, coarse_cells - 1));
-    };
-    return index(q.y) * coarse_cells + index(q.x);
-  };
   if (cells_.empty()) {
     cells_.resize(static_cast<std::size_t>(coarse_cells) * coarse_cells);
-    for (const Vec3& kept : poles_) accumulate(cells_[cell_of(normalized(kept))], kept);
+    for (const Vec3& kept : poles_)
+      accumulate(cells_[equal_area_cell(normalized(kept), coarse_cells)], kept);
     poles_.clear();
     poles_.shrink_to_fit();
   }
-  accumulate(cells_[cell_of(p)], v);
+  accumulate(cells_[equal_area_cell(p, coarse_cells)], v);
 }
 
 AxialStatistics AxialAccumulator::statistics() const {

@@ -44,16 +44,6 @@ void PoleSample::start_weights() {
   }
 }
 
-std::size_t PoleSample::cell_of(const Vec3& pole) {
-  const Vec3 lower = pole.d < 0.0 ? -pole : pole;
-  const Point p = project(Net::equal_area, lower);
-  auto cell = [](double c) {
-    const int k = static_cast<int>(std::floor((c + 1.0) * 0.5 * grid_cells));
-    return static_cast<std::size_t>(std::clamp(k, 0, grid_cells - 1));
-  };
-  return cell(p.y) * grid_cells + cell(p.x);
-}
-
 Vec3 PoleSample::cell_centre(std::size_t cell) {
   const double width = 2.0 / grid_cells;
   const std::size_t i = cell % grid_cells;
@@ -64,7 +54,7 @@ Vec3 PoleSample::cell_centre(std::size_t cell) {
 }
 
 void PoleSample::bin(const Vec3& pole, double weight) {
-  const std::size_t c = cell_of(pole);
+  const std::size_t c = equal_area_cell(pole, grid_cells);
   ++histogram_[c];
   if (weighted_) {
     cell_weights_[2 * c] += weight;

@@ -55,7 +55,6 @@ class PoleSample {
  private:
   void bin(const Vec3& pole, double weight);
   void start_weights();
-  static std::size_t cell_of(const Vec3& pole);
   static Vec3 cell_centre(std::size_t cell);
 
   std::int64_t count_ = 0;

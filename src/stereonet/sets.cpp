@@ -87,12 +87,7 @@ std::vector<Vec3> density_peaks(const OrderedPoints& points, int count) {
   std::vector<Vec3> sums(static_cast<std::size_t>(kSeedCells) * kSeedCells);
   std::vector<double> weights(sums.size(), 0.0);
   points.for_each([&](const Vec3& axis, const PointTally& t) {
-    const Point q = project(Net::equal_area, axis);
-    auto index = [](double c) {
-      const int k = static_cast<int>(std::floor((c + 1.0) * 0.5 * kSeedCells));
-      return static_cast<std::size_t>(std::clamp(k, 0, kSeedCells - 1));
-    };
-    const std::size_t c = index(q.y) * kSeedCells + index(q.x);
+    const std::size_t c = equal_area_cell(axis, kSeedCells);
     // Within a cell the lower-hemisphere axes lie together: a plain sum.
     sums[c].e += t.weight * axis.e;
     sums[c].n += t.weight * axis.n;
