@@ -8,7 +8,7 @@
 // direction, and Fisher's k and alpha95 are taken about it, so the cone
 // belongs to the mean that is drawn.
 //
-// Each pole may carry a weight w (1 unless given). Weighted, the tensor is
+// Each pole may carry a weight w >= 0 (1 unless given). Weighted, the tensor is
 // sum(w p p^T) / sum(w); the resultant is |sum(w s p)| / sum(w) times the
 // effective count n = (sum w)^2 / sum(w^2) (Kish), and Fisher's formulas take
 // that n and R: equal weights give the unweighted figures whatever their
