@@ -155,7 +155,6 @@ class AxialAccumulator {
  private:
   AxialMoments moments_;
   std::int64_t skipped_ = 0;
-  bool weighted_ = false;
   std::vector<Vec3> poles_;  // w p of each pole while exact
   std::vector<Vec3> cells_;  // sum of w p in each coarse cell, once beyond
 };
