@@ -1,11 +1,14 @@
 // korvanplot's density: exponential Kamb counting of many poles on the grid
-// the pictures use, and the bands traced from it.
+// the pictures use, and the bands traced from it; and its statistics: the
+// groups gathered pole by pole, three sets clustered and the JSON written.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
 #include "stereonet/density.h"
+#include "stereonet/sets.h"
+#include "stereonet/statistics_json.h"
 
 namespace kvx::stereonet {
 namespace {
@@ -43,6 +46,30 @@ void BM_KambGrid(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_KambGrid)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// What a run with sets and statistics adds to reading the records: each pole
+// into the groups "all" and its file and into the sample (the density's),
+// then three sets clustered from the sample and every figure as JSON.
+void BM_StatisticsWithSets(benchmark::State& state) {
+  const std::vector<Vec3> poles = survey(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    RunStatistics run({"survey.txt"});
+    KambDensity density;
+    for (const Vec3& p : poles) {
+      run.add(0, p);
+      density.add(p);
+    }
+    const PoleSets sets = cluster_sets(density.sample(), 3);
+    const std::string json = statistics_json(run.groups(), &sets, nullptr);
+    benchmark::DoNotOptimize(json.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StatisticsWithSets)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kvx::stereonet
