@@ -30,7 +30,7 @@ void value_error(DipRecord& rec, std::int32_t nread, std::string_view text,
 
 // The error frame of a failed check, up to its closing lines. dd is the
 // reduced difference of the directions (numerical same-direction check).
-void report(CheckFailure failure, std::int32_t nread, DipRecord& rec, float dd) {
+void report(DataFormat format, CheckFailure failure, std::int32_t nread, DipRecord& rec, float dd) {
   switch (failure) {
     case CheckFailure::none:
       return;
@@ -52,6 +52,17 @@ void report(CheckFailure failure, std::int32_t nread, DipRecord& rec, float dd) 
     case CheckFailure::first_dip_range:
       return value_error(rec, nread, "error: 1st app dip out of [0,90]", "1st dip out of [0,90]",
                          "1st dip =", rec.dipa1);
+    case CheckFailure::strike_not_finite:
+      // The strike is the third value (alphanumerical) or the fourth.
+      return value_error(
+          rec, nread, "error: strike is not a finite number", "strike is not a finite number",
+          "strike =", format == DataFormat::alphanumerical ? rec.dipa2 : rec.ddir[1]);
+    case CheckFailure::first_direction_not_finite:
+      return value_error(rec, nread, "error: 1st direction is not a finite number",
+                         "1st dip direction is not a finite number", "1st dip dir =", rec.ddir[0]);
+    case CheckFailure::second_direction_not_finite:
+      return value_error(rec, nread, "error: 2nd direction is not a finite number",
+                         "2nd dip direction is not a finite number", "2nd dip dir =", rec.ddir[1]);
     case CheckFailure::same_direction_early:
       diag::open_error(rec, "error: same dip direction [modulo 180], early detection", nread);
       diag::text_line("The two data have same strike");
@@ -73,7 +84,7 @@ RecordOutcome check_record(DataFormat format, std::int32_t nread, DipRecord& rec
     result = truedip::check_numerical(rec.dipa1, rec.ddir[0], rec.dipa2, rec.ddir[1]);
   }
   if (result.failure == CheckFailure::none) return RecordOutcome::converted;
-  report(result.failure, nread, rec, result.dd);
+  report(format, result.failure, nread, rec, result.dd);
   return diag::close_error();
 }
 

@@ -47,10 +47,11 @@ inline constexpr float dip_tolerance = 1e-4f;
 // reports the record (nread is its number) and gives rejected, no later check
 // runs. A record that passes them all gives converted (its conversion may
 // follow). Alphanumerical: first letter E,W,N,S; second letter E,W,N,S,A; the
-// two letters not on one axis; second dip in [0, 90] unless the second letter
-// is 'A'; first dip in [0, 90]. Numerical: second dip in [0, 90]; the two
-// directions not equal modulo 180 (within the tolerance); first dip in
-// [0, 90]. Letters are upper case only; 0 and 90 pass the range tests.
+// two letters not on one axis; second dip in [0, 90], or with 'A' a finite
+// strike; first dip in [0, 90]. Numerical: second dip in [0, 90]; both
+// directions (or the strike) finite; the two directions not equal modulo 180
+// (within the tolerance); first dip in [0, 90]. Letters are upper case only;
+// 0 and 90 pass the range tests, a NaN fails them.
 RecordOutcome check_record(DataFormat format, std::int32_t nread, DipRecord& rec);
 
 // The conversion of a record that passed the checks, computed by

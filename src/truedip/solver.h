@@ -45,7 +45,8 @@
 //   moves by about the error of the input dips over tan(dip), an error of
 //   the data rather than of the computation.
 // Exactly 0 and exactly 90 are handled apart (see Diagnosis). A NaN or an
-// infinity in the input gives NaN results. In double the same holds with errors about
+// infinity in the input gives NaN results; the checks reject such records
+// first (truedip/checks.h). In double the same holds with errors about
 // 2e-9 (2^-29) times those above, and no negative dip near vertical (the
 // double nearest to pi/2 lies below it).
 #pragma once
