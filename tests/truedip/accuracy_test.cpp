@@ -49,7 +49,7 @@ LD gap_l(LD a, LD b) {
 
 // The sine of the angle in space between the two measured lines.
 double lines_apart(float t1, float a1, float t2, float a2) {
-  const double r = kPiL / 180;
+  const double r = static_cast<double>(kPiL / 180);
   const double v[3] = {std::sin(t1 * r) * std::cos(a1 * r), std::cos(t1 * r) * std::cos(a1 * r),
                        -std::sin(a1 * r)};
   const double w[3] = {std::sin(t2 * r) * std::cos(a2 * r), std::cos(t2 * r) * std::cos(a2 * r),
@@ -98,7 +98,7 @@ auto random_records(RecordCase kind, double lo1, double hi1, double lo2, double 
       const auto t1 = static_cast<float>(azimuth(gen)), t2 = static_cast<float>(azimuth(gen));
       const auto a1 = static_cast<float>(dip1(gen));
       const auto a2 = kind == RecordCase::two_dips ? static_cast<float>(dip2(gen)) : 0.0f;
-      if (std::fabs(std::sin((double{t1} - t2) * kPiL / 180)) < min_s) continue;
+      if (std::fabs(std::sin(static_cast<double>(rad_l(LD{t1} - t2)))) < min_s) continue;
       if (kind == RecordCase::two_dips && lines_apart(t1, a1, t2, a2) < min_apart) continue;
       return Observation<float>{a1, t1, a2, t2, kind};
     }

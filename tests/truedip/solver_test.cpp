@@ -8,20 +8,14 @@
 #include <cmath>
 #include <random>
 
+#include "support/plane_model.h"
+
 namespace kvx::truedip {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-double radians(double d) { return d * kPi / 180.0; }
-double degrees(double r) { return r * 180.0 / kPi; }
-
-// |a - b| between two azimuths, in [0, 180].
-double azimuth_gap(double a, double b) {
-  double d = std::fmod(a - b, 360.0);
-  if (d > 180.0) d -= 360.0;
-  if (d < -180.0) d += 360.0;
-  return std::fabs(d);
-}
+using kvx_test::apparent_dip;
+using kvx_test::azimuth_gap;
+using kvx_test::radians;
 
 TEST(TrueDipSolver, ObservationsFromBothRecordFormats) {
   const Observation<float> two = alphanumerical_observation(16.0f, 'E', 50.0f, 'N');
@@ -166,11 +160,11 @@ TEST(TrueDipSolver, FloatCannotTellAHugeAzimuthFromItsStrike) {
   }
 }
 
-// The apparent dip along azimuth t of the plane of strike S and dip D:
-// tan(a) = tan(D) sin(t - S). A negative apparent dip is the positive one
-// seen the other way, so the record is made with t + 180.
+// A record's apparent dip along azimuth t of the plane of strike S and dip
+// D: a negative apparent dip is the positive one seen the other way, so the
+// record is made with t + 180.
 void apparent(double strike, double dip, double& t, double& a) {
-  a = degrees(std::atan(std::tan(radians(dip)) * std::sin(radians(t - strike))));
+  a = apparent_dip(strike, dip, t);
   if (a < 0) {
     a = -a;
     t = std::fmod(t + 180.0, 360.0);
@@ -197,7 +191,7 @@ TEST(TrueDipSolver, DoubleGivesBackThePlaneTheDipsCameFrom) {
     ASSERT_EQ(a.diagnosis, Diagnosis::converted);
     EXPECT_GE(a.strike, 0.0);
     EXPECT_LT(a.strike, 360.0);
-    EXPECT_LT(azimuth_gap(a.strike, strike), 1e-9);
+    EXPECT_LT(std::fabs(azimuth_gap(a.strike, strike)), 1e-9);
     EXPECT_NEAR(a.dip, dip, 1e-9);
     ++two;
     // The same plane from its first apparent dip and its strike, given
@@ -206,7 +200,7 @@ TEST(TrueDipSolver, DoubleGivesBackThePlaneTheDipsCameFrom) {
     const Solution<double> b =
         solve(Observation<double>{a1, t1, 0.0, given, RecordCase::dip_and_strike});
     ASSERT_EQ(b.diagnosis, Diagnosis::converted);
-    EXPECT_LT(azimuth_gap(b.strike, strike), 1e-9);
+    EXPECT_LT(std::fabs(azimuth_gap(b.strike, strike)), 1e-9);
     EXPECT_NEAR(b.dip, dip, 1e-9);
     turned += b.strike_reset ? 1 : 0;
     ++with_strike;
