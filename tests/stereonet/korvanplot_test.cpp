@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,7 +295,8 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
                                                {in, "--output", out},
                                                {"-o" + out, in},
                                                {"--outp", out, "--gri", "--cont", in},
-                                               {"-o", out, "--", in}}) {
+                                               {"-o", out, "--", in},
+                                               {in, "--grid", "-o", out, "--rose"}}) {
     const PlotRun run = plot(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(out)) << args[0];
@@ -309,6 +311,10 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
       {{in, "-x"}, "invalid option -- 'x'"},
       {{in, "-o"}, "option requires an argument -- 'o'"},
       {{in, "--grid=yes"}, "option '--grid' doesn't allow an argument"},
+      {{in, "--out"}, "option '--output' requires an argument"},
+      {{in, "--="}, "option '--=' is ambiguous"},
+      {{in, "-hx"}, "invalid option -- 'x'"},
+      {{in, "-Vo"}, "option requires an argument -- 'o'"},
       {{}, "no results file given"},
       {{"-"}, "reading standard input needs -o OUT.svg"},
       {{"-", "-", "-o", out}, "standard input (-) can be read only once"},
@@ -320,6 +326,22 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
               "korvanplot: " + b.message + "\nTry 'korvanplot --help' for more information.\n");
   }
   EXPECT_FALSE(fs::exists(out));
+}
+
+// Options after the operands whatever the environment asks of option
+// parsers; after "--" everything is an operand.
+TEST(Korvanplot, OptionsAfterOperandsEvenWithPosixlyCorrect) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("t", {plane(10, 20)}));
+  const std::string in = (dir / "r.txt").string();
+  ::setenv("POSIXLY_CORRECT", "1", 1);
+  const PlotRun run = plot({in, "--rose", "-o", (dir / "x.svg").string()});
+  ::unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(with_class(picture(dir / "x.svg"), "g", "rose").size(), 1u);
+  const PlotRun operands = plot({"-o", (dir / "y.svg").string(), "--", in, "--rose"});
+  EXPECT_EQ(operands.status, 2);
+  EXPECT_EQ(operands.err, "korvanplot: --rose: No such file or directory\n");
 }
 
 TEST(Korvanplot, HelpAndVersion) {
