@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <getopt.h>
 
+#include "stereonet/shown_name.h"
+
 namespace kvx::stereonet {
 
 namespace {
@@ -83,21 +85,22 @@ std::string refusal(int result, int letter, std::string_view element) {
     if (long_form && option != nullptr) {
       return "option '--" + std::string(option->name) + "' requires an argument";
     }
-    return std::string("option requires an argument -- '") + static_cast<char>(letter) + "'";
+    return "option requires an argument -- '" +
+           shown_name(std::string(1, static_cast<char>(letter))) + "'";
   }
   if (letter != 0) {
     // A known option here can only be a long one given a value.
     if (const OptionSpec* option = option_of_code(letter)) {
       return "option '--" + std::string(option->name) + "' doesn't allow an argument";
     }
-    return std::string("invalid option -- '") + static_cast<char>(letter) + "'";
+    return "invalid option -- '" + shown_name(std::string(1, static_cast<char>(letter))) + "'";
   }
   // A long name that is no option's, or the beginning of several.
   const std::string_view name = element.substr(2, element.find('=') - 2);
   const auto matches = std::count_if(std::begin(kOptions), std::end(kOptions),
                                      [&](const OptionSpec& o) { return o.name.starts_with(name); });
-  if (matches > 1) return "option '" + std::string(element) + "' is ambiguous";
-  return "unrecognized option '" + std::string(element) + "'";
+  if (matches > 1) return "option '" + shown_name(element) + "' is ambiguous";
+  return "unrecognized option '" + shown_name(element) + "'";
 }
 
 // Runs getopt_long over the arguments, applying each option.

@@ -1,13 +1,14 @@
 #include "stereonet/plot.h"
 
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "blocks/version.h"
 #include "stereonet/output_file.h"
 #include "stereonet/picture.h"
 #include "stereonet/plane_store.h"
 #include "stereonet/results_file.h"
+#include "stereonet/shown_name.h"
 #include "stereonet/xml_writer.h"
 
 namespace kvx::stereonet {
@@ -46,14 +47,24 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes) {
   }
 }
 
-// True (with a message) when the output would replace one of the inputs.
+// True (with a message) when the output is one of the inputs, by any name
+// (the same device and inode; standard input when it is a file), which the
+// picture would replace.
 bool replaces_an_input(const PlotOptions& options, std::ostream& err) {
   if (options.output == "-") return false;
-  std::error_code ec;
+  struct stat output {};
+  const bool exists = ::stat(options.output.c_str(), &output) == 0;
   for (const std::string& input : options.inputs) {
-    if (input == options.output ||
-        (input != "-" && std::filesystem::equivalent(input, options.output, ec))) {
-      err << "korvanplot: " << options.output << ": is an input; the picture would replace it\n";
+    bool same = input == options.output;
+    if (!same && exists) {
+      struct stat st {};
+      const bool found = input == "-" ? ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)
+                                      : ::stat(input.c_str(), &st) == 0;
+      same = found && st.st_dev == output.st_dev && st.st_ino == output.st_ino;
+    }
+    if (same) {
+      err << "korvanplot: " << shown_name(options.output)
+          << ": is an input; the picture would replace it\n";
       return true;
     }
   }

@@ -115,7 +115,11 @@ void append_escaped(std::string& out, std::string_view text, TextKind kind) {
       valid = !(length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) &&
               !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
     }
-    if (valid) {
+    if (valid && length == 3 && code >= 0xFFFE) {
+      // U+FFFE and U+FFFF are UTF-8 but no characters of XML 1.0.
+      out += "\xEF\xBF\xBD";
+      i += length;
+    } else if (valid) {
       out.append(text.substr(i, length));
       i += length;
     } else {

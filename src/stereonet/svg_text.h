@@ -22,9 +22,11 @@ void append_scaled(std::string& out, std::int64_t units, int decimals);
 enum class TextKind { line, sheet };
 
 // Text for element content or an attribute value, the one escaping routine
-// of the pictures: & < > escaped, and " and ' in a line. Bytes that are not
-// valid UTF-8, and control characters, become U+FFFD (in a line also tab,
-// line feed and carriage return, so a name or a title stays on its line).
+// of the pictures: & < > escaped, and " and ' in a line. Every character
+// XML 1.0 does not allow becomes U+FFFD: each byte that is not part of valid
+// UTF-8 (surrogates encoded in UTF-8 included), U+FFFE, U+FFFF and the
+// control characters; in a line also tab, line feed and carriage return (a
+// name or a title stays on its line), and DEL.
 void append_escaped(std::string& out, std::string_view text, TextKind kind = TextKind::line);
 std::string escaped(std::string_view text);
 

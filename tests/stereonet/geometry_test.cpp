@@ -143,6 +143,26 @@ TEST(SvgText, NumbersAndEscapes) {
             "a\xEF\xBF\xBD"
             "b");
   EXPECT_EQ(escaped("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
+  // U+FFFE and U+FFFF are UTF-8 but no XML characters; U+FFFD and U+FFFC,
+  // and U+10FFFF, are.
+  EXPECT_EQ(escaped("a\xEF\xBF\xBE"
+                    "b\xEF\xBF\xBF"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
+  EXPECT_EQ(escaped("\xEF\xBF\xBD\xEF\xBF\xBC\xF4\x8F\xBF\xBF"),
+            "\xEF\xBF\xBD\xEF\xBF\xBC\xF4\x8F\xBF\xBF");
+  // Tab, line feed and carriage return: replaced in a line, kept (but the
+  // carriage return) in a style sheet.
+  EXPECT_EQ(escaped("a\tb\nc\rd"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD"
+            "c\xEF\xBF\xBD"
+            "d");
+  std::string sheet;
+  append_escaped(sheet, "a\tb\nc\rd'\"", TextKind::sheet);
+  EXPECT_EQ(sheet,
+            "a\tb\nc\xEF\xBF\xBD"
+            "d'\"");
 }
 
 // Numbers as the pictures write them, against printf's rounding of the

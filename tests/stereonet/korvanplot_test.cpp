@@ -128,6 +128,28 @@ TEST(Korvanplot, MarkupOfPlanesPolesAndPanels) {
   }
 }
 
+// Characters XML 1.0 does not allow, in a title and in a file's name, come
+// out as U+FFFD: the picture stays well formed. (The checker itself refuses
+// them.)
+TEST(Korvanplot, CharactersXmlDoesNotAllow) {
+  for (const char* bad : {"\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xED\xA0\x80", "\x1B"}) {
+    EXPECT_FALSE(check_xml("<a>" + std::string(bad) + "</a>").ok) << bad;
+  }
+  EXPECT_FALSE(check_xml("<a>&#65534;</a>").ok);
+  EXPECT_FALSE(check_xml("<a b=\"&#1;\"/>").ok);
+
+  TempDir dir;
+  const std::string name = "wall\xEF\xBF\xBE.txt";
+  write_file(dir / name,
+             results_text("North\xEF\xBF\xBE wall\xEF\xBF\xBF \x1B[1m", {plane(10, 20)}));
+  const PlotRun run = plot({(dir / name).string(), "-o", (dir / "out.svg").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const XmlCheck xml = picture(dir / "out.svg");
+  const std::string text = all_text(xml);
+  EXPECT_NE(text.find("North\xEF\xBF\xBD wall\xEF\xBF\xBD \xEF\xBF\xBD[1m"), std::string::npos);
+  EXPECT_NE(text.find("wall\xEF\xBF\xBD.txt"), std::string::npos);
+}
+
 // The default picture of a plain file: no contours, rose, grid or girdle.
 TEST(Korvanplot, OnlyWhatIsAskedFor) {
   TempDir dir;
