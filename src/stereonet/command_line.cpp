@@ -141,11 +141,15 @@ void read_options(const std::vector<std::string>& args, CommandLine& line) {
       line.options.inputs.emplace_back(optarg);
       continue;
     }
-    if (code == '?' || code == ':') throw UsageError{refusal(code, optopt, argv[optind - 1])};
+    if (code == '?' || code == ':') {
+      throw UsageError{refusal(code, optopt, argv[static_cast<std::size_t>(optind - 1)])};
+    }
     option_of_code(code)->apply(line, optarg != nullptr ? optarg : "");
   }
   // After "--", every argument is an operand.
-  for (int k = optind; k < argc; ++k) line.options.inputs.emplace_back(argv[k]);
+  for (int k = optind; k < argc; ++k) {
+    line.options.inputs.emplace_back(argv[static_cast<std::size_t>(k)]);
+  }
 }
 
 }  // namespace
