@@ -108,9 +108,9 @@ void close_all_units();
 // ends the process while the program waits for input.
 void write_out_files_now();
 
-// The two normal ends of the program: close all units, exit with status 0,
-// write nothing.
-[[noreturn]] void stop_program();
+// The normal end of the program, after its closing and after the stop of the
+// file opening dialogue alike: closes all units (buffered output written),
+// exits with status 0, writes nothing.
 [[noreturn]] void end_program();
 
 // Applies the branch rules to the outcome of a statement. Returns the outcome
