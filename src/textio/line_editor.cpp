@@ -265,14 +265,14 @@ bool handle_editor_signal() {
   return false;
 }
 
-// Waits for the terminal to have a key, or for a signal. The signals stay
-// blocked from the test of their notes to the wait, so that none comes
-// unseen in between. False when a signal came first.
+// Waits for the terminal to have a key, or for a signal. The editor's signals
+// and those that end the run stay blocked from the test of their notes to the
+// wait, so that none comes unseen in between. False when a signal came first.
 bool wait_for_key(int fd) {
   sigset_t blocked, before;
   sigemptyset(&blocked);
   for (const int sig : kEditorSignals) sigaddset(&blocked, sig);
-  sigaddset(&blocked, SIGINT);
+  add_ending_signals(blocked);
   ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
   bool key = false;
   if (stop_requested == 0 && continued == 0 && resized == 0 && !interrupt_requested()) {
@@ -283,7 +283,8 @@ bool wait_for_key(int fd) {
   return key;
 }
 
-// One byte from the terminal; EOF at its end, on an error or on SIGINT.
+// One byte from the terminal; EOF at its end, on an error or on a signal that
+// ends the run.
 int read_byte(int fd) {
   for (;;) {
     unsigned char c = 0;
@@ -294,8 +295,8 @@ int read_byte(int fd) {
   }
 }
 
-// One key from the terminal. SIGINT ends the line as the end of the input
-// (the caller then sees the interrupt); a stop, a continue or a new window
+// One key from the terminal. A signal that ends the run ends the line as the
+// end of the input (the caller then sees the interrupt); a stop, a continue or a new window
 // size is dealt with and the wait goes on. libedit takes the value as one
 // character, so a UTF-8 sequence is decoded here; readline takes bytes.
 int read_key(FILE* in) {
@@ -322,8 +323,8 @@ int read_key(FILE* in) {
 }
 
 // Sets the library up on first use. Its own signal handling stays off, so
-// SIGINT reaches the program's handler and the editor returns on it with
-// the terminal put back in its normal mode.
+// the signals that end the run reach the program's handler and the editor
+// returns on them with the terminal put back in its normal mode.
 void start_editor() {
   if (editor_started) return;
   editor_started = true;

@@ -1,6 +1,5 @@
 // The keyboard unit at a terminal: its lines come from the line editor, with
 // the question on the screen above the edited line.
-#include "textio/interrupt.h"
 #include "textio/line_editor.h"
 #include "textio/unit_table.h"
 #include "textio/units.h"
@@ -28,12 +27,7 @@ IoStatus read_edited_line(std::string& line, std::string& scratch) {
   for (const int shown : {screen_unit, stderr_unit}) {
     if (Unit* u = find_unit(shown)) flush_unit(*u);
   }
-  EditedLine got = EditedLine::line;
-  {
-    const InputWait waiting;  // a signal now ends the run from its handler
-    got = edit_line(line, last_screen_line());
-  }
-  switch (got) {
+  switch (edit_line(line, last_screen_line())) {
     case EditedLine::interrupted:
       end_on_interrupt();
     case EditedLine::end_of_input:

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "textio/interrupt.h"
 #include "textio/unit_table.h"
 #include "textio/units.h"
 
@@ -18,6 +19,15 @@ using unit_detail::Unit;
 
 namespace {
 
+// The open through the seam. An open that waits (a FIFO whose other end is
+// not open yet) and is interrupted by a signal that ends the run ends it
+// here, before a failed open could be reported.
+int open_path(const std::string& path, int flags, mode_t mode) {
+  const int fd = system_calls().open(path.c_str(), flags, mode);
+  if (fd < 0 && errno == EINTR) end_if_interrupted();
+  return fd;
+}
+
 bool is_folder(int fd) {
   struct stat sb {};
   return ::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode);
@@ -26,7 +36,7 @@ bool is_folder(int fd) {
 // Opens an existing file for reading only, so that a FIFO, a pipe named
 // /dev/fd/N or /dev/stdin ends at its end. A folder is refused.
 IoStatus open_existing(const std::string& path, Unit& u) {
-  const int fd = system_calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  const int fd = open_path(path, O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return IoStatus::failed(errno);
   if (is_folder(fd)) {
     system_calls().close(fd);
@@ -52,7 +62,7 @@ bool open_in_a_unit(const std::string& path) {
 
 // Creates a new file (rights 664 less the umask); an existing one is 10032.
 IoStatus create_new(const std::string& path, Unit& u) {
-  const int fd = system_calls().open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+  const int fd = open_path(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
   if (fd < 0) {
     return IoStatus::failed(errno == EEXIST ? ioerr::new_file_exists : errno);
   }
@@ -70,8 +80,7 @@ IoStatus open_replaced(const std::string& path, Unit& u) {
   if (::lstat(path.c_str(), &link) == 0 && !S_ISREG(link.st_mode)) {
     struct stat target {};
     const bool regular = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
-    const int fd =
-        system_calls().open(path.c_str(), O_WRONLY | O_CLOEXEC | (regular ? O_TRUNC : 0), 0);
+    const int fd = open_path(path, O_WRONLY | O_CLOEXEC | (regular ? O_TRUNC : 0), 0);
     if (fd < 0) return IoStatus::failed(errno);
     u.fd = fd;
     u.writable = true;
@@ -130,6 +139,7 @@ IoStatus open_unit(int unit, std::string_view name, std::string_view status) {
   if (!st.ok()) return st;
   u.name = full.empty() ? path : full;
   u.out.reserve(file_buffer_size);
+  if (u.writable) watch_output_file(u.fd);  // a second signal cuts it back to whole lines
   table().units[unit] = std::move(u);
   return IoStatus::success();
 }

@@ -21,8 +21,7 @@ using unit_detail::Unit;
 namespace {
 
 // A line typed at the terminal without the editor that ended without its
-// line feed (Ctrl-D after some characters; a signal ends the line in its
-// handler): the cursor stands
+// line feed (Ctrl-D after some characters, or Ctrl-C): the cursor stands
 // after it, so the screen gets the line feed, and what follows starts on a
 // line of its own.
 void end_typed_line(const Unit& u) {
@@ -40,21 +39,17 @@ ssize_t refill(Unit& u, IoStatus& st) {
   if (u.fd < 0 || u.at_end) return 0;
   if (u.in.size() < read_block_size) u.in.resize(read_block_size);
   for (;;) {
-    end_if_interrupted();  // a signal that came before the wait
-    ssize_t n = 0;
-    {
-      const InputWait waiting;  // a signal now ends the run from its handler
-      n = system_calls().read(u.fd, u.in.data(), read_block_size);
+    if (!wait_for_input(u.fd, system_calls().ppoll)) {
+      end_typed_line(u);  // Ctrl-C in a line typed at the terminal
+      end_on_interrupt();
     }
+    const ssize_t n = system_calls().read(u.fd, u.in.data(), read_block_size);
     if (n >= 0) {
       u.in_end = static_cast<std::size_t>(n);
       u.at_end = n == 0 && u.stream && !u.tty;
       return n;
     }
-    if (errno == EINTR) {
-      end_if_interrupted();  // Ctrl-C while waiting for the keyboard
-      continue;
-    }
+    if (errno == EINTR) continue;  // the wait looks at the signal
     st = IoStatus::failed(errno);
     return -1;
   }

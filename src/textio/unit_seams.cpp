@@ -19,8 +19,11 @@ ssize_t sys_read(int fd, void* buf, std::size_t n) { return ::read(fd, buf, n); 
 ssize_t sys_write(int fd, const void* buf, std::size_t n) { return ::write(fd, buf, n); }
 int sys_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int sys_close(int fd) { return ::close(fd); }
+int sys_ppoll(pollfd* fds, nfds_t n, const timespec* timeout, const sigset_t* mask) {
+  return ::ppoll(fds, n, timeout, mask);
+}
 
-constexpr SystemCalls kOrdinaryCalls{sys_read, sys_write, sys_open, sys_close};
+constexpr SystemCalls kOrdinaryCalls{sys_read, sys_write, sys_open, sys_close, sys_ppoll};
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "textio/interrupt.h"
 #include "textio/progress_line.h"
+#include "textio/terminal_modes.h"
 #include "textio/unit_table.h"
 #include "textio/units.h"
 
@@ -44,6 +46,7 @@ void erase_unit(int unit) {
 IoStatus disconnect(Unit& u) {
   IoStatus st = flush_unit(u);
   if (u.owns_fd && u.fd >= 0) {
+    unwatch_output_file(u.fd);  // its lines are out: no signal cuts it any more
     if (system_calls().close(u.fd) != 0 && st.ok() && errno != EINTR) {
       st = IoStatus::failed(errno);
     }
@@ -71,6 +74,7 @@ IoStatus close_unit(int unit) {
 
 void close_all_units() {
   erase_progress_line();
+  release_echo();  // held while a progress line was drawn
   unit_detail::UnitTable& t = table();
   // Files first: a screen that no longer drains does not keep them open.
   for (auto& [number, u] : t.units) {
@@ -79,14 +83,6 @@ void close_all_units() {
   for (auto& [number, u] : t.units) unit_detail::disconnect(u);
   t.recent.fill(nullptr);
   t.units.clear();
-}
-
-void write_out_files_now() {
-  for (auto& [number, u] : table().units) {
-    if (u.stream || u.capture || u.broken || u.fd < 0 || u.out.empty()) continue;
-    std::size_t done = 0;
-    unit_detail::write_all(u.fd, u.out.data(), u.out.size(), done);
-  }
 }
 
 }  // namespace kvx

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "textio/interrupt.h"
 #include "textio/unit_table.h"
 #include "textio/units.h"
 #include "textio/write_fully.h"
@@ -26,7 +27,10 @@ IoStatus flush_bytes(Unit& u, std::size_t n) {
   const IoStatus st = write_all(u.fd, u.out.data(), n, done);
   if (u.owns_fd) {
     const std::size_t lf = std::string_view(u.out.data(), done).rfind('\n');
-    if (lf != std::string_view::npos) u.whole = u.written + static_cast<off_t>(lf) + 1;
+    if (lf != std::string_view::npos) {
+      u.whole = u.written + static_cast<off_t>(lf) + 1;
+      note_whole_lines(u.fd, u.whole);
+    }
     u.written += static_cast<off_t>(done);
     if (!st.ok()) {
       // No partial line stays behind: a file that can be cut is cut back to

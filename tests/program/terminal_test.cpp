@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -43,15 +44,21 @@ constexpr auto kTimeout = std::chrono::seconds(20);  // per wait; a hung run fai
 // session and starts the program in a process group of its own, the
 // terminal's foreground group, so that Ctrl-Z really stops it (a stop
 // signal is discarded in a group that no shell could continue).
+//
+// The terminal is `columns` wide. With core files allowed, the program
+// starts with the highest core size limit the machine permits (as after
+// "ulimit -c unlimited").
 class TerminalRun {
  public:
   enum class Jobs { none, controlled };
+  enum class Cores { default_limit, allowed };
 
-  explicit TerminalRun(const Workdir& dir, Jobs jobs = Jobs::none) {
+  explicit TerminalRun(const Workdir& dir, Jobs jobs = Jobs::none, unsigned short columns = 80,
+                       Cores cores = Cores::default_limit) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
     const std::string slave_name = ::ptsname(master_);
-    const winsize size{24, 80, 0, 0};
+    const winsize size{24, columns, 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &size);
     const std::string program = kvx_test::program_path().string();
     int report[2] = {-1, -1};  // the program's process id, from the stand-in shell
@@ -68,6 +75,12 @@ class TerminalRun {
       if (slave > 2) ::close(slave);
       if (::chdir(dir.path().c_str()) != 0) _exit(127);
       ::setenv("TERM", "xterm", 1);  // the editor's key sequences, fixed
+      if (cores == Cores::allowed) {
+        rlimit core{};
+        ::getrlimit(RLIMIT_CORE, &core);
+        core.rlim_cur = core.rlim_max;
+        if (::setrlimit(RLIMIT_CORE, &core) != 0) _exit(126);
+      }
       if (jobs == Jobs::controlled) {
         ::signal(SIGTTOU, SIG_IGN);  // the stand-in hands the terminal on
         const pid_t child = ::fork();
@@ -173,6 +186,7 @@ class TerminalRun {
         if (::waitpid(pid_, &wstatus, WNOHANG) == pid_) {
           status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
           signal_ = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+          core_dumped_ = WIFSIGNALED(wstatus) && WCOREDUMP(wstatus);
         } else {
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -184,6 +198,9 @@ class TerminalRun {
   const std::string& screen() const { return screen_; }
   // The signal that ended the program (0: it exited); after exit_status().
   int signal() const { return signal_; }
+  // True when the system wrote a core file of the program (wherever the
+  // machine sends core files); after exit_status().
+  bool core_dumped() const { return core_dumped_; }
   void send(int sig) const { ::kill(pid_, sig); }
   // Closes the terminal, as when its window is closed.
   void hang_up() {
@@ -223,6 +240,7 @@ class TerminalRun {
   pid_t program_pid_ = -1;
   int status_ = kRunning;
   int signal_ = 0;
+  bool core_dumped_ = false;
   std::string screen_;
   std::size_t seen_ = 0;
 };
@@ -353,11 +371,15 @@ TEST(Terminal, CtrlCAtAPromptEndsTheRunBySIGINT) {
 
 TEST(Terminal, SignalsInTheMiddleOfATypedLineLeaveTheTerminalInItsNormalMode) {
   // SIGTERM, SIGHUP and Ctrl-\ (SIGQUIT) while the editor holds the
-  // terminal: the run ends by that signal, the terminal back in its mode.
+  // terminal: the run ends by that signal, the terminal back in its mode,
+  // and no core file is written, though the limit allows one.
+  rlimit core{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+  if (core.rlim_max == 0) GTEST_SKIP() << "the machine allows no core files (hard limit 0)";
   for (const int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(::strsignal(sig));
     Workdir dir;
-    TerminalRun run(dir);
+    TerminalRun run(dir, TerminalRun::Jobs::none, 80, TerminalRun::Cores::allowed);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.wait_for(kHitReturn)) << run.screen();
     run.type("\r");
@@ -372,6 +394,12 @@ TEST(Terminal, SignalsInTheMiddleOfATypedLineLeaveTheTerminalInItsNormalMode) {
     EXPECT_EQ(run.exit_status(), -1) << run.screen();
     EXPECT_EQ(run.signal(), sig);
     EXPECT_TRUE(run.terminal_in_normal_mode());
+    // The machine may send core files elsewhere (a pipe in core_pattern):
+    // the status tells whether one was written; the folder is looked at too.
+    EXPECT_FALSE(run.core_dumped());
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with("core")) << entry.path();
+    }
   }
 }
 

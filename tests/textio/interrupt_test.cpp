@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <signal.h>
 #include <sstream>
 #include <stdlib.h>
@@ -36,7 +37,7 @@ TEST_F(Interrupt, NothingHappensWithoutASignal) {
   // The handler alone changes nothing: lines are written, the run goes on.
   EXPECT_EXIT(
       {
-        kvx::install_interrupt_handler(kvx::write_out_files_now);
+        kvx::install_interrupt_handler();
         kvx::connect_unit_to_capture(30);
         kvx::write_line(30, "a line");
         kvx::end_if_interrupted();
@@ -52,7 +53,7 @@ TEST_F(Interrupt, EndsAtTheNextWholeLineWithTheFileWrittenOut) {
   // nothing after it is reached.
   EXPECT_EXIT(
       {
-        kvx::install_interrupt_handler(kvx::write_out_files_now);
+        kvx::install_interrupt_handler();
         if (!kvx::open_unit(26, out.string(), "new").ok()) std::exit(2);
         kvx::write_line(26, "header");
         for (int i = 0; i < 1000; ++i) kvx::write_line(26, "line " + std::to_string(i));
@@ -79,7 +80,7 @@ TEST_F(Interrupt, EndsAWaitForTheKeyboard) {
         if (::pipe(fds) != 0) std::exit(2);
         ::dup2(fds[0], STDIN_FILENO);
         kvx::reset_unit_table();
-        kvx::install_interrupt_handler(kvx::write_out_files_now);
+        kvx::install_interrupt_handler();
         if (!kvx::open_unit(26, out.string(), "new").ok()) std::exit(2);
         kvx::write_line(26, "before the wait");
         ::alarm(0);
@@ -92,6 +93,36 @@ TEST_F(Interrupt, EndsAWaitForTheKeyboard) {
         std::exit(3);
       },
       ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(read_file(out), "before the wait\n");
+}
+
+TEST_F(Interrupt, ASignalJustBeforeTheWaitEndsIt) {
+  // The signal comes after the last look at the record and before the wait
+  // for the keyboard begins (the stand-in for ppoll raises it, then waits):
+  // it must end the wait at once. Were it seen only by the look before, the
+  // wait would go on until input came: here never, so the alarm would end
+  // the child instead.
+  const fs::path out = dir_ / "out.txt";
+  EXPECT_EXIT(
+      {
+        int fds[2];
+        if (::pipe(fds) != 0) std::exit(2);
+        ::dup2(fds[0], STDIN_FILENO);
+        kvx::reset_unit_table();
+        kvx::install_interrupt_handler();
+        if (!kvx::open_unit(26, out.string(), "new").ok()) std::exit(2);
+        kvx::write_line(26, "before the wait");
+        kvx::system_calls().ppoll = [](pollfd* p, nfds_t n, const timespec* t, const sigset_t* m) {
+          ::raise(SIGTERM);
+          return ::ppoll(p, n, t, m);
+        };
+        ::signal(SIGALRM, SIG_DFL);
+        ::alarm(5);
+        std::string line;
+        kvx::read_line(kvx::keyboard_unit, line);
+        std::exit(3);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
   EXPECT_EQ(read_file(out), "before the wait\n");
 }
 
