@@ -44,7 +44,8 @@ void restore_terminal_modes() {
 }
 
 void hold_echo() {
-  if (echo_off_by_us != 0) return;
+  // Whoever switched the echo off before (the user, or this after a stop
+  // whose shell kept the modes) leaves nothing to do.
   termios now{};
   if (::tcgetattr(STDOUT_FILENO, &now) != 0 || (now.c_lflag & ECHO) == 0) return;
   if (::tcgetpgrp(STDOUT_FILENO) != ::getpgrp()) return;

@@ -10,6 +10,7 @@
 
 #include "textio/interrupt.h"
 #include "textio/line_editor.h"
+#include "textio/progress_line.h"
 #include "textio/unit_table.h"
 #include "textio/units.h"
 
@@ -152,6 +153,8 @@ IoStatus read_line(int unit, std::string& line) {
   // The prompt shows before the wait; at the end of a stream there is no
   // wait, and the lines stay collected.
   if (u.stream && !u.at_end) unit_detail::flush_streams();
+  // A run's progress stands still while the keyboard is waited for.
+  const ProgressPause pause_while_waiting(u.stream);
   if (unit == keyboard_unit && !u.owns_fd && line_editing_for(u.fd)) {
     return unit_detail::read_edited_line(line, u.scratch);
   }
