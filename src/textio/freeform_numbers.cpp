@@ -123,8 +123,9 @@ bool convert_by_from_chars(std::string_view token, const RealParts& p, float& va
   if (ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: the decimal order of the first
     // significant digit tells which.
-    std::int64_t order = p.lead < p.int_end ? static_cast<std::int64_t>(p.int_end - p.lead)
-                                            : -static_cast<std::int64_t>(p.frac_lead - p.frac_begin);
+    std::int64_t order = p.lead < p.int_end
+                             ? static_cast<std::int64_t>(p.int_end - p.lead)
+                             : -static_cast<std::int64_t>(p.frac_lead - p.frac_begin);
     if (p.apply_exponent) {
       std::int64_t exponent = 0;
       for (std::size_t k = p.exp_begin; k < p.exp_end && exponent < 1'000'000'000; ++k) {

@@ -122,7 +122,8 @@ bool wait_for_input(int fd, PollCall poll) {
   ::pthread_sigmask(SIG_BLOCK, &ending, &before);
   while (pending_signal == 0) {
     pollfd p{fd, POLLIN, 0};
-    const int n = poll != nullptr ? poll(&p, 1, nullptr, &before) : ::ppoll(&p, 1, nullptr, &before);
+    const int n =
+        poll != nullptr ? poll(&p, 1, nullptr, &before) : ::ppoll(&p, 1, nullptr, &before);
     if (n >= 0 || errno != EINTR) break;  // an error: the read that follows reports it
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 constexpr auto kFirstAfter = 1s;      // a run shorter than this shows nothing
 constexpr auto kRedrawEvery = 250ms;  // a few times a second
 
-volatile std::sig_atomic_t in_own_stop = 0;          // between Ctrl-Z and the continue
+volatile std::sig_atomic_t in_own_stop = 0;        // between Ctrl-Z and the continue
 volatile std::sig_atomic_t stopped_elsewhere = 0;  // continued after a stop not seen
 
 // Ctrl-Z: the terminal put back (the line blanked out, the echo on), the

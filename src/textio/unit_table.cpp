@@ -1,12 +1,13 @@
 // The unit table: the standard streams connected at the start, disconnecting
 // a unit, and the close of every unit at the ends of the program.
+#include "textio/unit_table.h"
+
 #include <cerrno>
 #include <unistd.h>
 
 #include "textio/interrupt.h"
 #include "textio/progress_line.h"
 #include "textio/terminal_modes.h"
-#include "textio/unit_table.h"
 #include "textio/units.h"
 
 namespace kvx {

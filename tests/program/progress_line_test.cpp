@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <regex>
 #include <signal.h>
 #include <string>
@@ -194,8 +194,8 @@ TEST(Terminal, ProgressOfALongFileRunShowsOnlyAtATerminal) {
 
   EXPECT_NE(run.screen().find(" records, "), std::string::npos) << run.screen();
   EXPECT_NE(run.screen().find(" records/s"), std::string::npos) << run.screen();
-  const auto records = section(final_screen(run.screen()), " READING INPUT DATA",
-                               " ===> HIT RETURN TO CONTINUE");
+  const auto records =
+      section(final_screen(run.screen()), " READING INPUT DATA", " ===> HIT RETURN TO CONTINUE");
   EXPECT_FALSE(records.empty()) << run.screen();
   EXPECT_EQ(records, section(split(piped), " READING INPUT DATA", " ===> HIT RETURN TO CONTINUE"));
   const auto out = split(read_file(dir / "korvan_out.txt"));

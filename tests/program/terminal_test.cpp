@@ -28,16 +28,16 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kvx_test::read_file;
-using kvx_test::Workdir;
-using kvx_test::write_file;
+using kvx_test::Clock;
+using kvx_test::ends_of_lines;
 using kvx_test::kHitReturn;
 using kvx_test::kNewValue;
-using kvx_test::TerminalRun;
-using kvx_test::Clock;
 using kvx_test::kTimeout;
-using kvx_test::ends_of_lines;
+using kvx_test::read_file;
 using kvx_test::start_to_input_chooser;
+using kvx_test::TerminalRun;
+using kvx_test::Workdir;
+using kvx_test::write_file;
 
 TEST(Terminal, TabCompletesTheInputFileNameAndASecondTabListsTheCandidates) {
   if (!kvx::line_editing_available()) GTEST_SKIP() << "built without a line-editing library";
