@@ -126,4 +126,48 @@ TEST_F(Interrupt, ASignalJustBeforeTheWaitEndsIt) {
   EXPECT_EQ(read_file(out), "before the wait\n");
 }
 
+TEST_F(Interrupt, ASecondSignalCutsTheFileBackToItsWholeLinesAndEndsByTheFirst) {
+  // Lines of 10 characters: the first block of 8192 bytes goes to the file
+  // with a line cut at its end, the rest stays in the buffer. Then SIGTERM
+  // and SIGINT: the second ends the process from its handler, before any
+  // safe point. The file keeps the whole lines of that block:
+  // - raised after the block was written (the unit knows where its whole
+  //   lines end);
+  // - raised inside the write of the block, after the bytes are in the file
+  //   but before the unit has noted them: the handler finds their last line
+  //   feed itself.
+  std::string lines;
+  for (int i = 0; i < 1000; ++i) lines += "line " + std::to_string(1000 + i) + "\n";
+  const std::string block = lines.substr(0, kvx::file_buffer_size);
+  const std::string whole = block.substr(0, block.rfind('\n') + 1);
+  for (const bool inside_the_write : {false, true}) {
+    SCOPED_TRACE(inside_the_write ? "inside the write" : "after the write");
+    const fs::path out = dir_ / (inside_the_write ? "inside.txt" : "after.txt");
+    EXPECT_EXIT(
+        {
+          kvx::install_interrupt_handler();
+          if (!kvx::open_unit(26, out.string(), "new").ok()) std::exit(2);
+          if (inside_the_write) {
+            kvx::system_calls().write = [](int fd, const void* buf, std::size_t n) -> ssize_t {
+              const ssize_t done = ::write(fd, buf, n);
+              ::raise(SIGTERM);
+              ::raise(SIGINT);
+              return done;
+            };
+          }
+          std::size_t at = 0;
+          for (std::size_t lf; (lf = lines.find('\n', at)) != std::string::npos; at = lf + 1) {
+            kvx::write_line(26, std::string_view(lines).substr(at, lf - at));
+            if (at > kvx::file_buffer_size) {
+              ::raise(SIGTERM);
+              ::raise(SIGINT);
+            }
+          }
+          std::exit(3);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(read_file(out), whole);
+  }
+}
+
 }  // namespace
