@@ -13,7 +13,8 @@ namespace kvx {
 
 namespace detail {
 bool progress_line_on_screen = false;
-}
+bool progress_clock_counting = false;
+}  // namespace detail
 
 namespace {
 
@@ -28,7 +29,6 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
-bool clock_counting = false;
 std::atomic<std::int64_t> paused_ns{0};
 static_assert(std::atomic<std::int64_t>::is_always_lock_free, "added to by a signal handler");
 
@@ -79,10 +79,10 @@ void show_progress_line(std::string_view text) {
 
 void start_progress_clock() {
   paused_ns.store(0);
-  clock_counting = true;
+  detail::progress_clock_counting = true;
 }
 
-void stop_progress_clock() { clock_counting = false; }
+void stop_progress_clock() { detail::progress_clock_counting = false; }
 
 std::int64_t paused_nanoseconds() { return paused_ns.load(); }
 
@@ -96,16 +96,14 @@ std::int64_t monotonic_nanoseconds() {
   return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-ProgressPause::ProgressPause(bool waits) : counting_(waits && clock_counting) {
-  if (!counting_) return;
+void ProgressPause::begin() {
   erase_progress_line();
   echo_was_held_ = echo_held();
   release_echo();
   since_ = monotonic_nanoseconds();
 }
 
-ProgressPause::~ProgressPause() {
-  if (!counting_) return;
+void ProgressPause::end() {
   add_paused_nanoseconds(monotonic_nanoseconds() - since_);
   if (echo_was_held_) hold_echo();
 }

@@ -61,18 +61,30 @@ void add_paused_nanoseconds(std::int64_t ns);
 // Async-signal-safe.
 std::int64_t monotonic_nanoseconds();
 
+namespace detail {
+extern bool progress_clock_counting;
+}
+
 // A wait for the keyboard while a run shows its progress: while alive, the
 // line is blanked out, typed keys are echoed again and the time is left out
 // of the records per second. Nothing when no run counts its progress, or
-// when `waits` is false (a read that does not wait for the keyboard).
+// when `waits` is false (a read of a file: the check is inline, as every
+// record's read passes here).
 class ProgressPause {
  public:
-  explicit ProgressPause(bool waits);
-  ~ProgressPause();
+  explicit ProgressPause(bool waits) : counting_(waits && detail::progress_clock_counting) {
+    if (counting_) begin();
+  }
+  ~ProgressPause() {
+    if (counting_) end();
+  }
   ProgressPause(const ProgressPause&) = delete;
   ProgressPause& operator=(const ProgressPause&) = delete;
 
  private:
+  void begin();
+  void end();
+
   bool counting_ = false;
   bool echo_was_held_ = false;
   std::int64_t since_ = 0;
