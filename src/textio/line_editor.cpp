@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "textio/interrupt.h"
+#include "textio/terminal_modes.h"
 #include "textio/write_fully.h"
 
 #if defined(KVX_LINE_EDITING_LIBEDIT)
@@ -204,15 +205,7 @@ void show(std::string_view text) {
 // continued.
 void stop_for_job_control() {
   rl_deprep_terminal();
-  struct sigaction ours {};
-  ::sigaction(SIGTSTP, nullptr, &ours);
-  ::signal(SIGTSTP, SIG_DFL);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
-  ::raise(SIGTSTP);
-  ::sigaction(SIGTSTP, &ours, nullptr);
+  stop_as_by_default();
   continued = 1;  // a stop in a group without job control does not stop
 }
 

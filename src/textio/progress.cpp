@@ -31,15 +31,7 @@ void stop_with_the_terminal_back(int) {
   const std::int64_t stopped_at = monotonic_nanoseconds();
   const bool echo_was_held = echo_held();
   put_terminal_back();
-  struct sigaction ours {};
-  ::sigaction(SIGTSTP, nullptr, &ours);
-  ::signal(SIGTSTP, SIG_DFL);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  ::raise(SIGTSTP);  // stopped here; a group without job control goes on
-  ::sigaction(SIGTSTP, &ours, nullptr);
+  stop_as_by_default();
   if (echo_was_held) hold_echo();
   add_paused_nanoseconds(monotonic_nanoseconds() - stopped_at);
   in_own_stop = 0;

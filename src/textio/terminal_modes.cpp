@@ -77,4 +77,16 @@ void put_terminal_back() {
   restore_terminal_modes();
 }
 
+void stop_as_by_default() {
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, nullptr, &ours);
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+}
+
 }  // namespace kvx

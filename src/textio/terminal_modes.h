@@ -41,4 +41,10 @@ void note_progress_line(bool on_screen);
 // back on, standard input's terminal in its noted modes. Async-signal-safe.
 void put_terminal_back();
 
+// Stops the process as Ctrl-Z does when nothing handles it, and returns once
+// it is continued (at once in a process group without job control, where a
+// stop is dropped); the handler of SIGTSTP in place stays. Called by the
+// handlers of Ctrl-Z once they have put the terminal back. Async-signal-safe.
+void stop_as_by_default();
+
 }  // namespace kvx

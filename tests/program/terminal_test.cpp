@@ -45,12 +45,7 @@ TEST(Terminal, TabCompletesTheInputFileNameAndASecondTabListsTheCandidates) {
   write_file(dir / "korvan_data_set_one.txt", "'Site one'\n'dipa1' 'x'\n16 90 50 0\n");
   write_file(dir / "korvan_data_set_two.txt", "'Site two'\n'dipa1' 'x'\n45 90 45 0\n");
   TerminalRun run(dir);
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.wait_for(kHitReturn)) << run.screen();
-  run.type("\r");
-  ASSERT_TRUE(run.wait_for(kNewValue)) << run.screen();
-  run.type("1\r");  // input from a file
-  ASSERT_TRUE(run.wait_for("File name [korvan_in.txt]")) << run.screen();
+  start_to_input_chooser(run);
   // "korvan_d" completes to the common part; the second Tab lists both
   // files; "o" and Tab complete the first one.
   run.type("korvan_d\t");

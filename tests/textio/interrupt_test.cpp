@@ -70,60 +70,56 @@ TEST_F(Interrupt, EndsAtTheNextWholeLineWithTheFileWrittenOut) {
   EXPECT_EQ(read_file(out), expected);
 }
 
-TEST_F(Interrupt, EndsAWaitForTheKeyboard) {
-  // The keyboard is a pipe that never delivers a line; the signal ends the
-  // wait, and the screen's lines before it were written.
-  const fs::path out = dir_ / "screen.txt";
-  EXPECT_EXIT(
-      {
-        int fds[2];
-        if (::pipe(fds) != 0) std::exit(2);
-        ::dup2(fds[0], STDIN_FILENO);
-        kvx::reset_unit_table();
-        kvx::install_interrupt_handler();
-        if (!kvx::open_unit(26, out.string(), "new").ok()) std::exit(2);
-        kvx::write_line(26, "before the wait");
-        ::alarm(0);
-        struct sigaction raise_int {};
-        raise_int.sa_handler = [](int) { ::raise(SIGINT); };
-        ::sigaction(SIGALRM, &raise_int, nullptr);
-        ::alarm(1);
-        std::string line;
-        kvx::read_line(kvx::keyboard_unit, line);
-        std::exit(3);
-      },
-      ::testing::KilledBySignal(SIGINT), "");
-  EXPECT_EQ(read_file(out), "before the wait\n");
+// Makes the signal come while the keyboard is waited for.
+void signal_during_the_wait() {
+  struct sigaction raise_int {};
+  raise_int.sa_handler = [](int) { ::raise(SIGINT); };
+  ::sigaction(SIGALRM, &raise_int, nullptr);
+  ::alarm(1);
 }
 
-TEST_F(Interrupt, ASignalJustBeforeTheWaitEndsIt) {
-  // The signal comes after the last look at the record and before the wait
-  // for the keyboard begins (the stand-in for ppoll raises it, then waits):
-  // it must end the wait at once. Were it seen only by the look before, the
-  // wait would go on until input came: here never, so the alarm would end
-  // the child instead.
-  const fs::path out = dir_ / "out.txt";
-  EXPECT_EXIT(
-      {
-        int fds[2];
-        if (::pipe(fds) != 0) std::exit(2);
-        ::dup2(fds[0], STDIN_FILENO);
-        kvx::reset_unit_table();
-        kvx::install_interrupt_handler();
-        if (!kvx::open_unit(26, out.string(), "new").ok()) std::exit(2);
-        kvx::write_line(26, "before the wait");
-        kvx::system_calls().ppoll = [](pollfd* p, nfds_t n, const timespec* t, const sigset_t* m) {
-          ::raise(SIGTERM);
-          return ::ppoll(p, n, t, m);
-        };
-        ::signal(SIGALRM, SIG_DFL);
-        ::alarm(5);
-        std::string line;
-        kvx::read_line(kvx::keyboard_unit, line);
-        std::exit(3);
-      },
-      ::testing::KilledBySignal(SIGTERM), "");
-  EXPECT_EQ(read_file(out), "before the wait\n");
+// Makes the signal come after the last look at the record and before the
+// wait begins: the stand-in for ppoll raises it, then waits. Were it seen
+// only by the look before, the wait would go on until input came: here
+// never, so the alarm would end the child instead.
+void signal_just_before_the_wait() {
+  kvx::system_calls().ppoll = [](pollfd* p, nfds_t n, const timespec* t, const sigset_t* m) {
+    ::raise(SIGTERM);
+    return ::ppoll(p, n, t, m);
+  };
+  ::signal(SIGALRM, SIG_DFL);
+  ::alarm(5);
+}
+
+TEST_F(Interrupt, EndsAWaitForTheKeyboard) {
+  // The keyboard is a pipe that never delivers a line; the signal ends the
+  // wait, and the file's lines before it were written.
+  const struct {
+    const char* when;
+    void (*arrange)();
+    int sig;
+  } cases[] = {{"during the wait", signal_during_the_wait, SIGINT},
+               {"just before the wait", signal_just_before_the_wait, SIGTERM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    const fs::path out = dir_ / (std::string(c.when) + ".txt");
+    EXPECT_EXIT(
+        {
+          int fds[2];
+          if (::pipe(fds) != 0) std::exit(2);
+          ::dup2(fds[0], STDIN_FILENO);
+          kvx::reset_unit_table();
+          kvx::install_interrupt_handler();
+          if (!kvx::open_unit(26, out.string(), "new").ok()) std::exit(2);
+          kvx::write_line(26, "before the wait");
+          c.arrange();
+          std::string line;
+          kvx::read_line(kvx::keyboard_unit, line);
+          std::exit(3);
+        },
+        ::testing::KilledBySignal(c.sig), "");
+    EXPECT_EQ(read_file(out), "before the wait\n");
+  }
 }
 
 TEST_F(Interrupt, ASecondSignalCutsTheFileBackToItsWholeLinesAndEndsByTheFirst) {
