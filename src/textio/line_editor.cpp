@@ -289,9 +289,10 @@ int read_byte(int fd) {
 }
 
 // One key from the terminal. A signal that ends the run ends the line as the
-// end of the input (the caller then sees the interrupt); a stop, a continue or a new window
-// size is dealt with and the wait goes on. libedit takes the value as one
-// character, so a UTF-8 sequence is decoded here; readline takes bytes.
+// end of the input (the caller then sees the interrupt); a stop, a continue
+// or a new window size is dealt with and the wait goes on. libedit takes the
+// value as one character, so a UTF-8 sequence is decoded here; readline
+// takes bytes.
 int read_key(FILE* in) {
   const int fd = ::fileno(in);
   for (;;) {
