@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "stereonet/geometry.h"
+#include "stereonet/table_columns.h"
 
 namespace kvx::stereonet {
 
@@ -27,6 +28,7 @@ struct PlotOptions {
   bool contours = false;
   bool girdle = false;
   bool rose = false;
+  ColumnPicks columns;  // --columns: the columns of tables
 };
 
 // What the command line asks for: a picture, the help or the version.
@@ -54,6 +56,10 @@ struct OptionSpec {
   // Applies the option (value: its argument, empty for none); throws
   // UsageError for a value it refuses.
   void (*apply)(CommandLine& line, std::string_view value);
+  // The words the argument can be, for an option that takes one of a few
+  // (the shell's completion offers them); empty: any text. An argument named
+  // FILE (or ending in FILE) is completed with file names.
+  std::span<const std::string_view> values = {};
 };
 
 // The table of options, in the order the help lists them.

@@ -26,8 +26,11 @@ void add_files(std::vector<LegendEntry>& out, const PlotContent& c) {
     out.push_back({Kind::file, shown_file_name(f), static_cast<int>(k + 1)});
     if (!f.title.empty()) out.push_back({Kind::text, "\xE2\x80\x9C" + f.title + "\xE2\x80\x9D"});
     out.push_back(
-        {Kind::text, group_digits(f.planes) + (f.planes == 1 ? " plane" : " planes") +
-                         (f.skipped > 0 ? ", " + group_digits(f.skipped) + " skipped" : "")});
+        {Kind::text,
+         group_digits(f.planes) + (f.planes == 1 ? " plane" : " planes") +
+             (f.lines > 0 ? ", " + group_digits(f.lines) + (f.lines == 1 ? " line" : " lines")
+                          : "") +
+             (f.skipped > 0 ? ", " + group_digits(f.skipped) + " skipped" : "")});
   }
 }
 
@@ -60,8 +63,17 @@ void add_statistics(std::vector<LegendEntry>& out, const PlotContent& c) {
   }
 }
 
+// The lines: their marker and number.
+void add_lines(std::vector<LegendEntry>& out, const PlotContent& c) {
+  if (c.lines == 0) return;
+  out.push_back({Kind::gap, "", 0});
+  out.push_back({Kind::heading, "Lines"});
+  out.push_back({Kind::line, "Lines plotted: " + group_digits(c.lines)});
+}
+
 void add_left_out(std::vector<LegendEntry>& out, const PlotContent& c) {
-  if (c.planes && c.poles) return;
+  const bool lines_left_out = c.lines > 0 && !c.line_markers;
+  if (c.planes && c.poles && !lines_left_out) return;
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Left out"});
   if (!c.planes) {
@@ -71,6 +83,9 @@ void add_left_out(std::vector<LegendEntry>& out, const PlotContent& c) {
   if (!c.poles) {
     out.push_back(
         {Kind::text, "Poles: over " + group_digits(kMaxPolesDrawn) + " planes (--poles)"});
+  }
+  if (lines_left_out) {
+    out.push_back({Kind::text, "Lines: over " + group_digits(kMaxPolesDrawn) + " lines (--poles)"});
   }
 }
 
@@ -110,6 +125,7 @@ std::vector<LegendEntry> legend_entries(const PlotContent& content) {
   out.push_back({Kind::gap, "", 0});
   add_files(out, content);
   add_statistics(out, content);
+  add_lines(out, content);
   add_left_out(out, content);
   add_density(out, content);
   return out;

@@ -18,6 +18,7 @@ struct LegendEntry {
     band,     // a density band, its colour's square before it
     mean,     // the mean plane, the mean marker before it
     girdle,   // the best-fit girdle, a dashed line before it
+    line,     // the lines, a line's marker (a triangle) before it
     gap,      // half a line of space
   };
   Kind kind = Kind::text;

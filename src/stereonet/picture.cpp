@@ -43,6 +43,8 @@ constexpr std::string_view kStyle =
     ".legend .swatch { stroke: #000000; stroke-width: 0.15; }\n";
 
 constexpr double kPoleRadius = 0.7;
+// The distance from the centre of a line's triangle to its corners.
+constexpr double kLineMarkerSize = 1.1;
 constexpr int kCurvePieces = 12;
 
 // A colour between the anchors of the density scale, t from 0 to 1.
@@ -73,7 +75,7 @@ class Picture {
         legend_(legend_entries(content)),
         l_(page_layout(content.rose_panel, legend_)) {}
 
-  void write(PlaneStore& planes);
+  void write(PlaneStore& planes, LineStore& lines);
 
  private:
   void head();
@@ -81,6 +83,7 @@ class Picture {
   void contours();
   void net_grid();
   void planes_and_poles(PlaneStore& planes);
+  void line_markers(LineStore& lines);
   void girdle();
   void mean_marker();
   void primitive();
@@ -92,11 +95,12 @@ class Picture {
   Layout l_;
 };
 
-void Picture::write(PlaneStore& planes) {
+void Picture::write(PlaneStore& planes, LineStore& lines) {
   head();
   if (c_.contours) contours();
   if (c_.grid) net_grid();
   if (c_.summary.count > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
+  if (c_.line_markers) line_markers(lines);
   if (c_.summary.count > 0 && c_.girdle) girdle();
   if (c_.summary.count > 0) mean_marker();
   primitive();
@@ -124,10 +128,12 @@ void Picture::head() {
       .attribute("viewBox", "0 0 " + width + " " + height)
       .newline();
   w_.start("title").text("Stereonet: " + title).end_line();
+  const std::string lines =
+      c_.lines > 0 ? " and " + group_digits(c_.lines) + (c_.lines == 1 ? " line" : " lines") : "";
   w_.start("desc")
       .text(std::string(c_.net == Net::equal_area ? "Equal-area" : "Equal-angle") +
-            " lower-hemisphere net of " + group_digits(c_.summary.count) +
-            " planes, drawn by korvanplot " + std::string(program_version))
+            " lower-hemisphere net of " + group_digits(c_.summary.count) + " planes" + lines +
+            ", drawn by korvanplot " + std::string(program_version))
       .end_line();
   style();
   w_.start("defs").start("clipPath").attribute("id", "net-clip");
@@ -157,6 +163,11 @@ void Picture::style() {
     const std::string n = std::to_string(k + 1);
     sheet += ".file-" + n + " .plane { stroke: " + colour + "; }\n";
     sheet += ".file-" + n + " .pole, .legend .file-" + n + " { fill: " + colour + "; }\n";
+    if (c_.lines > 0) sheet += ".file-" + n + " .line { fill: " + colour + "; }\n";
+  }
+  if (c_.lines > 0) {
+    sheet += ".line { stroke: #ffffff; stroke-width: 0.12; }\n";
+    sheet += ".legend .line { fill: #000000; }\n";
   }
   const int bands = static_cast<int>(c_.density.bands.size());
   for (int k = 1; k <= bands; ++k) {
@@ -288,6 +299,39 @@ void Picture::planes_and_poles(PlaneStore& planes) {
   }
 }
 
+// One filled triangle for each line, pointing north, its centre where the
+// line is projected; one group per file.
+void Picture::line_markers(LineStore& lines) {
+  w_.start("g").attribute("class", "lines").attribute("clip-path", "url(#net-clip)").newline();
+  int open_file = -1;
+  const double s = kLineMarkerSize;
+  const double half_side = s * std::sqrt(3.0) / 2.0;
+  lines.for_each([&](const Line& line) {
+    if (line.file != open_file) {
+      if (open_file >= 0) w_.end_line();
+      open_file = line.file;
+      w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(line.file) + 1));
+      w_.newline();
+    }
+    const Point q = project(c_.net, line_direction(line.trend, line.plunge));
+    const double x = l_.net.page_x(q);
+    const double y = l_.net.page_y(q);
+    w_.start("path")
+        .attribute("class", "line")
+        .attribute("data-record", line.record)
+        .path("d",
+              [&](PathData& d) {
+                d.move(x, y - s);
+                d.line(x + half_side, y + s / 2.0);
+                d.line(x - half_side, y + s / 2.0);
+                d.close();
+              })
+        .end_line();
+  });
+  if (open_file >= 0) w_.end_line();
+  w_.end_line();
+}
+
 void Picture::girdle() {
   const StrikeDip sd = plane_of_pole(c_.summary.girdle_pole);
   w_.start("path")
@@ -342,8 +386,8 @@ void Picture::primitive() {
 
 }  // namespace
 
-void write_picture(XmlWriter& w, const PlotContent& content, PlaneStore& planes) {
-  Picture(w, content).write(planes);
+void write_picture(XmlWriter& w, const PlotContent& content, PlaneStore& planes, LineStore& lines) {
+  Picture(w, content).write(planes, lines);
 }
 
 }  // namespace kvx::stereonet

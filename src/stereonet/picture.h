@@ -6,7 +6,10 @@
 // "planes" and "poles", one <g class="file-K"> per file inside, each plane
 // <path class="plane" data-record="N">, each pole <circle class="pole"
 // data-record="N">), the girdle, the mean marker, the primitive with its
-// ticks and N E S W; then the rose panel and the legend. All colours and
+// ticks and N E S W; then the rose panel and the legend. The lines
+// (lineations, fold axes) are drawn over the poles, in a group "lines" with
+// one <g class="file-K"> per file, each a filled triangle centred where the
+// line is projected, <path class="line" data-record="N">. All colours and
 // line widths are in the <style> block at the top.
 #pragma once
 
@@ -16,8 +19,8 @@
 
 namespace kvx::stereonet {
 
-// Writes the whole document through w; the kept planes are read as they
-// are drawn.
-void write_picture(XmlWriter& w, const PlotContent& content, PlaneStore& planes);
+// Writes the whole document through w; the kept planes and lines are read
+// as they are drawn.
+void write_picture(XmlWriter& w, const PlotContent& content, PlaneStore& planes, LineStore& lines);
 
 }  // namespace kvx::stereonet

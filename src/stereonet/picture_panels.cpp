@@ -60,6 +60,21 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y) {
                 })
           .end_line();
       break;
+    case Kind::line: {
+      const double s = 1.5;
+      const double half_side = s * std::sqrt(3.0) / 2.0;
+      w.start("path")
+          .attribute("class", "line")
+          .path("d",
+                [&](PathData& d) {
+                  d.move(x + 2.0, y - s);
+                  d.line(x + 2.0 + half_side, y + s / 2.0);
+                  d.line(x + 2.0 - half_side, y + s / 2.0);
+                  d.close();
+                })
+          .end_line();
+      break;
+    }
     case Kind::heading:
     case Kind::text:
     case Kind::gap:

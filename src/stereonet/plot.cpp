@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include "blocks/version.h"
+#include "stereonet/data_file.h"
 #include "stereonet/output_file.h"
 #include "stereonet/picture.h"
 #include "stereonet/plane_store.h"
-#include "stereonet/results_file.h"
 #include "stereonet/shown_name.h"
 #include "stereonet/xml_writer.h"
 
@@ -23,25 +23,31 @@ struct Gathered {
   RoseCounts rose;
 };
 
-// Reads every input, gathering the planes. Throws ResultsError for an input
-// that is not a results file, std::runtime_error when the planes cannot be
-// kept.
-void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes) {
+// Reads every input, gathering the planes and the lines. Throws InputError
+// for an input that cannot be read, std::runtime_error when the planes or
+// lines cannot be kept.
+void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines) {
   for (std::size_t k = 0; k < options.inputs.size(); ++k) {
-    ResultsFile results(options.inputs[k]);
-    InputFile info{options.inputs[k], results.title(), 0, 0};
-    ResultRecord record;
-    while (results.next(record)) {
-      if (!record.converted) {
+    DataFile input(options.inputs[k], options.columns);
+    InputFile info{options.inputs[k], input.title(), 0, 0};
+    DataRecord record;
+    while (input.next(record)) {
+      if (record.skipped()) {
         ++info.skipped;
         continue;
       }
+      const auto file = static_cast<std::int32_t>(k);
+      if (record.has_line) {
+        ++info.lines;
+        lines.add({record.number, file, record.trend, record.plunge});
+      }
+      if (!record.has_plane) continue;
       ++info.planes;
       const Vec3 pole = pole_of_plane(record.strike, record.dip);
       g.statistics.add(pole);
       g.density.add(pole);
       g.rose.add(record.strike);
-      planes.add({record.number, static_cast<std::int32_t>(k), record.strike, record.dip});
+      planes.add({record.number, file, record.strike, record.dip});
     }
     g.files.push_back(std::move(info));
   }
@@ -72,12 +78,12 @@ bool replaces_an_input(const PlotOptions& options, std::ostream& err) {
 }
 
 // Writes the picture of what was gathered. Throws std::runtime_error.
-void write(const PlotOptions& options, Gathered& g, PlaneStore& planes) {
+void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines) {
   const PlotContent content =
       plot_content(options, std::move(g.files), g.statistics.summary(), g.rose, g.density);
   OutputFile file(options.output);
   XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
-  write_picture(writer, content, planes);
+  write_picture(writer, content, planes, lines);
   file.commit();
 }
 
@@ -107,9 +113,10 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
   try {
     Gathered gathered;
     PlaneStore planes(static_cast<std::size_t>(kMaxPolesDrawn), options.planes || options.poles);
-    gather(options, gathered, planes);
-    write(options, gathered, planes);
-  } catch (const ResultsError& e) {
+    LineStore lines(static_cast<std::size_t>(kMaxPolesDrawn), options.poles);
+    gather(options, gathered, planes, lines);
+    write(options, gathered, planes, lines);
+  } catch (const InputError& e) {
     err << "korvanplot: " << e.what() << "\n";
     return 2;
   } catch (const std::exception& e) {

@@ -25,10 +25,14 @@ PlotContent plot_content(const PlotOptions& options, std::vector<InputFile> file
   c.files = std::move(files);
   c.summary = summary;
   c.rose = rose;
-  for (const InputFile& f : c.files) c.skipped += f.skipped;
+  for (const InputFile& f : c.files) {
+    c.skipped += f.skipped;
+    c.lines += f.lines;
+  }
   const std::int64_t n = summary.count;
   c.planes = options.planes || n <= kMaxPlanesDrawn;
   c.poles = options.poles || n <= kMaxPolesDrawn;
+  c.line_markers = c.lines > 0 && (options.poles || c.lines <= kMaxPolesDrawn);
   c.contours = n > 0 && (options.contours || !c.poles);
   c.grid = options.grid;
   c.girdle = options.girdle;

@@ -337,7 +337,7 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
       {{in, "--="}, "option '--=' is ambiguous"},
       {{in, "-hx"}, "invalid option -- 'x'"},
       {{in, "-Vo"}, "option requires an argument -- 'o'"},
-      {{}, "no results file given"},
+      {{}, "no input file given"},
       {{"-"}, "reading standard input needs -o OUT.svg"},
       {{"-", "-", "-o", out}, "standard input (-) can be read only once"},
   };
@@ -369,7 +369,7 @@ TEST(Korvanplot, OptionsAfterOperandsEvenWithPosixlyCorrect) {
 TEST(Korvanplot, HelpAndVersion) {
   PlotRun run = plot({"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("Usage: korvanplot [OPTION]... RESULTS... [-o OUT.svg]\n", 0), 0u);
+  EXPECT_EQ(run.out.rfind("Usage: korvanplot [OPTION]... FILE... [-o OUT.svg]\n", 0), 0u);
   for (const char* option : {"--equal-angle", "--grid", "--planes", "--poles", "--contours",
                              "--girdle", "--rose", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;

@@ -1,0 +1,206 @@
+// korvanplot on tables: lines drawn as their own markers where the net
+// projects them, planes and lines of one table together, --columns, and a
+// table that cannot be read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "stereonet/geometry.h"
+#include "stereonet/plot.h"
+#include "stereonet/plot_support.h"
+#include "stereonet/xml_check.h"
+
+namespace kvx::stereonet {
+namespace {
+
+using kvx_test::read_file;
+using kvx_test::TempDir;
+using kvx_test::write_file;
+using kvx_test::XmlElement;
+
+struct TableRun {
+  int status = 0;
+  std::string err;
+  kvx_test::XmlCheck svg;  // the picture, when one was written
+};
+
+TableRun plot_table(const TempDir& dir, const std::string& text, std::vector<std::string> options) {
+  write_file(dir / "t.csv", text);
+  options.insert(options.begin(), (dir / "t.csv").string());
+  options.push_back("-o");
+  options.push_back((dir / "t.svg").string());
+  std::ostringstream out;
+  std::ostringstream err;
+  TableRun run;
+  run.status = korvanplot(options, out, err);
+  run.err = err.str();
+  if (std::filesystem::exists(dir / "t.svg")) {
+    run.svg = kvx_test::check_xml(read_file(dir / "t.svg"));
+    EXPECT_TRUE(run.svg.ok) << run.svg.error;
+  }
+  return run;
+}
+
+// The markers of a class drawn on the net (in a file's group, so not the
+// legend's swatch).
+std::vector<const XmlElement*> markers(const kvx_test::XmlCheck& svg, const std::string& cls) {
+  std::vector<const XmlElement*> out;
+  for (const XmlElement& e : svg.elements) {
+    const auto c = e.attributes.find("class");
+    if (c != e.attributes.end() && c->second == cls && e.parent_class.starts_with("file-")) {
+      out.push_back(&e);
+    }
+  }
+  return out;
+}
+
+std::string legend_text(const kvx_test::XmlCheck& svg) {
+  std::string text;
+  for (const XmlElement& e : svg.elements) text += e.text + "\n";
+  return text;
+}
+
+// Where a marker stands on the net, primitive radius 1: a pole's centre, a
+// line triangle's centroid.
+Point net_point(const kvx_test::XmlCheck& svg, const XmlElement& marker) {
+  const XmlElement* primitive = nullptr;
+  for (const XmlElement& e : svg.elements) {
+    if (e.attributes.count("class") && e.attributes.at("class") == "primitive") primitive = &e;
+  }
+  EXPECT_NE(primitive, nullptr);
+  const double cx = std::stod(primitive->attributes.at("cx"));
+  const double cy = std::stod(primitive->attributes.at("cy"));
+  const double r = std::stod(primitive->attributes.at("r"));
+  double x = 0.0, y = 0.0;
+  if (marker.name == "circle") {
+    x = std::stod(marker.attributes.at("cx"));
+    y = std::stod(marker.attributes.at("cy"));
+  } else {
+    double p[6];
+    const std::string d = marker.attributes.at("d");
+    EXPECT_EQ(std::sscanf(d.c_str(), "M%lf %lfL%lf %lfL%lf %lfZ", &p[0], &p[1], &p[2], &p[3], &p[4],
+                          &p[5]),
+              6)
+        << d;
+    x = (p[0] + p[2] + p[4]) / 3.0;
+    y = (p[1] + p[3] + p[5]) / 3.0;
+  }
+  return {(x - cx) / r, (cy - y) / r};
+}
+
+// Each line's triangle, unprojected, gives back its trend and plunge; on
+// both nets.
+TEST(TablePlot, LinesWhereTheNetProjectsThem) {
+  const double lines[][2] = {{0, 10}, {45, 30}, {95, 20}, {180, 60}, {275.5, 45}, {359, 5}};
+  std::string text = "Trend,Plunge\n";
+  for (const auto& l : lines) text += std::to_string(l[0]) + "," + std::to_string(l[1]) + "\n";
+  for (const Net net : {Net::equal_area, Net::equal_angle}) {
+    TempDir dir;
+    const TableRun run =
+        plot_table(dir, text, {net == Net::equal_area ? "--equal-area" : "--equal-angle"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto drawn = markers(run.svg, "line");
+    ASSERT_EQ(drawn.size(), std::size(lines));
+    EXPECT_TRUE(markers(run.svg, "pole").empty());
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      EXPECT_EQ(drawn[k]->attributes.at("data-record"), std::to_string(k + 1));
+      EXPECT_EQ(drawn[k]->parent_class, "file-1");
+      const TrendPlunge tp = trend_plunge(unproject(net, net_point(run.svg, *drawn[k])));
+      // A hundredth of a millimetre on a net of radius 60 mm: well within
+      // 0.05 degrees here.
+      EXPECT_NEAR(std::remainder(tp.trend - lines[k][0], 360.0), 0.0, 0.05) << k;
+      EXPECT_NEAR(tp.plunge, lines[k][1], 0.05) << k;
+    }
+    const std::string legend = legend_text(run.svg);
+    EXPECT_NE(legend.find("0 planes, 6 lines"), std::string::npos) << legend;
+    EXPECT_NE(legend.find("Lines plotted: 6"), std::string::npos);
+  }
+}
+
+// A field app's export of planes and lines: poles and triangles in the
+// file's colour, each counted in the legend, rows skipped counted.
+TEST(TablePlot, PlanesAndLinesOfOneTable) {
+  TempDir dir;
+  const TableRun run = plot_table(dir,
+                                  "id;type;dip direction;dip;trend;plunge;notes\n"
+                                  "1;bedding;180;30;;;\n"
+                                  "2;lineation;;;90;30;\"mineral; quartz\"\n"
+                                  "3;fault;270;60;250;40;striation\n"
+                                  "4;bedding;180;95;;;a typo\n",
+                                  {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto poles = markers(run.svg, "pole");
+  const auto lines = markers(run.svg, "line");
+  ASSERT_EQ(poles.size(), 2u);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(poles[1]->attributes.at("data-record"), "3");
+  EXPECT_EQ(lines[0]->attributes.at("data-record"), "2");
+  EXPECT_EQ(lines[1]->attributes.at("data-record"), "3");
+  // The pole of dip direction 180, dip 30 plunges 60 due north.
+  const TrendPlunge pole = trend_plunge(unproject(Net::equal_area, net_point(run.svg, *poles[0])));
+  EXPECT_NEAR(std::remainder(pole.trend, 360.0), 0.0, 0.05);
+  EXPECT_NEAR(pole.plunge, 60.0, 0.05);
+  const std::string legend = legend_text(run.svg);
+  EXPECT_NE(legend.find("2 planes, 2 lines, 1 skipped"), std::string::npos) << legend;
+  EXPECT_NE(legend.find("Planes plotted: 2, skipped: 1"), std::string::npos);
+  std::string style;
+  for (const XmlElement& e : run.svg.elements) {
+    if (e.name == "style") style = e.text;
+  }
+  EXPECT_NE(style.find(".file-1 .line { fill: "), std::string::npos);
+}
+
+TEST(TablePlot, ColumnsNamedOnTheCommandLine) {
+  const std::string named = "Station,DDR,DIP_X\nA,120,35\nB,200,80\n";
+  const std::string numbered = "A 1 120 35\nB 1 200 80\n";
+  for (const auto& [text, option] :
+       {std::pair<std::string, std::string>{named, "--columns=dipdir=DDR,dip=dip x"},
+        {numbered, "--columns=dipdir=3,dip=4"}}) {
+    TempDir dir;
+    const TableRun run = plot_table(dir, text, {option});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(markers(run.svg, "pole").size(), 2u) << option;
+  }
+  TempDir dir;
+  const TableRun bad = plot_table(dir, named, {"--columns", "colour=2"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err,
+            "korvanplot: --columns: unknown role \"colour\" (dipdir, strike, dip, trend, plunge, "
+            "type, azimuth)\nTry 'korvanplot --help' for more information.\n");
+}
+
+// A table that cannot be read: one line naming the file and the line,
+// status 2, no picture.
+TEST(TablePlot, ATableThatCannotBeReadWritesNothing) {
+  TempDir dir;
+  const TableRun run = plot_table(dir, "trend,plunge\n10,20\n30,2O\n", {});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "korvanplot: " + (dir / "t.csv").string() +
+                         ":3: column 2 (\"plunge\") is not a number: \"2O\"\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "t.svg"));
+}
+
+// Above 50,000 lines the markers are left out unless --poles asks for them;
+// then every one is drawn, past those kept in memory.
+TEST(TablePlot, LinesLeftOutAboveFiftyThousand) {
+  std::string text = "trend,plunge\n";
+  for (int k = 0; k < 50001; ++k)
+    text += std::to_string(k % 360) + "," + std::to_string(k % 90) + "\n";
+  TempDir dir;
+  TableRun run = plot_table(dir, text, {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(markers(run.svg, "line").empty());
+  EXPECT_NE(legend_text(run.svg).find("Lines: over 50,000 lines (--poles)"), std::string::npos);
+  run = plot_table(dir, text, {"--poles"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = markers(run.svg, "line");
+  ASSERT_EQ(lines.size(), 50001u);
+  EXPECT_EQ(lines.back()->attributes.at("data-record"), "50001");
+}
+
+}  // namespace
+}  // namespace kvx::stereonet
