@@ -63,12 +63,32 @@ void add_statistics(std::vector<LegendEntry>& out, const PlotContent& c) {
   }
 }
 
-// The lines: their marker and number.
+// The lines: their marker and number, their axial mean and its cone.
 void add_lines(std::vector<LegendEntry>& out, const PlotContent& c) {
   if (c.lines == 0) return;
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Lines"});
   out.push_back({Kind::line, "Lines plotted: " + group_digits(c.lines)});
+  if (c.line_groups.empty()) return;
+  const AxialStatistics& s = c.line_groups.front().statistics;
+  const TrendPlunge mean = axis_trend_plunge(s.mean_pole);
+  char text[48];
+  std::snprintf(text, sizeof text, "%03ld/%02ld", std::lround(mean.trend) % 360,
+                std::lround(mean.plunge));
+  out.push_back({Kind::text, std::string("Mean line (trend/plunge): ") + text});
+  if (s.fisher) {
+    const std::string k = std::isinf(s.k) ? "\xE2\x88\x9E" : fixed_text(s.k, 1);
+    out.push_back({Kind::text, "Fisher k = " + k +
+                                   ", \xCE\xB1"
+                                   "95 = " +
+                                   fixed_text(s.alpha95, 1) + "\xC2\xB0"});
+  } else {
+    out.push_back(
+        {Kind::text, std::string("Fisher k, \xCE\xB1"
+                                 "95: ") +
+                         (s.count < 2 ? std::string("need two lines")
+                                      : "none (" + std::string(shape_name(s.shape)) + ")")});
+  }
 }
 
 void add_left_out(std::vector<LegendEntry>& out, const PlotContent& c) {

@@ -62,7 +62,8 @@ std::string argument_cases(std::span<const OptionSpec> table) {
     }
   }
   if (!files.empty()) {
-    cases = "        " + files + ")\n            _korvanplot_files\n            return ;;\n" + cases;
+    cases =
+        "        " + files + ")\n            _korvanplot_files\n            return ;;\n" + cases;
   }
   if (!others.empty()) cases += "        " + others + ")\n            return ;;\n";
   return cases;

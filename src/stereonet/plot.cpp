@@ -17,7 +17,9 @@ namespace {
 
 // What reading the inputs gathers, one plane at a time.
 struct Gathered {
+  explicit Gathered(const std::vector<std::string>& names) : lines(names) {}
   std::vector<InputFile> files;
+  RunStatistics lines;  // of the lines, as axes
   OrientationStatistics statistics;
   KambDensity density;
   RoseCounts rose;
@@ -40,6 +42,7 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       if (record.has_line) {
         ++info.lines;
         lines.add({record.number, file, record.trend, record.plunge});
+        g.lines.add(k, line_direction(record.trend, record.plunge));
       }
       if (!record.has_plane) continue;
       ++info.planes;
@@ -50,6 +53,17 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       planes.add({record.number, file, record.strike, record.dip});
     }
     g.files.push_back(std::move(info));
+  }
+}
+
+// A group of the statistics of lines: of kind lines, its reasons speaking
+// of lines ("a single line: no spread to measure").
+void as_lines(Group& group) {
+  group.kind = GroupKind::lines;
+  for (std::string* reason : {&group.statistics.fisher_reason, &group.statistics.girdle_reason}) {
+    for (std::size_t at = 0; (at = reason->find("pole", at)) != std::string::npos; at += 4) {
+      reason->replace(at, 4, "line");
+    }
   }
 }
 
@@ -79,8 +93,12 @@ bool replaces_an_input(const PlotOptions& options, std::ostream& err) {
 
 // Writes the picture of what was gathered. Throws std::runtime_error.
 void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines) {
-  const PlotContent content =
+  PlotContent content =
       plot_content(options, std::move(g.files), g.statistics.summary(), g.rose, g.density);
+  if (content.lines > 0) {
+    content.line_groups = g.lines.groups();
+    for (Group& group : content.line_groups) as_lines(group);
+  }
   OutputFile file(options.output);
   XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
   write_picture(writer, content, planes, lines);
@@ -111,7 +129,7 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (replaces_an_input(options, err)) return 2;
 
   try {
-    Gathered gathered;
+    Gathered gathered(options.inputs);
     PlaneStore planes(static_cast<std::size_t>(kMaxPolesDrawn), options.planes || options.poles);
     LineStore lines(static_cast<std::size_t>(kMaxPolesDrawn), options.poles);
     gather(options, gathered, planes, lines);

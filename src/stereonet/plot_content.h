@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "stereonet/axial_statistics.h"
 #include "stereonet/command_line.h"
 #include "stereonet/density.h"
 #include "stereonet/geometry.h"
@@ -58,6 +59,9 @@ struct PlotContent {
   bool girdle = false;
   bool rose_panel = false;
   DensityBands density;
+  // The lines' groups ("all", then each file; kind lines); none without
+  // lines.
+  std::vector<Group> line_groups;
 };
 
 // The content of the picture: the layers chosen from the options and the

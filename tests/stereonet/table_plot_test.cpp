@@ -9,10 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "stereonet/axial_statistics.h"
 #include "stereonet/geometry.h"
 #include "stereonet/plot.h"
 #include "stereonet/plot_support.h"
+#include "stereonet/statistics_json.h"
 #include "stereonet/xml_check.h"
+
+#ifdef KVX_HAVE_NLOHMANN_JSON
+#include <nlohmann/json.hpp>
+#endif
 
 namespace kvx::stereonet {
 namespace {
@@ -183,6 +189,67 @@ TEST(TablePlot, ATableThatCannotBeReadWritesNothing) {
                          ":3: column 2 (\"plunge\") is not a number: \"2O\"\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "t.svg"));
 }
+
+// Four lines at the corners of a small square about trend 090: their mean,
+// worked by hand, is the direction of the sum of their unit vectors (none
+// needs turning; the northward parts cancel), trend 90 and plunge
+// atan(d / e), e = 2 (cos 25 + cos 35) sin 85 and d = 2 (sin 25 + sin 35);
+// Fisher's k = (N - 1) / (N - R), R the length of that sum.
+constexpr double kPairLines[][2] = {{85, 25}, {95, 25}, {85, 35}, {95, 35}};
+double pair_east() {
+  return 2.0 * (std::cos(radians(25)) + std::cos(radians(35))) * std::sin(radians(85));
+}
+double pair_down() { return 2.0 * (std::sin(radians(25)) + std::sin(radians(35))); }
+double pair_plunge() { return degrees(std::atan(pair_down() / pair_east())); }
+double pair_k() { return 3.0 / (4.0 - std::hypot(pair_east(), pair_down())); }
+
+// The legend gives the lines' own statistics, apart from the poles'.
+TEST(TablePlot, StatisticsOfTheLines) {
+  std::string text = "type,dip direction,dip,trend,plunge\nbedding,120,35,,\n";
+  for (const auto& l : kPairLines) {
+    text += "lineation,,," + std::to_string(l[0]) + "," + std::to_string(l[1]) + "\n";
+  }
+  TempDir dir;
+  const TableRun run = plot_table(dir, text, {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string legend = legend_text(run.svg);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Mean line (trend/plunge): 090/%02ld",
+                std::lround(pair_plunge()));
+  EXPECT_NE(legend.find(expected), std::string::npos) << legend;
+  std::snprintf(expected, sizeof expected, "Fisher k = %.1f,", pair_k());
+  EXPECT_NE(legend.find(expected), std::string::npos) << expected << "\n" << legend;
+  EXPECT_NE(legend.find("Planes plotted: 1, skipped: 0"), std::string::npos);
+  EXPECT_NE(legend.find("Fisher k, \xCE\xB1"
+                        "95: need two planes"),
+            std::string::npos);
+}
+
+#ifdef KVX_HAVE_NLOHMANN_JSON
+// A group of lines in the statistics' JSON: kind "lines", its mean line in
+// place of a mean pole and plane.
+TEST(TablePlot, LinesGroupInTheStatisticsJson) {
+  RunStatistics lines({"t.csv"});
+  for (const auto& l : kPairLines) lines.add(0, line_direction(l[0], l[1]));
+  std::vector<Group> groups = lines.groups();
+  for (Group& g : groups) g.kind = GroupKind::lines;
+  groups.push_back({"empty.csv", GroupKind::lines, RunStatistics({"x"}).groups()[1].statistics});
+  const nlohmann::json j = nlohmann::json::parse(statistics_json(groups, nullptr, nullptr));
+  const nlohmann::json& all = j.at("groups").at(0);
+  EXPECT_EQ(all.at("kind"), "lines");
+  EXPECT_EQ(all.at("name"), "all");
+  EXPECT_EQ(all.at("count"), 4);
+  EXPECT_FALSE(all.contains("mean_pole"));
+  EXPECT_FALSE(all.contains("mean_plane"));
+  EXPECT_NEAR(all.at("mean_line").at("trend").get<double>(), 90.0, 1e-9);
+  EXPECT_NEAR(all.at("mean_line").at("plunge").get<double>(), pair_plunge(), 1e-9);
+  EXPECT_NEAR(all.at("fisher").at("k").get<double>(), pair_k(), 1e-6 * pair_k());
+  EXPECT_EQ(j.at("groups").at(1).at("name"), "t.csv");
+  const nlohmann::json& empty = j.at("groups").at(2);
+  EXPECT_TRUE(empty.at("mean_line").is_null());
+  EXPECT_FALSE(empty.contains("mean_pole"));
+}
+#endif
 
 // Above 50,000 lines the markers are left out unless --poles asks for them;
 // then every one is drawn, past those kept in memory.
