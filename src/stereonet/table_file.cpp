@@ -1,5 +1,6 @@
 #include "stereonet/table_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -41,43 +42,58 @@ bool separates(char c, char separator) {
   return separator == kBlanks ? is_blank(c) : c == separator;
 }
 
+// True when a cell starts at `at`: only blanks dropped before a cell stand
+// between it and a separator, or the start of the row.
+bool cell_starts(std::string_view row, std::size_t at, char separator) {
+  for (; at > 0; --at) {
+    const char c = row[at - 1];
+    if (separates(c, separator)) return true;
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
 // Where a row stands in its quotes, read a piece at a time: a quote opens a
 // quoted cell only at the start of a cell (after blanks); inside, "" is a
 // quote and a lone " closes it. A row whose text ends inside a quoted cell
-// continues on the next line.
+// continues on the next line. The quotes are found with memchr, so a row
+// costs little more than its length.
 struct QuoteScan {
   bool inside = false;
-  bool cell_start = true;
   std::size_t done = 0;  // the text scanned so far
 
   void scan(std::string_view text, char separator) {
-    for (std::size_t k = done; k < text.size(); ++k) {
-      const char c = text[k];
-      if (inside) {
-        if (c != '"') continue;
-        if (k + 1 < text.size() && text[k + 1] == '"') {
-          ++k;
-        } else {
-          inside = false;
-        }
-      } else if (separates(c, separator)) {
-        cell_start = true;
-      } else if (c == '"' && cell_start) {
-        inside = true;
-        cell_start = false;
-      } else if (!is_blank(c)) {
-        cell_start = false;
+    for (std::size_t k = done; k < text.size();) {
+      const std::size_t q = text.find('"', k);
+      if (q == std::string_view::npos) break;
+      if (!inside) {
+        inside = cell_starts(text, q, separator);
+        k = q + 1;
+      } else if (q + 1 < text.size() && text[q + 1] == '"') {
+        k = q + 2;
+      } else {
+        inside = false;
+        k = q + 1;
       }
     }
     done = text.size();
   }
 };
 
-// Splits a row into its cells. Quoted cells are written into `unquoted`,
-// which must not grow beyond the room it has (the row's length) while the
-// cells are in use: they point into it.
-void split_row(std::string_view row, char separator, std::vector<std::string_view>& cells,
-               std::string& unquoted) {
+// The end of the cell's text that starts at k: the next separator, or the
+// end of the row.
+std::size_t cell_end(std::string_view row, std::size_t k, char separator) {
+  const std::size_t end =
+      separator == kBlanks ? row.find_first_of(" \t", k) : row.find(separator, k);
+  return end == std::string_view::npos ? row.size() : end;
+}
+
+// Splits a row into its first `limit` cells (at most); returns where it
+// stopped (the row's length when it went to the end). Quoted cells are
+// written into `unquoted`, which must not grow beyond the room it has (the
+// row's length) while the cells are in use: they point into it.
+std::size_t split_row(std::string_view row, char separator, std::size_t limit,
+                      std::vector<std::string_view>& cells, std::string& unquoted) {
   cells.clear();
   unquoted.clear();
   unquoted.reserve(row.size());
@@ -85,37 +101,41 @@ void split_row(std::string_view row, char separator, std::vector<std::string_vie
   const std::size_t n = row.size();
   // Blanks before a cell are dropped, but for the tabs of a tab-separated row.
   auto dropped = [&](char c) { return c == ' ' || (c == '\t' && separator != '\t'); };
-  for (;;) {
+  while (cells.size() < limit) {
     while (k < n && dropped(row[k])) ++k;
-    if (separator == kBlanks && k == n) return;
+    if (separator == kBlanks && k == n) return n;
     if (k < n && row[k] == '"') {
       const std::size_t start = unquoted.size();
-      for (++k; k < n; ++k) {
-        if (row[k] == '"') {
-          if (k + 1 < n && row[k + 1] == '"') {
-            ++k;
-          } else {
-            ++k;
-            break;
-          }
+      ++k;
+      for (;;) {
+        const std::size_t q = row.find('"', k);
+        unquoted += row.substr(k, q == std::string_view::npos ? q : q - k);
+        if (q == std::string_view::npos) {
+          k = n;
+          break;
         }
-        unquoted += row[k];
+        k = q + 1;
+        if (k < n && row[k] == '"') {
+          unquoted += '"';
+          ++k;
+        } else {
+          break;
+        }
       }
       // Text after the closing quote (not RFC 4180) is kept, trimmed.
-      std::size_t end = k;
-      while (end < n && !separates(row[end], separator)) ++end;
+      const std::size_t end = cell_end(row, k, separator);
       unquoted += trimmed(row.substr(k, end - k));
       cells.emplace_back(unquoted.data() + start, unquoted.size() - start);
       k = end;
     } else {
-      std::size_t end = k;
-      while (end < n && !separates(row[end], separator)) ++end;
+      const std::size_t end = cell_end(row, k, separator);
       cells.push_back(trimmed(row.substr(k, end - k)));
       k = end;
     }
-    if (k >= n) return;
+    if (k >= n) return n;
     ++k;  // the separator
   }
+  return k;
 }
 
 bool is_comment_or_blank(std::string_view line) {
@@ -195,12 +215,23 @@ TableFile::TableFile(TextSource source, const ColumnPicks& picks) : source_(std:
     }
     if (numbers) {
       pending_ = true;  // the row read is the first record
+      needing_columns();
       return;
     }
   }
   for (const std::string_view name : cells_) header_.emplace_back(name);
   const std::string fault = find_table_columns(header_, picks, columns_);
   if (!fault.empty()) source_.fail_at(row_line_, fault);
+  needing_columns();
+}
+
+// The rows need be split only up to the last column read.
+void TableFile::needing_columns() {
+  cells_needed_ = 0;
+  for (const std::size_t c :
+       {columns_.plane_azimuth, columns_.dip, columns_.trend, columns_.plunge, columns_.kind}) {
+    if (c != TableColumns::none) cells_needed_ = std::max(cells_needed_, c + 1);
+  }
 }
 
 bool TableFile::next_row() {
@@ -229,9 +260,14 @@ bool TableFile::next_row() {
         line = row_;
       }
     }
-    split_row(line, separator_, cells_, unquoted_);
+    const std::size_t stop = split_row(line, separator_, cells_needed_, cells_, unquoted_);
     bool empty = true;
     for (const std::string_view c : cells_) empty = empty && c.empty();
+    // A row of empty cells is a blank line; the cells not split count too.
+    if (empty && stop < line.size()) {
+      empty =
+          line.find_first_not_of(std::string(" \t\"") + separator_, stop) == std::string_view::npos;
+    }
     if (!empty) return true;
   }
 }
@@ -284,7 +320,12 @@ bool TableFile::next(DataRecord& record) {
     return true;
   }
   const std::string_view kind = cell(c.kind);
-  if (!kind.empty() && names_a_line(kind)) {
+  if (!kind.empty() && kind != kind_) {
+    // Most rows repeat the type of the row before.
+    kind_.assign(kind);
+    kind_is_line_ = names_a_line(kind);
+  }
+  if (!kind.empty() && kind_is_line_) {
     // A line: from its own columns, else from the plane's.
     if (c.lines() && !blank_cells(c.trend, c.plunge)) {
       read_line(record, c.trend, c.plunge);

@@ -71,6 +71,7 @@ class TableFile {
  private:
   // The next row that is not blank or a comment, its cells in cells_.
   bool next_row();
+  void needing_columns();
   bool read_plane(DataRecord& record, std::size_t azimuth, bool strike, std::size_t dip);
   bool read_line(DataRecord& record, std::size_t trend, std::size_t plunge);
   // The number in a cell; false for an empty cell; fails for a cell that is
@@ -88,8 +89,11 @@ class TableFile {
   char separator_ = ',';
   std::vector<std::string> header_;  // the header's names; empty without one
   std::vector<std::string_view> cells_;
-  std::string row_;       // a row continued over line ends
-  std::string unquoted_;  // the text of quoted cells
+  std::size_t cells_needed_ = static_cast<std::size_t>(-1);  // split no further
+  std::string row_;                                          // a row continued over line ends
+  std::string unquoted_;                                     // the text of quoted cells
+  std::string kind_;  // the type cell read last, and whether it names a line
+  bool kind_is_line_ = false;
   std::int64_t row_line_ = 0;
   bool pending_ = false;  // the row in cells_ is the next record (no header line)
   std::int64_t records_ = 0;

@@ -191,6 +191,24 @@ TEST(TableFile, SeparatorsQuotingAndLineRules) {
   EXPECT_EQ(read.records[4].line, 11);
 }
 
+// Cells after the last column read are not split, yet their quotes still
+// join lines, and a row with something in them only is a record (skipped),
+// not a blank line.
+TEST(TableFile, CellsAfterTheLastColumnRead) {
+  const Read read = read_text(
+      "dipdir,dip,notes,more\n120,35,\"a\nb, \"\"c\"\"\",x\n,,only a note\n, "
+      ",\"\",\n200,80,\"\n\"\n");
+  ASSERT_EQ(read.error, "");
+  ASSERT_EQ(read.records.size(), 3u);
+  EXPECT_EQ(read.records[0].strike, 30.0f);
+  EXPECT_EQ(read.records[0].line, 2);
+  EXPECT_TRUE(read.records[1].skipped());
+  EXPECT_EQ(read.records[1].line, 4);
+  EXPECT_EQ(read.records[2].number, 3);
+  EXPECT_EQ(read.records[2].line, 6);
+  EXPECT_EQ(read.records[2].strike, 110.0f);
+}
+
 TEST(TableFile, ColumnNumbersWithoutAHeaderLine) {
   // Every role picked by number and the first line's cells numbers: data.
   Read read = read_text("# no header\n1 N 120 35\n2 S 200 80\n", "dipdir=3,dip=4");
