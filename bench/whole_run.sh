@@ -142,3 +142,34 @@ plot_bench() {
   rm -rf "$plot_work"
 }
 plot_bench
+
+# ---------------------------------------------------------------------------
+# korvanplot on a table: a 1,000,000-row CSV file as a field app writes it
+# (a type column, planes by dip direction and dip, every tenth row a line by
+# trend and plunge, a quoted note with a comma on every row), drawn with
+# contours. Prints the time, the peak memory and rows per second.
+table_bench() {
+  local n=${PLOT_RECORDS:-1000000}
+  local table_work
+  table_work=$(mktemp -d)
+  awk -v n="$n" 'BEGIN {
+    srand(4243)
+    print "id,type,dip direction,dip,trend,plunge,notes"
+    for (i = 1; i <= n; i++) {
+      if (i % 10 == 0) {
+        printf "%d,lineation,,,%.1f,%.1f,\"rods, quartz\"\n", i, 360 * rand(), 90 * rand()
+      } else {
+        printf "%d,bedding,%.1f,%.1f,,,\"seen, measured twice\"\n", i, 360 * rand(), 90 * rand()
+      }
+    }
+  }' > "$table_work/table.csv"
+  read -r wall user sys rss_kb status < <("$runstat" run /dev/null /dev/null -- \
+    "$PWD/$build/korvanplot" --contours "$table_work/table.csv" -o "$table_work/plot.svg")
+  [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
+  awk -v n="$n" -v s="$wall" -v u="$user" -v kb="$rss_kb" \
+    -v mb="$(stat -c %s "$table_work/table.csv")" 'BEGIN {
+    printf "korvanplot --contours, a %d-row table (%.0f MB): wall %.2f s, user %.2f s, %.2f M rows/s, peak RSS %.1f MiB\n",
+           n, mb / 1e6, s, u, n / s / 1e6, kb / 1024 }'
+  rm -rf "$table_work"
+}
+table_bench
