@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "stereonet/shown_name.h"
 #include "textio/fixed_text.h"
 #include "textio/freeform.h"
 
@@ -15,6 +16,7 @@ namespace kvx::stereonet {
 namespace {
 
 constexpr std::size_t kBlock = 65536;
+// The longest line read, in bytes before its line feed.
 constexpr std::size_t kLongestLine = 1 << 20;
 
 // The column names of the second header line, in their order.
@@ -72,7 +74,7 @@ ResultsFile::ResultsFile(std::string name) : name_(std::move(name)) {
     input_.fd = STDIN_FILENO;
   } else {
     input_.fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (input_.fd < 0) throw ResultsError(name_ + ": " + std::strerror(errno));
+    if (input_.fd < 0) throw ResultsError(shown_name(name_) + ": " + std::strerror(errno));
     input_.own = true;
   }
   std::string_view line;
@@ -106,8 +108,17 @@ ResultsFile::Descriptor::~Descriptor() {
   if (own) ::close(fd);
 }
 
+// A result line is short: a "line" of more than a mebibyte is some other
+// kind of file, and reading on would only fill the memory. The limit holds
+// for every line wherever it starts in the buffer.
+void ResultsFile::too_long() {
+  ++line_number_;
+  fail("a line longer than 1 MiB: not a results file of korvandelix");
+}
+
 void ResultsFile::fail(std::string_view what) const {
-  throw ResultsError(name_ + ":" + std::to_string(line_number_) + ": " + std::string(what));
+  throw ResultsError(shown_name(name_) + ":" + std::to_string(line_number_) + ": " +
+                     std::string(what));
 }
 
 bool ResultsFile::read_line(std::string_view& line) {
@@ -115,6 +126,7 @@ bool ResultsFile::read_line(std::string_view& line) {
     const std::size_t lf = buffer_.find('\n', begin_);
     if (lf != std::string::npos || (at_end_ && begin_ < buffer_.size())) {
       const std::size_t end = lf == std::string::npos ? buffer_.size() : lf;
+      if (end - begin_ > kLongestLine) too_long();
       std::string_view text(buffer_.data() + begin_, end - begin_);
       begin_ = lf == std::string::npos ? buffer_.size() : lf + 1;
       ++line_number_;
@@ -128,15 +140,12 @@ bool ResultsFile::read_line(std::string_view& line) {
       return true;
     }
     if (at_end_) return false;
-    // Keep the unread rest and append the next block. A result line is
-    // short: a "line" of a mebibyte is some other kind of file, and reading
-    // on would only fill the memory.
+    // Keep the unread rest, the beginning of a line, and append the next
+    // block; a rest already over the limit is refused at once, so memory
+    // stays bounded.
     buffer_.erase(0, begin_);
     begin_ = 0;
-    if (buffer_.size() > kLongestLine) {
-      ++line_number_;
-      fail("a line longer than 1 MiB: not a results file of korvandelix");
-    }
+    if (buffer_.size() > kLongestLine) too_long();
     const std::size_t old = buffer_.size();
     buffer_.resize(old + kBlock);
     ssize_t got;
@@ -146,7 +155,7 @@ bool ResultsFile::read_line(std::string_view& line) {
     if (got < 0) {
       const int error = errno;
       buffer_.resize(old);
-      throw ResultsError(name_ + ":" + std::to_string(line_number_ + 1) + ": " +
+      throw ResultsError(shown_name(name_) + ":" + std::to_string(line_number_ + 1) + ": " +
                          std::strerror(error));
     }
     buffer_.resize(old + static_cast<std::size_t>(got));

@@ -85,6 +85,7 @@ class ResultsFile {
 
  private:
   bool read_line(std::string_view& line);
+  [[noreturn]] void too_long();
   [[noreturn]] void fail(std::string_view what) const;
 
   std::string name_;

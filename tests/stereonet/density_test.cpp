@@ -241,5 +241,50 @@ TEST(PoleSampleStore, WeightsAndCountsThroughTheGrid) {
   EXPECT_EQ(weight, static_cast<double>(poles.size()) + 0.5);
 }
 
+// True when p lies inside the ring (even-odd rule).
+bool inside_ring(const std::vector<Point>& ring, Point p) {
+  bool in = false;
+  for (std::size_t k = 0, m = ring.size() - 1; k < ring.size(); m = k++) {
+    const Point& a = ring[k];
+    const Point& b = ring[m];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+      in = !in;
+    }
+  }
+  return in;
+}
+
+// A saddle: the middle cell of a 4 x 4 grid has its lower-left and
+// upper-right corners at 10, the other two at 0, everything round it 0. The
+// mean of its corners (5) decides: at level 4 the middle is in, the two high
+// corners are joined through it, one ring holding the middle; at level 8 it
+// is out, two rings, one round each high corner, the middle in neither.
+TEST(Contours, SaddleJoinsByTheMeanOfItsCorners) {
+  DensityGrid g;
+  g.size = 4;
+  g.spacing = 1.0;
+  g.origin = 0.0;
+  g.sigmas.assign(16, 0.0);
+  g.sigmas[1 * 4 + 1] = 10.0;  // (1, 1)
+  g.sigmas[2 * 4 + 2] = 10.0;  // (2, 2)
+  g.maximum = 10.0;
+  const std::vector<ContourBand> bands = contour_bands(g, 4.0);
+  ASSERT_EQ(bands.size(), 2u);
+  const Point middle{1.5, 1.5};
+
+  EXPECT_EQ(bands[0].level, 4.0);
+  ASSERT_EQ(bands[0].rings.size(), 1u);
+  EXPECT_TRUE(inside_ring(bands[0].rings[0], middle));
+  EXPECT_TRUE(inside_ring(bands[0].rings[0], {1.0, 1.0}));
+  EXPECT_TRUE(inside_ring(bands[0].rings[0], {2.0, 2.0}));
+
+  EXPECT_EQ(bands[1].level, 8.0);
+  ASSERT_EQ(bands[1].rings.size(), 2u);
+  for (const std::vector<Point>& ring : bands[1].rings) {
+    EXPECT_FALSE(inside_ring(ring, middle));
+    EXPECT_NE(inside_ring(ring, {1.0, 1.0}), inside_ring(ring, {2.0, 2.0}));
+  }
+}
+
 }  // namespace
 }  // namespace kvx::stereonet

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,28 @@ TEST(Korvanplot, MarkupOfPlanesPolesAndPanels) {
         "Eigenvalues S1, S2, S3: ", "Best-fit girdle: ", "N\n", "E\n", "S\n", "W\n"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   }
+}
+
+// Characters XML 1.0 does not allow, in a title and in a file's name, come
+// out as U+FFFD: the picture stays well formed. (The checker itself refuses
+// them.)
+TEST(Korvanplot, CharactersXmlDoesNotAllow) {
+  for (const char* bad : {"\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xED\xA0\x80", "\x1B"}) {
+    EXPECT_FALSE(check_xml("<a>" + std::string(bad) + "</a>").ok) << bad;
+  }
+  EXPECT_FALSE(check_xml("<a>&#65534;</a>").ok);
+  EXPECT_FALSE(check_xml("<a b=\"&#1;\"/>").ok);
+
+  TempDir dir;
+  const std::string name = "wall\xEF\xBF\xBE.txt";
+  write_file(dir / name,
+             results_text("North\xEF\xBF\xBE wall\xEF\xBF\xBF \x1B[1m", {plane(10, 20)}));
+  const PlotRun run = plot({(dir / name).string(), "-o", (dir / "out.svg").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const XmlCheck xml = picture(dir / "out.svg");
+  const std::string text = all_text(xml);
+  EXPECT_NE(text.find("North\xEF\xBF\xBD wall\xEF\xBF\xBD \xEF\xBF\xBD[1m"), std::string::npos);
+  EXPECT_NE(text.find("wall\xEF\xBF\xBD.txt"), std::string::npos);
 }
 
 // The default picture of a plain file: no contours, rose, grid or girdle.
@@ -294,7 +317,8 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
                                                {in, "--output", out},
                                                {"-o" + out, in},
                                                {"--outp", out, "--gri", "--cont", in},
-                                               {"-o", out, "--", in}}) {
+                                               {"-o", out, "--", in},
+                                               {in, "--grid", "-o", out, "--rose"}}) {
     const PlotRun run = plot(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(out)) << args[0];
@@ -309,6 +333,10 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
       {{in, "-x"}, "invalid option -- 'x'"},
       {{in, "-o"}, "option requires an argument -- 'o'"},
       {{in, "--grid=yes"}, "option '--grid' doesn't allow an argument"},
+      {{in, "--out"}, "option '--output' requires an argument"},
+      {{in, "--="}, "option '--=' is ambiguous"},
+      {{in, "-hx"}, "invalid option -- 'x'"},
+      {{in, "-Vo"}, "option requires an argument -- 'o'"},
       {{}, "no results file given"},
       {{"-"}, "reading standard input needs -o OUT.svg"},
       {{"-", "-", "-o", out}, "standard input (-) can be read only once"},
@@ -320,6 +348,22 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
               "korvanplot: " + b.message + "\nTry 'korvanplot --help' for more information.\n");
   }
   EXPECT_FALSE(fs::exists(out));
+}
+
+// Options after the operands whatever the environment asks of option
+// parsers; after "--" everything is an operand.
+TEST(Korvanplot, OptionsAfterOperandsEvenWithPosixlyCorrect) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("t", {plane(10, 20)}));
+  const std::string in = (dir / "r.txt").string();
+  ::setenv("POSIXLY_CORRECT", "1", 1);
+  const PlotRun run = plot({in, "--rose", "-o", (dir / "x.svg").string()});
+  ::unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(with_class(picture(dir / "x.svg"), "g", "rose").size(), 1u);
+  const PlotRun operands = plot({"-o", (dir / "y.svg").string(), "--", in, "--rose"});
+  EXPECT_EQ(operands.status, 2);
+  EXPECT_EQ(operands.err, "korvanplot: --rose: No such file or directory\n");
 }
 
 TEST(Korvanplot, HelpAndVersion) {

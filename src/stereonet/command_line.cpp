@@ -1,0 +1,224 @@
+#include "stereonet/command_line.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <getopt.h>
+
+#include "stereonet/shown_name.h"
+
+namespace kvx::stereonet {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: korvanplot [OPTION]... RESULTS... [-o OUT.svg]\n"
+    "Draw the planes of korvandelix results files on a stereonet (lower hemisphere)\n"
+    "and write the picture as SVG.\n"
+    "\n"
+    "RESULTS are files written by korvandelix; - reads standard input (then -o is\n"
+    "needed). Rejected records (blank strike and dip) are skipped and counted.\n"
+    "\n";
+
+constexpr std::string_view kExitStatus =
+    "\n"
+    "Exit status: 0 done, 1 the picture could not be written, 2 a wrong option or\n"
+    "an input that is not a results file (nothing is written then).\n";
+
+// The help text of an option starts in this column; its first column holds
+// "  -o, --output=FILE".
+constexpr std::size_t kHelpColumn = 22;
+
+constexpr OptionSpec kOptions[] = {
+    {"output", 'o', "FILE",
+     "write the picture to FILE (default: the first input's\n"
+     "name with .svg; - writes to standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the output name is empty"};
+       line.options.output = value;
+     }},
+    {"equal-area", 0, "", "equal-area (Schmidt) net (the default)",
+     [](CommandLine& line, std::string_view) { line.options.net = Net::equal_area; }},
+    {"equal-angle", 0, "", "equal-angle (Wulff) net",
+     [](CommandLine& line, std::string_view) { line.options.net = Net::equal_angle; }},
+    {"grid", 0, "", "draw a 10-degree grid",
+     [](CommandLine& line, std::string_view) { line.options.grid = true; }},
+    {"planes", 0, "", "draw the great circles even above 2,000 planes",
+     [](CommandLine& line, std::string_view) { line.options.planes = true; }},
+    {"poles", 0, "", "draw the poles even above 50,000 planes",
+     [](CommandLine& line, std::string_view) { line.options.poles = true; }},
+    {"contours", 0, "",
+     "contour the density of the poles (exponential Kamb\n"
+     "counting, bands at multiples of the standard deviation;\n"
+     "on by itself when the poles are left out)",
+     [](CommandLine& line, std::string_view) { line.options.contours = true; }},
+    {"girdle", 0, "", "draw the best-fit girdle as a dashed great circle",
+     [](CommandLine& line, std::string_view) { line.options.girdle = true; }},
+    {"rose", 0, "", "add a rose diagram of the strikes (10-degree bins)",
+     [](CommandLine& line, std::string_view) { line.options.rose = true; }},
+    {"help", 'h', "", "show this help and exit",
+     [](CommandLine& line, std::string_view) { line.help = true; }},
+    {"version", 'V', "", "show the version and exit",
+     [](CommandLine& line, std::string_view) { line.version = true; }},
+};
+
+// getopt_long's code of an option: its short letter, else a number above
+// every character.
+int code_of(std::size_t index) {
+  const char letter = kOptions[index].letter;
+  return letter != 0 ? static_cast<unsigned char>(letter) : 256 + static_cast<int>(index);
+}
+
+const OptionSpec* option_of_code(int code) {
+  for (std::size_t k = 0; k < std::size(kOptions); ++k) {
+    if (code_of(k) == code) return &kOptions[k];
+  }
+  return nullptr;
+}
+
+// The message of what getopt_long refused (it writes none, opterr being 0):
+// result '?' or ':' (an argument missing), with `element` the argument it
+// was reading. getopt_long's own wording.
+std::string refusal(int result, int letter, std::string_view element) {
+  const bool long_form = element.rfind("--", 0) == 0;
+  if (result == ':') {
+    const OptionSpec* option = option_of_code(letter);
+    if (long_form && option != nullptr) {
+      return "option '--" + std::string(option->name) + "' requires an argument";
+    }
+    return "option requires an argument -- '" +
+           shown_name(std::string(1, static_cast<char>(letter))) + "'";
+  }
+  if (letter != 0) {
+    // A known option here can only be a long one given a value.
+    if (const OptionSpec* option = option_of_code(letter)) {
+      return "option '--" + std::string(option->name) + "' doesn't allow an argument";
+    }
+    return "invalid option -- '" + shown_name(std::string(1, static_cast<char>(letter))) + "'";
+  }
+  // A long name that is no option's, or the beginning of several.
+  const std::string_view name = element.substr(2, element.find('=') - 2);
+  const auto matches = std::count_if(std::begin(kOptions), std::end(kOptions),
+                                     [&](const OptionSpec& o) { return o.name.starts_with(name); });
+  if (matches > 1) return "option '" + shown_name(element) + "' is ambiguous";
+  return "unrecognized option '" + shown_name(element) + "'";
+}
+
+// Runs getopt_long over the arguments, applying each option.
+void read_options(const std::vector<std::string>& args, CommandLine& line) {
+  std::vector<option> longs;
+  // Options and operands in their order ('-': operands come back as 1),
+  // whatever POSIXLY_CORRECT says; ':': a missing argument is told apart.
+  std::string letters = "-:";
+  for (std::size_t k = 0; k < std::size(kOptions); ++k) {
+    const OptionSpec& o = kOptions[k];
+    const int has_arg = o.argument.empty() ? no_argument : required_argument;
+    longs.push_back({o.name.data(), has_arg, nullptr, code_of(k)});
+    if (o.letter != 0) {
+      letters += o.letter;
+      if (has_arg == required_argument) letters += ':';
+    }
+  }
+  longs.push_back({nullptr, 0, nullptr, 0});
+
+  // getopt_long may reorder argv: it gets copies.
+  std::vector<std::string> copies;
+  copies.reserve(args.size() + 1);
+  copies.emplace_back("korvanplot");
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copies.size());
+
+  // Its state is global: optind 0 starts it afresh (glibc), so the parser
+  // can run more than once in one process.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int code = getopt_long(argc, argv.data(), letters.c_str(), longs.data(), nullptr);
+    if (code == -1) break;
+    if (code == 1) {
+      line.options.inputs.emplace_back(optarg);
+      continue;
+    }
+    if (code == '?' || code == ':') {
+      throw UsageError{refusal(code, optopt, argv[static_cast<std::size_t>(optind - 1)])};
+    }
+    option_of_code(code)->apply(line, optarg != nullptr ? optarg : "");
+  }
+  // After "--", every argument is an operand.
+  for (int k = optind; k < argc; ++k) {
+    line.options.inputs.emplace_back(argv[static_cast<std::size_t>(k)]);
+  }
+}
+
+}  // namespace
+
+std::span<const OptionSpec> option_table() { return kOptions; }
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+  CommandLine line;
+  read_options(args, line);
+  PlotOptions& options = line.options;
+  if (line.help) {
+    line.action = Action::help;
+    return line;
+  }
+  if (line.version) {
+    line.action = Action::version;
+    return line;
+  }
+  if (options.inputs.empty()) throw UsageError{"no results file given"};
+  for (const std::string& input : options.inputs) {
+    if (input.empty()) throw UsageError{"an input name is empty"};
+  }
+  if (options.output.empty()) {
+    if (options.inputs.front() == "-") throw UsageError{"reading standard input needs -o OUT.svg"};
+    options.output = default_output_name(options.inputs.front());
+  }
+  if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1) {
+    throw UsageError{"standard input (-) can be read only once"};
+  }
+  return line;
+}
+
+std::string default_output_name(const std::string& input) {
+  const std::filesystem::path path(input);
+  std::filesystem::path out = path;
+  if (path.has_extension() && path.stem() != "") {
+    out.replace_extension(".svg");
+  } else {
+    out += ".svg";
+  }
+  return out.string();
+}
+
+std::string help_text() {
+  std::string text(kUsage);
+  for (const OptionSpec& o : kOptions) {
+    std::string head = o.letter != 0 ? std::string("  -") + o.letter + ", " : "      ";
+    head += "--";
+    head += o.name;
+    if (!o.argument.empty()) {
+      head += '=';
+      head += o.argument;
+    }
+    // The help beside the option's name, or below it when the name is long.
+    if (head.size() + 2 > kHelpColumn) head += '\n' + std::string(kHelpColumn, ' ');
+    head.resize(std::max(head.size(), kHelpColumn), ' ');
+    text += head;
+    std::string_view help = o.help;
+    for (std::size_t lf; (lf = help.find('\n')) != std::string_view::npos;) {
+      text += help.substr(0, lf);
+      text += '\n';
+      text += std::string(kHelpColumn, ' ');
+      help.remove_prefix(lf + 1);
+    }
+    text += help;
+    text += '\n';
+  }
+  text += kExitStatus;
+  return text;
+}
+
+}  // namespace kvx::stereonet
