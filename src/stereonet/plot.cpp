@@ -133,8 +133,10 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::unique_ptr<UncertaintyRun> uncertainty;
     if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options);
     gather(options, gathered, planes, uncertainty.get());
-    write(options, gathered, planes, uncertainty.get());
+    // The table is complete before the picture is started: one temporary
+    // output file at a time.
     if (uncertainty) uncertainty->finish();
+    write(options, gathered, planes, uncertainty.get());
   } catch (const ResultsError& e) {
     err << "korvanplot: " << e.what() << "\n";
     return 2;

@@ -166,6 +166,7 @@ void UncertaintyRun::finish() {
   table_->write(buffer_);
   buffer_.clear();
   table_->commit();
+  table_.reset();
 }
 
 }  // namespace kvx::stereonet

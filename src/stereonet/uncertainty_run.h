@@ -65,7 +65,7 @@ class UncertaintyRun {
   // Throws std::runtime_error when the table cannot be written.
   double record(std::string_view file, const ResultRecord& record, Plane& plane);
 
-  // Completes the table. Throws std::runtime_error.
+  // Completes and closes the table. Throws std::runtime_error.
   void finish();
 
   const UncertaintyCounts& counts() const { return counts_; }
