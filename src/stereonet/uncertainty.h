@@ -59,7 +59,7 @@ inline constexpr double kMaxNonlinearity = 0.15;
 // Draws of the Monte Carlo of one record (with the control variate of
 // uncertainty_simulation.cpp its semi-axes are within a few per cent of
 // those of many more draws).
-inline constexpr int kSimulationDraws = 2000;
+inline constexpr int kSimulationDraws = 1000;
 // A region whose semi-major axis exceeds this is reported as wider than it,
 // without figures: poles are axes, so no region reaches beyond 90 degrees,
 // and past this an ellipse no longer describes the scatter.
