@@ -283,7 +283,8 @@ void Picture::planes_and_poles(PlaneStore& planes) {
             .end_line();
       } else {
         const Point q = project(c_.net, pole_of_plane(p.strike, p.dip));
-        const bool hollow = c_.regions_drawn && (p.mark == RegionMark::hollow || p.mark == RegionMark::wide);
+        const bool hollow =
+            c_.regions_drawn && (p.mark == RegionMark::hollow || p.mark == RegionMark::wide);
         w_.start("circle")
             .attribute("class", hollow ? "pole hollow" : "pole")
             .attribute("data-record", p.record)

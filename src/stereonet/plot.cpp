@@ -1,9 +1,8 @@
 #include "stereonet/plot.h"
 
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <memory>
 
 #include "blocks/version.h"
 #include "stereonet/output_file.h"

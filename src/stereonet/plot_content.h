@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "stereonet/axial_statistics.h"
 #include "stereonet/command_line.h"
 #include "stereonet/density.h"
 #include "stereonet/geometry.h"
 #include "stereonet/rose.h"
 #include "stereonet/statistics.h"
-#include "stereonet/axial_statistics.h"
 #include "stereonet/uncertainty_run.h"
 
 namespace kvx::stereonet {
@@ -60,8 +60,8 @@ struct PlotContent {
   // The uncertainty of the planes (--uncertainty, --table, --weighted): the
   // errors assumed, the counts of the regions, whether they are drawn, and
   // the statistics of the poles weighted by pole_weight.
-  bool regions = false;          // computed
-  bool regions_drawn = false;    // --uncertainty, and the poles drawn
+  bool regions = false;        // computed
+  bool regions_drawn = false;  // --uncertainty, and the poles drawn
   double dip_error = 0.0;
   double azimuth_error = 0.0;
   double max_cone = 0.0;

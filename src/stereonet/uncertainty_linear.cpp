@@ -71,14 +71,16 @@ Readings readings_of(const Obs& o, const FieldErrors& e) {
             {e.dip, e.azimuth, e.dip, e.azimuth},
             4};
   }
-  return {{&Obs::dipa1, &Obs::azimuth1, &Obs::azimuth2, nullptr}, {e.dip, e.azimuth, e.azimuth, 0.0},
+  return {{&Obs::dipa1, &Obs::azimuth1, &Obs::azimuth2, nullptr},
+          {e.dip, e.azimuth, e.azimuth, 0.0},
           3};
 }
 
 bool solved_pole(const Obs& o, Vec3& pole, truedip::Solution<double>* solution) {
   truedip::Solution<double> s = truedip::solve(o);
   if (s.diagnosis == truedip::Diagnosis::first_dip_zero) {
-    s = truedip::solve(Obs{o.dipa2, o.azimuth2, o.dipa1, o.azimuth1, truedip::RecordCase::two_dips});
+    s = truedip::solve(
+        Obs{o.dipa2, o.azimuth2, o.dipa1, o.azimuth1, truedip::RecordCase::two_dips});
   }
   if (!truedip::converts(s.diagnosis)) return false;
   pole = pole_of_plane(s.strike, s.dip);
@@ -107,8 +109,8 @@ Tangent tangent_point(const Frame& f, Vec3 q) {
   if (s2 == 0.0) return {};
   // The angle over its sine s: asin(s) / s, by its series while s is below
   // 0.01 (the next term, 5 s^6 / 112, is under 5e-14).
-  const double k = s2 < 1e-4 ? 1.0 + s2 / 6.0 + 0.075 * s2 * s2
-                             : std::atan2(std::sqrt(s2), c) / std::sqrt(s2);
+  const double k =
+      s2 < 1e-4 ? 1.0 + s2 / 6.0 + 0.075 * s2 * s2 : std::atan2(std::sqrt(s2), c) / std::sqrt(s2);
   return {x * k, y * k};
 }
 

@@ -115,8 +115,8 @@ Ellipse fit_cloud(const double* points, std::size_t stride, std::size_t n, doubl
     for (std::size_t i = 0; i < n; ++i) {
       const double u = ca * x(i) + sa * y(i);
       const double v = -sa * x(i) + ca * y(i);
-      distance[i] = (eig.major > 0.0 ? u * u / eig.major : 0.0) +
-                    (eig.minor > 0.0 ? v * v / eig.minor : 0.0);
+      distance[i] =
+          (eig.major > 0.0 ? u * u / eig.major : 0.0) + (eig.minor > 0.0 ? v * v / eig.minor : 0.0);
     }
     std::copy(distance, distance + n, sorted);
     std::nth_element(sorted, sorted + k, sorted + n);

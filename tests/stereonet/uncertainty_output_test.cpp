@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "stereonet/plot.h"
+#include "stereonet/plot_support.h"
 #include "stereonet/region_path.h"
 #include "stereonet/results_file.h"
 #include "stereonet/uncertainty_run.h"
-#include "stereonet/plot_support.h"
 #include "stereonet/xml_check.h"
 
 namespace kvx::stereonet {
@@ -27,12 +27,14 @@ constexpr const char* kHeader =
 
 TEST(UncertaintyOutput, MeasuredValuesAndFormat) {
   TempDir dir;
-  write_file(dir / "a.txt", std::string(kHeader) +
-                                "  16.0\t'E'\t  50.0\t'N'\t 283.5\t  50.8\t \n"
-                                "  16.0\t'W'\t 200.0\t'A'\t 200.0\t  17.0\t \n"
-                                "  20.0\t'X'\t  30.0\t'N'\t      \t      \terror: 1st direction should be E,W,N,S\n"
-                                "  16.0\t 180.0\t   0.0\t  20.0\t  20.0\t  40.0\toutput strike = input strike + 180\n"
-                                "  16.0\t******\t  50.0\t   0.0\t 283.5\t  50.8\t \n");
+  write_file(
+      dir / "a.txt",
+      std::string(kHeader) +
+          "  16.0\t'E'\t  50.0\t'N'\t 283.5\t  50.8\t \n"
+          "  16.0\t'W'\t 200.0\t'A'\t 200.0\t  17.0\t \n"
+          "  20.0\t'X'\t  30.0\t'N'\t      \t      \terror: 1st direction should be E,W,N,S\n"
+          "  16.0\t 180.0\t   0.0\t  20.0\t  20.0\t  40.0\toutput strike = input strike + 180\n"
+          "  16.0\t******\t  50.0\t   0.0\t 283.5\t  50.8\t \n");
   ResultsFile file((dir / "a.txt").string());
   ResultRecord r;
   ASSERT_TRUE(file.next(r));
@@ -97,7 +99,8 @@ TEST(UncertaintyOutput, DrawnRegionMatchesItsNumbers) {
   };
   const Case cases[] = {
       {{30.0, 90.0, 45.0, 0.0, truedip::RecordCase::two_dips}, 1},
-      {{88.0, 100.0, 0.0, 10.0, truedip::RecordCase::dip_and_strike}, 2},  // the pole on the primitive
+      {{88.0, 100.0, 0.0, 10.0, truedip::RecordCase::dip_and_strike},
+       2},  // the pole on the primitive
       {{60.0, 30.0, 70.0, 45.0, truedip::RecordCase::two_dips}, 1},
   };
   for (const Net net : {Net::equal_area, Net::equal_angle}) {
@@ -112,8 +115,8 @@ TEST(UncertaintyOutput, DrawnRegionMatchesItsNumbers) {
       EXPECT_EQ(d.back() == 'z', k.pieces == 1);
       for (const auto& piece : pieces) {
         for (const Point& page : piece) {
-          const Vec3 q = unproject(net, {(page.x - frame.cx) / frame.radius,
-                                         (frame.cy - page.y) / frame.radius});
+          const Vec3 q = unproject(
+              net, {(page.x - frame.cx) / frame.radius, (frame.cy - page.y) / frame.radius});
           const Vec3 s = dot(q, r.pole) < 0.0 ? -q : q;
           const double x = dot(s, r.major_axis);
           const double y = dot(s, r.minor_axis);
@@ -170,11 +173,13 @@ std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
 TEST(UncertaintyOutput, TableReadsBack) {
   TempDir dir;
   const std::string name = (dir / "wall \"A\", north.txt").string();
-  write_file(name, std::string(kHeader) +
-                       "  16.0\t  90.0\t  50.0\t   0.0\t 283.5\t  50.8\t \n"
-                       "  95.0\t  10.0\t   0.0\t  20.0\t      \t      \terror: dip > 90\n"
-                       "  60.0\t  30.0\t  70.0\t  35.0\t  43.6\t  78.5\t \n"
-                       "  16.0\t 180.0\t   0.0\t  20.0\t  20.0\t  40.0\toutput strike = input strike + 180\n");
+  write_file(
+      name,
+      std::string(kHeader) +
+          "  16.0\t  90.0\t  50.0\t   0.0\t 283.5\t  50.8\t \n"
+          "  95.0\t  10.0\t   0.0\t  20.0\t      \t      \terror: dip > 90\n"
+          "  60.0\t  30.0\t  70.0\t  35.0\t  43.6\t  78.5\t \n"
+          "  16.0\t 180.0\t   0.0\t  20.0\t  20.0\t  40.0\toutput strike = input strike + 180\n");
   std::ostringstream out;
   std::ostringstream err;
   const std::string table = (dir / "t.csv").string();
@@ -183,8 +188,8 @@ TEST(UncertaintyOutput, TableReadsBack) {
   const auto rows = parse_csv(read_file(table));
   ASSERT_EQ(rows.size(), 5u);
   const std::vector<std::string> header = {
-      "file",         "record",       "strike",       "dip",          "dip_direction",
-      "pole_trend",   "pole_plunge",  "separation",   "sd_strike",    "sd_dip",
+      "file",         "record",       "strike",       "dip",           "dip_direction",
+      "pole_trend",   "pole_plunge",  "separation",   "sd_strike",     "sd_dip",
       "cone95_major", "cone95_minor", "cone95_trend", "cone95_plunge", "flag"};
   EXPECT_EQ(rows[0], header);
   for (std::size_t i = 1; i < rows.size(); ++i) {

@@ -164,9 +164,8 @@ TEST(Uncertainty, SymmetryOfTheRegion) {
     const PoleRegion r = pole_region(o, errors, scratch);
     const PoleRegion swapped =
         pole_region(Obs{o.dipa2, o.azimuth2, o.dipa1, o.azimuth1, kTwo}, errors, scratch);
-    const PoleRegion rotated =
-        pole_region(Obs{o.dipa1, o.azimuth1 + 30.0, o.dipa2, o.azimuth2 + 30.0, kTwo}, errors,
-                    scratch);
+    const PoleRegion rotated = pole_region(
+        Obs{o.dipa1, o.azimuth1 + 30.0, o.dipa2, o.azimuth2 + 30.0, kTwo}, errors, scratch);
     EXPECT_EQ(swapped.method, r.method);
     EXPECT_NEAR(swapped.major, r.major, 1e-6 * r.major);
     EXPECT_NEAR(swapped.minor, r.minor, 1e-6 * r.major);
@@ -206,8 +205,9 @@ TEST(Uncertainty, CoverageOfTheTruePole) {
   struct Geometry {
     double strike, dip, t1, t2;  // t2 < 0: a dip-and-strike record along t1
   };
-  for (const Geometry g : {Geometry{40.0, 50.0, 90.0, 180.0}, Geometry{300.0, 30.0, 20.0, 65.0},
-                           Geometry{120.0, 75.0, 200.0, 250.0}, Geometry{70.0, 40.0, 130.0, -1.0}}) {
+  for (const Geometry g :
+       {Geometry{40.0, 50.0, 90.0, 180.0}, Geometry{300.0, 30.0, 20.0, 65.0},
+        Geometry{120.0, 75.0, 200.0, 250.0}, Geometry{70.0, 40.0, 130.0, -1.0}}) {
     SCOPED_TRACE(testing::Message() << g.strike << "/" << g.dip);
     const Vec3 truth = pole_of_plane(g.strike, g.dip);
     int inside = 0;
