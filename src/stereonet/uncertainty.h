@@ -52,10 +52,10 @@ inline constexpr double kChi2Radius95 = 2.4477468306808161;  // sqrt(-2 ln 0.05)
 // second-order term of the pole against the first: the square root of the
 // largest eigenvalue of C^-1 D, D the second moment the second-order term
 // adds) is at most this; above it, the Monte Carlo. Over a grid of
-// geometries and errors the linear semi-axes were within 3.3% of a
-// Monte Carlo of 40,000 draws wherever the indicator was at most 0.15 (an
+// geometries and errors the linear semi-axes were within 5.5% of a
+// Monte Carlo of 40,000 draws wherever the indicator was at most 0.2 (an
 // axis grows by about the indicator squared over 2).
-inline constexpr double kMaxNonlinearity = 0.15;
+inline constexpr double kMaxNonlinearity = 0.2;
 // Draws of the Monte Carlo of one record (with the control variate of
 // uncertainty_simulation.cpp its semi-axes are within a few per cent of
 // those of many more draws).
