@@ -111,35 +111,45 @@ std::vector<Obs> record_table() {
 
 // The linear region against 100,000 draws where it is declared valid (both
 // semi-axes within 10%), and the Monte Carlo used elsewhere (within 15%:
-// its own 2,000 draws and the reference's differ by sampling).
-TEST(Uncertainty, LinearRegionAgainstMonteCarlo) {
+// its own 1,000 draws and the reference's differ by sampling). Returns the
+// records of each kind.
+std::pair<int, int> check_against_monte_carlo(const FieldErrors& errors) {
   RegionScratch scratch;
   int linear = 0;
   int simulated = 0;
-  for (const FieldErrors errors : {FieldErrors{1.0, 2.0}, FieldErrors{2.0, 4.0}}) {
-    for (const Obs& o : record_table()) {
-      SCOPED_TRACE(testing::Message() << o.dipa1 << " " << o.azimuth1 << " " << o.dipa2 << " "
-                                      << o.azimuth2 << " errors " << errors.dip);
-      const PoleRegion lin = linear_region(o, errors);
-      const PoleRegion chosen = pole_region(o, errors, scratch);
-      const Reference ref = simulate_reference(o, errors, 100000);
-      if (lin.nonlinearity <= kMaxNonlinearity) {
-        ++linear;
-        EXPECT_EQ(chosen.method, RegionMethod::linear);
-        EXPECT_NEAR(lin.major / ref.major, 1.0, 0.10);
-        EXPECT_NEAR(lin.minor / ref.minor, 1.0, 0.10);
-      } else {
-        ++simulated;
-        ASSERT_TRUE(chosen.method == RegionMethod::simulated ||
-                    chosen.method == RegionMethod::too_wide);
-        if (ref.major < kWidestRegion * 0.9) {
-          EXPECT_NEAR(chosen.major / ref.major, 1.0, 0.15);
-          EXPECT_NEAR(chosen.minor / ref.minor, 1.0, 0.15);
-        }
+  for (const Obs& o : record_table()) {
+    SCOPED_TRACE(testing::Message() << o.dipa1 << " " << o.azimuth1 << " " << o.dipa2 << " "
+                                    << o.azimuth2 << " errors " << errors.dip);
+    const PoleRegion lin = linear_region(o, errors);
+    const PoleRegion chosen = pole_region(o, errors, scratch);
+    const Reference ref = simulate_reference(o, errors, 100000);
+    if (lin.nonlinearity <= kMaxNonlinearity) {
+      ++linear;
+      EXPECT_EQ(chosen.method, RegionMethod::linear);
+      EXPECT_NEAR(lin.major / ref.major, 1.0, 0.10);
+      EXPECT_NEAR(lin.minor / ref.minor, 1.0, 0.10);
+    } else {
+      ++simulated;
+      EXPECT_TRUE(chosen.method == RegionMethod::simulated ||
+                  chosen.method == RegionMethod::too_wide);
+      if (ref.major < kWidestRegion * 0.9) {
+        EXPECT_NEAR(chosen.major / ref.major, 1.0, 0.15);
+        EXPECT_NEAR(chosen.minor / ref.minor, 1.0, 0.15);
       }
     }
   }
-  EXPECT_GT(linear, 10);
+  return {linear, simulated};
+}
+
+TEST(Uncertainty, AgainstMonteCarloDefaultErrors) {
+  const auto [linear, simulated] = check_against_monte_carlo(FieldErrors{1.0, 2.0});
+  EXPECT_GT(linear, 8);
+  EXPECT_GT(simulated, 0);
+}
+
+TEST(Uncertainty, AgainstMonteCarloDoubleErrors) {
+  const auto [linear, simulated] = check_against_monte_carlo(FieldErrors{2.0, 4.0});
+  EXPECT_GT(linear, 4);
   EXPECT_GT(simulated, 2);
 }
 
