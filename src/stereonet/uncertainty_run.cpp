@@ -10,10 +10,24 @@ namespace {
 // The table is written in blocks of this size.
 constexpr std::size_t kTableBlock = 1 << 16;
 
+// ",value" with that many decimals (1 or 2), rounded half away from zero:
+// written from the integer of its units (snprintf took most of a row's time).
 void append_number(std::string& out, double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, ",%.*f", decimals, value);
-  out += text;
+  const double scale = decimals == 1 ? 10.0 : 100.0;
+  long long units = std::llround(value * scale);
+  out += ',';
+  if (units < 0) {
+    out += '-';
+    units = -units;
+  }
+  char digits[24];
+  int n = 0;
+  for (int k = 0; k < decimals || units > 0 || k <= decimals; ++k) {
+    digits[n++] = static_cast<char>('0' + units % 10);
+    units /= 10;
+    if (k + 1 == decimals) digits[n++] = '.';
+  }
+  while (n > 0) out += digits[--n];
 }
 void append_optional(std::string& out, double value, int decimals) {
   if (std::isfinite(value)) {
