@@ -1,6 +1,9 @@
 #include "stereonet/command_line.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <getopt.h>
 
@@ -27,6 +30,22 @@ constexpr std::string_view kExitStatus =
 // The help text of an option starts in this column; its first column holds
 // "  -o, --output=FILE".
 constexpr std::size_t kHelpColumn = 22;
+
+// An angle in degrees given to an option: a finite number, at least 0 (and
+// at most `most`), written whole.
+double angle_value(std::string_view option, std::string_view value, double most) {
+  const std::string text(value);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(v) ||
+      v < 0.0 || v > most) {
+    throw UsageError{"--" + std::string(option) + ": " + shown_name(text) +
+                     " is not an angle in degrees from 0 to " +
+                     std::to_string(static_cast<int>(most))};
+  }
+  return v;
+}
 
 constexpr OptionSpec kOptions[] = {
     {"output", 'o', "FILE",
@@ -55,6 +74,37 @@ constexpr OptionSpec kOptions[] = {
      [](CommandLine& line, std::string_view) { line.options.girdle = true; }},
     {"rose", 0, "", "add a rose diagram of the strikes (10-degree bins)",
      [](CommandLine& line, std::string_view) { line.options.rose = true; }},
+    {"uncertainty", 0, "",
+     "draw each plane's 95% confidence region round its pole,\n"
+     "from the errors of its field readings",
+     [](CommandLine& line, std::string_view) { line.options.uncertainty = true; }},
+    {"dip-error", 0, "DEG", "standard error of each apparent dip (default 1)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.dip_error = angle_value("dip-error", value, 30.0);
+     }},
+    {"azimuth-error", 0, "DEG",
+     "standard error of each direction (a compass letter\n"
+     "too) and of a given strike (default 2)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.azimuth_error = angle_value("azimuth-error", value, 30.0);
+     }},
+    {"max-cone", 0, "DEG",
+     "planes whose region is wider than DEG (semi-major\n"
+     "axis) get a hollow pole and are counted (default 10)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.max_cone = angle_value("max-cone", value, 90.0);
+     }},
+    {"table", 0, "FILE",
+     "write each record's plane and uncertainty as CSV to\n"
+     "FILE (- for standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the table's name is empty"};
+       line.options.table = value;
+     }},
+    {"weighted", 0, "",
+     "weight each pole by the inverse of its variance in the\n"
+     "mean, k and alpha95",
+     [](CommandLine& line, std::string_view) { line.options.weighted = true; }},
     {"help", 'h', "", "show this help and exit",
      [](CommandLine& line, std::string_view) { line.help = true; }},
     {"version", 'V', "", "show the version and exit",
@@ -178,6 +228,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   }
   if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1) {
     throw UsageError{"standard input (-) can be read only once"};
+  }
+  if (options.table == "-" && options.output == "-") {
+    throw UsageError{"the picture and the table cannot both go to standard output"};
+  }
+  if (!options.table.empty() && options.table != "-" && options.table == options.output) {
+    throw UsageError{"the picture and the table cannot be one file"};
   }
   return line;
 }

@@ -27,6 +27,16 @@ struct PlotOptions {
   bool contours = false;
   bool girdle = false;
   bool rose = false;
+  // The uncertainty of each plane from the errors of its field readings:
+  // drawn (uncertainty), written as a table (table: a file, "-" standard
+  // output), and weighting the statistics (weighted).
+  bool uncertainty = false;
+  double dip_error = 1.0;      // standard error of an apparent dip, degrees
+  double azimuth_error = 2.0;  // of a direction or a strike, degrees
+  double max_cone = 10.0;      // regions wider than this: hollow markers
+  std::string table;
+  bool weighted = false;
+  bool regions() const { return uncertainty || !table.empty() || weighted; }
 };
 
 // What the command line asks for: a picture, the help or the version.

@@ -94,6 +94,53 @@ void add_density(std::vector<LegendEntry>& out, const PlotContent& c) {
   }
 }
 
+// The uncertainty of the planes: the errors assumed, how the regions were
+// found, the hollow poles by reason, and the weighted statistics.
+void add_uncertainty(std::vector<LegendEntry>& out, const PlotContent& c) {
+  if (!c.regions) return;
+  const UncertaintyCounts& u = c.uncertainty;
+  out.push_back({Kind::gap, "", 0});
+  out.push_back({Kind::heading, "Uncertainty (95% regions of the poles)"});
+  out.push_back({Kind::text, "Reading errors: dip " + number_text(c.dip_error) +
+                                 "\xC2\xB0, direction " + number_text(c.azimuth_error) +
+                                 "\xC2\xB0"});
+  out.push_back({Kind::text, group_digits(u.linear) + " linear, " + group_digits(u.simulated) +
+                                 " simulated" +
+                                 (u.none > 0 ? ", " + group_digits(u.none) + " without" : "")});
+  if (u.hollow > 0) {
+    out.push_back({Kind::text, group_digits(u.hollow) + " hollow: wider than " +
+                                   number_text(c.max_cone) + "\xC2\xB0" +
+                                   (u.too_wide > 0 ? " (" + group_digits(u.too_wide) + " over " +
+                                                         number_text(kWidestRegion) + "\xC2\xB0)"
+                                                   : "")});
+    for (std::size_t k = 1; k < u.reasons.size(); ++k) {
+      if (u.reasons[k] == 0) continue;
+      out.push_back({Kind::text, "  " + group_digits(u.reasons[k]) + " " +
+                                     reason_summary(static_cast<WideReason>(k))});
+    }
+  }
+  if (!c.weighted) return;
+  const AxialStatistics& w = c.weighted_statistics;
+  out.push_back({Kind::text,
+                 "Weighted by 1/(\xCF\x83"
+                 "1\xC2\xB2 + \xCF\x83"
+                 "2\xC2\xB2):"});
+  if (w.count == 0 || w.weight <= 0.0) return;
+  out.push_back({Kind::text, "  mean plane " + strike_dip_text(axis_plane(w.mean_pole))});
+  if (w.fisher) {
+    const std::string k = std::isinf(w.k) ? "\xE2\x88\x9E" : fixed_text(w.k, 1);
+    out.push_back({Kind::text, "  k = " + k +
+                                   ", \xCE\xB1"
+                                   "95 = " +
+                                   fixed_text(w.alpha95, 1) + "\xC2\xB0"});
+  } else {
+    out.push_back({Kind::text,
+                   "  k, \xCE\xB1"
+                   "95: " +
+                       w.fisher_reason});
+  }
+}
+
 }  // namespace
 
 std::string strike_dip_text(const StrikeDip& sd) {
@@ -112,6 +159,7 @@ std::vector<LegendEntry> legend_entries(const PlotContent& content) {
   add_statistics(out, content);
   add_left_out(out, content);
   add_density(out, content);
+  add_uncertainty(out, content);
   return out;
 }
 

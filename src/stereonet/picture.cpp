@@ -10,6 +10,7 @@
 #include "stereonet/layout.h"
 #include "stereonet/legend.h"
 #include "stereonet/picture_panels.h"
+#include "stereonet/region_path.h"
 #include "textio/write_fully.h"
 
 namespace kvx::stereonet {
@@ -30,6 +31,7 @@ constexpr std::string_view kStyle =
     ".grid path { fill: none; stroke: #9a9a9a; stroke-width: 0.12; }\n"
     ".plane { fill: none; stroke-width: 0.2; stroke-opacity: 0.6; }\n"
     ".pole { stroke: #ffffff; stroke-width: 0.12; }\n"
+    ".uncertainty { fill: none; stroke-width: 0.2; stroke-opacity: 0.8; }\n"
     ".contours path { stroke: none; }\n"
     ".contours .edge { fill: none; stroke: #7f0000; stroke-width: 0.1; stroke-opacity: 0.35; }\n"
     ".mean { fill: #ffffff; stroke: #000000; stroke-width: 0.45; }\n"
@@ -81,6 +83,7 @@ class Picture {
   void contours();
   void net_grid();
   void planes_and_poles(PlaneStore& planes);
+  void regions(PlaneStore& planes);
   void girdle();
   void mean_marker();
   void primitive();
@@ -97,6 +100,7 @@ void Picture::write(PlaneStore& planes) {
   if (c_.contours) contours();
   if (c_.grid) net_grid();
   if (c_.summary.count > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
+  if (c_.summary.count > 0 && c_.regions_drawn) regions(planes);
   if (c_.summary.count > 0 && c_.girdle) girdle();
   if (c_.summary.count > 0) mean_marker();
   primitive();
@@ -157,7 +161,12 @@ void Picture::style() {
     const std::string n = std::to_string(k + 1);
     sheet += ".file-" + n + " .plane { stroke: " + colour + "; }\n";
     sheet += ".file-" + n + " .pole, .legend .file-" + n + " { fill: " + colour + "; }\n";
+    if (c_.regions_drawn) {
+      sheet += ".file-" + n + " .uncertainty, .file-" + n + " .pole.hollow { stroke: " + colour +
+               "; }\n";
+    }
   }
+  if (c_.regions_drawn) sheet += ".poles .pole.hollow { fill: #ffffff; stroke-width: 0.3; }\n";
   const int bands = static_cast<int>(c_.density.bands.size());
   for (int k = 1; k <= bands; ++k) {
     const std::string colour = band_colour(bands == 1 ? 0.35 : (k - 1.0) / (bands - 1.0));
@@ -274,8 +283,10 @@ void Picture::planes_and_poles(PlaneStore& planes) {
             .end_line();
       } else {
         const Point q = project(c_.net, pole_of_plane(p.strike, p.dip));
+        const bool hollow =
+            c_.regions_drawn && (p.mark == RegionMark::hollow || p.mark == RegionMark::wide);
         w_.start("circle")
-            .attribute("class", "pole")
+            .attribute("class", hollow ? "pole hollow" : "pole")
             .attribute("data-record", p.record)
             .attribute("cx", l_.net.page_x(q))
             .attribute("cy", l_.net.page_y(q))
@@ -286,6 +297,32 @@ void Picture::planes_and_poles(PlaneStore& planes) {
     if (open_file >= 0) w_.end_line();
     w_.end_line();
   }
+}
+
+// Each plane's 95% region round its pole, one group per file.
+void Picture::regions(PlaneStore& planes) {
+  w_.start("g").attribute("class", "regions").attribute("clip-path", "url(#net-clip)").newline();
+  int open_file = -1;
+  planes.for_each([&](const Plane& p) {
+    if (p.mark != RegionMark::region && p.mark != RegionMark::hollow) return;
+    if (p.file != open_file) {
+      if (open_file >= 0) w_.end_line();
+      open_file = p.file;
+      w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(p.file) + 1));
+      w_.newline();
+    }
+    const PoleRegion region = plane_region(p);
+    w_.start("path")
+        .attribute("class", "uncertainty")
+        .attribute("data-record", p.record)
+        .path("d",
+              [&](PathData& d) {
+                append_region_outline(d, c_.net, l_.net, region, outline_points(region.major));
+              })
+        .end_line();
+  });
+  if (open_file >= 0) w_.end_line();
+  w_.end_line();
 }
 
 void Picture::girdle() {

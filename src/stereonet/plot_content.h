@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "stereonet/axial_statistics.h"
 #include "stereonet/command_line.h"
 #include "stereonet/density.h"
 #include "stereonet/geometry.h"
 #include "stereonet/rose.h"
 #include "stereonet/statistics.h"
+#include "stereonet/uncertainty_run.h"
 
 namespace kvx::stereonet {
 
@@ -54,6 +56,18 @@ struct PlotContent {
   bool girdle = false;
   bool rose_panel = false;
   DensityBands density;
+
+  // The uncertainty of the planes (--uncertainty, --table, --weighted): the
+  // errors assumed, the counts of the regions, whether they are drawn, and
+  // the statistics of the poles weighted by pole_weight.
+  bool regions = false;        // computed
+  bool regions_drawn = false;  // --uncertainty, and the poles drawn
+  double dip_error = 0.0;
+  double azimuth_error = 0.0;
+  double max_cone = 0.0;
+  UncertaintyCounts uncertainty;
+  bool weighted = false;
+  AxialStatistics weighted_statistics;
 };
 
 // The content of the picture: the layers chosen from the options and the
