@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "stereonet/geometry.h"
-#include "stereonet/statistics.h"
+#include "stereonet/symmetric_eigen.h"
 
 namespace kvx::stereonet {
 

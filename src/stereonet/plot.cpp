@@ -1,5 +1,6 @@
 #include "stereonet/plot.h"
 
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "stereonet/plane_store.h"
 #include "stereonet/results_file.h"
 #include "stereonet/shown_name.h"
+#include "stereonet/statistics_json.h"
 #include "stereonet/xml_writer.h"
 
 namespace kvx::stereonet {
@@ -17,8 +19,9 @@ namespace {
 
 // What reading the inputs gathers, one plane at a time.
 struct Gathered {
+  explicit Gathered(const std::vector<std::string>& names) : statistics(names) {}
   std::vector<InputFile> files;
-  OrientationStatistics statistics;
+  RunStatistics statistics;
   KambDensity density;
   RoseCounts rose;
 };
@@ -34,11 +37,12 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes) {
     while (results.next(record)) {
       if (!record.converted) {
         ++info.skipped;
+        g.statistics.skip(k);
         continue;
       }
       ++info.planes;
       const Vec3 pole = pole_of_plane(record.strike, record.dip);
-      g.statistics.add(pole);
+      g.statistics.add(k, pole);
       g.density.add(pole);
       g.rose.add(record.strike);
       planes.add({record.number, static_cast<std::int32_t>(k), record.strike, record.dip});
@@ -47,38 +51,86 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes) {
   }
 }
 
-// True (with a message) when the output is one of the inputs, by any name
-// (the same device and inode; standard input when it is a file), which the
-// picture would replace.
-bool replaces_an_input(const PlotOptions& options, std::ostream& err) {
-  if (options.output == "-") return false;
-  struct stat output {};
-  const bool exists = ::stat(options.output.c_str(), &output) == 0;
-  for (const std::string& input : options.inputs) {
-    bool same = input == options.output;
-    if (!same && exists) {
-      struct stat st {};
-      const bool found = input == "-" ? ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)
-                                      : ::stat(input.c_str(), &st) == 0;
-      same = found && st.st_dev == output.st_dev && st.st_ino == output.st_ino;
+// The sets asked for, found among the poles gathered.
+std::optional<PoleSets> find_sets(const PlotOptions& options, const KambDensity& density) {
+  if (options.sets > 0) return cluster_sets(density.sample(), options.sets);
+  if (!options.windows.empty()) return window_sets(density.sample(), options.windows);
+  return std::nullopt;
+}
+
+// True when the two names are one file: the same name, or the same device
+// and inode ("-": standard input).
+bool same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa {};
+  struct stat sb {};
+  auto look = [](const std::string& name, struct stat& st) {
+    return name == "-" ? ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)
+                       : ::stat(name.c_str(), &st) == 0;
+  };
+  return look(a, sa) && look(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// True (with a message) when an output is one of the inputs, by any name
+// (the same device and inode; standard input when it is a file), which it
+// would replace, or when the picture and the statistics are one file.
+bool outputs_clash(const PlotOptions& options, std::ostream& err) {
+  const struct {
+    const std::string& name;
+    const char* what;
+  } outputs[] = {{options.output, "picture"}, {options.stats, "statistics"}};
+  for (const auto& o : outputs) {
+    if (o.name.empty() || o.name == "-") continue;
+    for (const std::string& input : options.inputs) {
+      if (same_file(o.name, input)) {
+        err << "korvanplot: " << shown_name(o.name) << ": is an input; the " << o.what
+            << " would replace it\n";
+        return true;
+      }
     }
-    if (same) {
-      err << "korvanplot: " << shown_name(options.output)
-          << ": is an input; the picture would replace it\n";
+  }
+  if (!options.output.empty() && !options.stats.empty() && options.output != "-" &&
+      options.stats != "-" && same_file(options.output, options.stats)) {
+    struct stat st {};
+    // Two names of one regular file (a device may well take both).
+    if (::stat(options.output.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      err << "korvanplot: " << shown_name(options.stats)
+          << ": is the picture's file too; the statistics would replace it\n";
       return true;
     }
   }
   return false;
 }
 
-// Writes the picture of what was gathered. Throws std::runtime_error.
+// The statistics as JSON: the groups, the sets and the density drawn.
+std::string statistics_text(const PlotContent& content) {
+  DensityReport report;
+  if (content.contours) {
+    report.max_sigma = content.density.maximum;
+    for (const ContourBand& band : content.density.bands) report.levels.push_back(band.level);
+    report.uniform_sigma = content.density.uniform;
+  }
+  return statistics_json(content.groups, content.sets ? &*content.sets : nullptr,
+                         content.contours ? &report : nullptr);
+}
+
+// Writes the picture and the statistics asked for, in that order. Throws
+// std::runtime_error.
 void write(const PlotOptions& options, Gathered& g, PlaneStore& planes) {
-  const PlotContent content =
-      plot_content(options, std::move(g.files), g.statistics.summary(), g.rose, g.density);
-  OutputFile file(options.output);
-  XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
-  write_picture(writer, content, planes);
-  file.commit();
+  std::optional<PoleSets> sets = find_sets(options, g.density);
+  const PlotContent content = plot_content(options, std::move(g.files), g.statistics.groups(),
+                                           std::move(sets), g.rose, g.density);
+  if (options.picture) {
+    OutputFile file(options.output);
+    XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
+    write_picture(writer, content, planes);
+    file.commit();
+  }
+  if (!options.stats.empty()) {
+    OutputFile file(options.stats);
+    file.write(statistics_text(content));
+    file.commit();
+  }
 }
 
 }  // namespace
@@ -102,11 +154,13 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
       break;
   }
   const PlotOptions& options = line.options;
-  if (replaces_an_input(options, err)) return 2;
+  if (outputs_clash(options, err)) return 2;
 
   try {
-    Gathered gathered;
-    PlaneStore planes(static_cast<std::size_t>(kMaxPolesDrawn), options.planes || options.poles);
+    Gathered gathered(options.inputs);
+    // Without a picture no plane is kept.
+    PlaneStore planes(options.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0,
+                      options.picture && (options.planes || options.poles));
     gather(options, gathered, planes);
     write(options, gathered, planes);
   } catch (const ResultsError& e) {
