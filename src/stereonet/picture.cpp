@@ -20,11 +20,12 @@ namespace {
 // Colours of the files (readable for the common colour-vision deficiencies).
 constexpr std::string_view kFileColours[] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
                                              "#e69f00", "#56b4e9", "#000000"};
-// Colours of the sets: none of the files' colours, none of the yellows and
-// reds of the density bands; dark enough to show on the densest band and
-// told apart in lightness as well as hue, and each set has its own marker
-// shape besides, so the sets read in grey print and for every common
-// colour-vision deficiency.
+// Colours of the sets (indigo, teal, purple, olive, green, sky, wine, brown,
+// grey): none of the files' colours, none of the yellows and reds of the
+// density bands, the first three told apart in lightness as well as hue
+// (and every pole has a white rim); each set has its marker shape besides,
+// so the sets read in grey print and for the common colour-vision
+// deficiencies.
 constexpr std::string_view kSetColours[] = {"#332288", "#44aa99", "#aa4499", "#6b6b00", "#117733",
                                             "#88ccee", "#882255", "#5c3c1c", "#999999"};
 static_assert(std::size(kSetColours) == kMaxSets);

@@ -10,6 +10,7 @@
 #include "dips/program_id.h"
 #include "stereonet/geometry.h"
 #include "stereonet/legend.h"
+#include "stereonet/path_check.h"
 #include "stereonet/plot.h"
 #include "stereonet/plot_support.h"
 #include "stereonet/xml_check.h"
@@ -42,10 +43,15 @@ PlotRun plot(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-// The picture, checked for well-formedness.
+// The picture, checked for well-formedness and valid path data.
 XmlCheck picture(const fs::path& svg) {
   const XmlCheck xml = check_xml(read_file(svg));
   EXPECT_TRUE(xml.ok) << xml.error;
+  for (const XmlElement& e : xml.elements) {
+    if (!e.attributes.count("d")) continue;
+    const kvx_test::PathCheck path = kvx_test::check_path(e.attributes.at("d"));
+    EXPECT_TRUE(path.ok) << path.error;
+  }
   return xml;
 }
 
