@@ -1,7 +1,8 @@
 #include "stereonet/marks.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
+#include <iterator>
 
 namespace kvx::stereonet {
 

@@ -28,7 +28,7 @@ constexpr std::string_view kFileColours[] = {"#0072b2", "#d55e00", "#009e73", "#
 // deficiencies.
 constexpr std::string_view kSetColours[] = {"#332288", "#44aa99", "#aa4499", "#6b6b00", "#117733",
                                             "#88ccee", "#882255", "#5c3c1c", "#999999"};
-static_assert(std::size(kSetColours) == kMaxSets);
+static_assert(std::size(kSetColours) == static_cast<std::size_t>(kMaxSets));
 
 constexpr std::string_view kStyle =
     "svg { font-family: 'DejaVu Sans', 'Helvetica Neue', Helvetica, Arial, sans-serif; }\n"
