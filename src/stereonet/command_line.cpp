@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <getopt.h>
+#include <optional>
 
 #include "stereonet/shown_name.h"
 
@@ -24,8 +26,8 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kExitStatus =
     "\n"
-    "Exit status: 0 done, 1 the picture could not be written, 2 a wrong option or\n"
-    "an input that is not a results file (nothing is written then).\n";
+    "Exit status: 0 done, 1 the picture or the statistics could not be written, 2 a\n"
+    "wrong option or an input that is not a results file (nothing is written then).\n";
 
 // The help text of an option starts in this column; its first column holds
 // "  -o, --output=FILE".
@@ -45,6 +47,34 @@ double angle_value(std::string_view option, std::string_view value, double most)
                      std::to_string(static_cast<int>(most))};
   }
   return v;
+}
+
+// --sets N: a whole number from 1 to kMaxSets.
+void apply_sets(CommandLine& line, std::string_view value) {
+  int n = 0;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, n);
+  if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSets) {
+    throw UsageError{"--sets takes a number of sets from 1 to " + std::to_string(kMaxSets) + ": " +
+                     shown_name(std::string(value))};
+  }
+  line.options.sets = n;
+}
+
+// --set NAME=TREND/PLUNGE/RADIUS, each name once.
+void apply_set(CommandLine& line, std::string_view value) {
+  std::string error;
+  std::optional<SetWindow> window = parse_set_window(value, error);
+  if (!window) throw UsageError{shown_name(error)};
+  std::vector<SetWindow>& windows = line.options.windows;
+  if (std::any_of(windows.begin(), windows.end(),
+                  [&](const SetWindow& w) { return w.name == window->name; })) {
+    throw UsageError{"a set is named twice: " + shown_name(window->name)};
+  }
+  if (windows.size() == static_cast<std::size_t>(kMaxSets)) {
+    throw UsageError{"at most " + std::to_string(kMaxSets) + " sets (--set)"};
+  }
+  windows.push_back(std::move(*window));
 }
 
 constexpr OptionSpec kOptions[] = {
@@ -105,6 +135,25 @@ constexpr OptionSpec kOptions[] = {
      "weight each pole by the inverse of its variance in the\n"
      "mean, k and alpha95",
      [](CommandLine& line, std::string_view) { line.options.weighted = true; }},
+    {"sets", 0, "N",
+     "sort the poles into N sets (1 to 9) by axial k-means;\n"
+     "each set in its colour and marker, with its mean\n"
+     "plane, its mean pole and the 95% cone about it",
+     apply_sets},
+    {"set", 0, "NAME=T/P/R",
+     "a set of the poles within R degrees of the axis of\n"
+     "trend T and plunge P (repeatable, up to 9; poles in\n"
+     "none are unassigned; not with --sets)",
+     apply_set},
+    {"stats", 0, "FILE",
+     "write every statistic as JSON to FILE (- writes to\n"
+     "standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the statistics file's name is empty"};
+       line.options.stats = value;
+     }},
+    {"no-picture", 0, "", "write no picture, only the statistics (--stats)",
+     [](CommandLine& line, std::string_view) { line.options.picture = false; }},
     {"help", 'h', "", "show this help and exit",
      [](CommandLine& line, std::string_view) { line.help = true; }},
     {"version", 'V', "", "show the version and exit",
@@ -202,6 +251,29 @@ void read_options(const std::vector<std::string>& args, CommandLine& line) {
   }
 }
 
+// The options that decide what is written agree; the picture's default
+// name is filled in.
+void settle_outputs(PlotOptions& options) {
+  if (options.sets > 0 && !options.windows.empty()) {
+    throw UsageError{"--sets and --set cannot be used together"};
+  }
+  if (!options.picture) {
+    if (options.stats.empty()) throw UsageError{"--no-picture needs --stats FILE"};
+    if (!options.output.empty()) throw UsageError{"--no-picture and -o: no picture to write"};
+    return;
+  }
+  if (options.output.empty()) {
+    if (options.inputs.front() == "-") throw UsageError{"reading standard input needs -o OUT.svg"};
+    options.output = default_output_name(options.inputs.front());
+  }
+  if (options.stats == "-" && options.output == "-") {
+    throw UsageError{"the picture and the statistics cannot both go to standard output"};
+  }
+  if (options.stats == options.output) {
+    throw UsageError{"the picture and the statistics would go to the same file"};
+  }
+}
+
 }  // namespace
 
 std::span<const OptionSpec> option_table() { return kOptions; }
@@ -222,10 +294,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   for (const std::string& input : options.inputs) {
     if (input.empty()) throw UsageError{"an input name is empty"};
   }
-  if (options.output.empty()) {
-    if (options.inputs.front() == "-") throw UsageError{"reading standard input needs -o OUT.svg"};
-    options.output = default_output_name(options.inputs.front());
-  }
+  settle_outputs(options);
   if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1) {
     throw UsageError{"standard input (-) can be read only once"};
   }

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "stereonet/geometry.h"
+#include "stereonet/sets.h"
 
 namespace kvx::stereonet {
 
 struct PlotOptions {
   std::vector<std::string> inputs;
-  std::string output;  // empty until given: then the first input's name with .svg
+  std::string
+      output;  // empty until given: then the first input's name with .svg (none with --no-picture)
   Net net = Net::equal_area;
   bool grid = false;
   bool planes = false;  // great circles whatever their number
@@ -37,7 +39,14 @@ struct PlotOptions {
   std::string table;
   bool weighted = false;
   bool regions() const { return uncertainty || !table.empty() || weighted; }
+  int sets = 0;                    // --sets N: that many sets by k-means (0: none)
+  std::vector<SetWindow> windows;  // --set NAME=TREND/PLUNGE/RADIUS, in their order
+  std::string stats;               // --stats FILE: the statistics as JSON ("-": standard output)
+  bool picture = true;             // false: --no-picture
 };
+
+// The most sets, by k-means or windows: each its own colour.
+inline constexpr int kMaxSets = 9;
 
 // What the command line asks for: a picture, the help or the version.
 enum class Action { plot, help, version };

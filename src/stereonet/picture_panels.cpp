@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "stereonet/marks.h"
 #include "textio/write_fully.h"
 
 namespace kvx::stereonet {
@@ -35,21 +36,22 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y) {
           .attribute("height", 3.2)
           .end_line();
       break;
-    case Kind::mean: {
-      const double s = 1.6;
-      w.start("path")
-          .attribute("class", "mean")
-          .path("d",
-                [&](PathData& d) {
-                  d.move(x + 2.0, y - s);
-                  d.line(x + 2.0 + s, y);
-                  d.line(x + 2.0, y + s);
-                  d.line(x + 2.0 - s, y);
-                  d.close();
-                })
-          .end_line();
+    case Kind::mean:
+      // A set's mean in the set's colours, through its group's class.
+      if (entry.index > 0) w.start("g").attribute("class", numbered("set-", entry.index));
+      write_mean(w, entry.index, x + 2.0, y, 1.28);
+      if (entry.index > 0) w.end_line();
       break;
-    }
+    case Kind::set:
+      w.start("g").attribute("class", numbered("set-", entry.index));
+      write_pole(w, entry.index, x + 2.0, y, 1.1);
+      w.end_line();
+      break;
+    case Kind::unassigned:
+      w.start("g").attribute("class", "unassigned");
+      write_pole(w, 0, x + 2.0, y, 1.1);
+      w.end_line();
+      break;
     case Kind::girdle:
       w.start("path")
           .attribute("class", "girdle")

@@ -247,5 +247,50 @@ TEST(UncertaintyOutput, PictureMarksAndLegend) {
   EXPECT_NE(read_file(svg).find("1 hollow: wider than 10\xC2\xB0"), std::string::npos);
 }
 
+// With sets the hollow pole keeps its set's marker; --weighted adds the
+// weighted group to the statistics file; no two outputs may be one file.
+TEST(UncertaintyOutput, WithSetsAndStatistics) {
+  TempDir dir;
+  const std::string in = (dir / "r.txt").string();
+  write_file(in, std::string(kHeader) +
+                     "  16.0\t  90.0\t  50.0\t   0.0\t 283.5\t  50.8\t \n"
+                     "  60.0\t  30.0\t  70.0\t  35.0\t  43.6\t  78.5\t \n"
+                     "  30.0\t  90.0\t  60.0\t 180.0\t  71.6\t  61.3\t \n");
+  const std::string svg = (dir / "p.svg").string();
+  const std::string json = (dir / "s.json").string();
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(
+      korvanplot({in, "--sets", "2", "--uncertainty", "--weighted", "--stats", json, "-o", svg},
+                 out, err),
+      0)
+      << err.str();
+  const kvx_test::XmlCheck xml = kvx_test::check_xml(read_file(svg));
+  ASSERT_TRUE(xml.ok) << xml.error;
+  int hollow = 0;
+  for (const auto& e : xml.elements) {
+    const auto c = e.attributes.find("class");
+    if (c != e.attributes.end() && c->second == "pole hollow") {
+      ++hollow;
+      EXPECT_EQ(e.attributes.at("data-record"), "2");
+    }
+  }
+  EXPECT_EQ(hollow, 1);
+  const std::string stats = read_file(json);
+  const std::size_t weighted = stats.find(R"({"name":"all","kind":"weighted","count":3,)");
+  ASSERT_NE(weighted, std::string::npos) << stats;
+  EXPECT_LT(stats.find(R"("kind":"file")"), weighted);
+  EXPECT_GT(stats.find(R"("kind":"set")"), weighted);
+
+  for (const std::vector<std::string>& clash :
+       {std::vector<std::string>{in, "--table", json, "--stats", json, "-o", svg},
+        std::vector<std::string>{in, "--table", svg, "-o", svg},
+        std::vector<std::string>{in, "--table", in}}) {
+    std::ostringstream e;
+    EXPECT_EQ(korvanplot(clash, out, e), 2) << clash[2];
+    EXPECT_NE(e.str().find("korvanplot: "), std::string::npos) << e.str();
+  }
+}
+
 }  // namespace
 }  // namespace kvx::stereonet
