@@ -65,8 +65,12 @@ runs=${RUNS:-3}
 # The line of runstat's figures with the median wall time of lines on stdin.
 median() { sort -n | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
 
-printf '%-10s %-7s %8s %8s %7s %11s %7s %9s %8s %8s %6s\n' \
-  records format wall-s user-s sys-s records/s MB/s peak-RSS cat-s awk-s x-awk
+if [ -n "${PLOT_ONLY:-}" ]; then
+  sizes=()
+else
+  printf '%-10s %-7s %8s %8s %7s %11s %7s %9s %8s %8s %6s\n' \
+    records format wall-s user-s sys-s records/s MB/s peak-RSS cat-s awk-s x-awk
+fi
 for n in "${sizes[@]}"; do
   # The program on both formats, each run followed by one of the awk script
   # on the numerical file of the same records.
@@ -101,21 +105,17 @@ done
 
 # Start-up: milliseconds from the start to the first output, which the program
 # writes just before it waits for Return at its head.
-echo "start to first prompt, ms (min median max of 21 runs):"
-"$runstat" prompt 21 -- "$program" | tail -1
-echo "start to end of /bin/true, ms (min median max of 21 runs):"
-"$runstat" exit 21 -- /bin/true | tail -1
+if [ -z "${PLOT_ONLY:-}" ]; then
+  echo "start to first prompt, ms (min median max of 21 runs):"
+  "$runstat" prompt 21 -- "$program" | tail -1
+  echo "start to end of /bin/true, ms (min median max of 21 runs):"
+  "$runstat" exit 21 -- /bin/true | tail -1
+fi
 
-# ---------------------------------------------------------------------------
-# korvanplot: a 1,000,000-record results file (written by korvandelix from
-# generated records in three sets of planes and a scatter) drawn with
-# contours. Prints the time, the peak memory and the size of the picture.
-#   PLOT_RECORDS=N bench/whole_run.sh ...   another number of records
-plot_bench() {
-  local n=${PLOT_RECORDS:-1000000}
+# A results file of n records in the folder given: results.txt.
+make_results() {
+  local n=$1 dir=$2
   cmake --build "$build" --target korvandelix korvanplot -j "$(nproc)" >/dev/null
-  local plot_work
-  plot_work=$(mktemp -d)
   awk -v n="$n" 'BEGIN {
     srand(4242)
     print "'"'"'generated fracture sets'"'"'"
@@ -130,46 +130,82 @@ plot_bench() {
       s = s - 360 * int(s / 360); if (s < 0) s += 360
       printf "%.1f %.1f 0 %.1f\n", d, s + 90, s
     }
-  }' > "$plot_work/in.txt"
-  printf '\n1\n%s\n2\n1\n%s\n' "$plot_work/in.txt" "$plot_work/results.txt" > "$plot_work/answers"
-  "$program" < "$plot_work/answers" > /dev/null
-  read -r wall user sys rss_kb status < <("$runstat" run /dev/null /dev/null -- \
-    "$PWD/$build/korvanplot" --contours --rose "$plot_work/results.txt" -o "$plot_work/plot.svg")
-  [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
-  awk -v n="$n" -v s="$wall" -v u="$user" -v kb="$rss_kb" -v b="$(stat -c %s "$plot_work/plot.svg")" 'BEGIN {
-    printf "korvanplot --contours --rose, %d records: wall %.2f s, user %.2f s, peak RSS %.1f MiB, picture %.0f KiB\n",
-           n, s, u, kb / 1024, b / 1024 }'
-  rm -rf "$plot_work"
+  }' > "$dir/in.txt"
+  printf '\n1\n%s\n2\n1\n%s\n' "$dir/in.txt" "$dir/results.txt" > "$dir/answers"
+  "$program" < "$dir/answers" > /dev/null
+  rm -f "$dir/in.txt" "$dir/answers"
 }
-plot_bench
 
 # ---------------------------------------------------------------------------
-# korvanplot on a table: a 1,000,000-row CSV file as a field app writes it
-# (a type column, planes by dip direction and dip, every tenth row a line by
-# trend and plunge, a quoted note with a comma on every row), drawn with
-# contours. Prints the time, the peak memory and rows per second.
+# korvanplot: a results file of 1,000,000 records (written by korvandelix from
+# generated records in three sets of planes and a scatter) drawn with
+# contours and a rose; then with three sets, contours and the statistics as
+# JSON on standard output. Prints the time (user + system is the CPU time of
+# the whole process), the peak memory and the size of what was written.
+#   PLOT_RECORDS="N ..." bench/whole_run.sh ...   other numbers of records
+#   PLOT_ONLY=1 bench/whole_run.sh                korvanplot alone
+plot_bench() {
+  local n=$1
+  local plot_work
+  plot_work=$(mktemp -d)
+  make_results "$n" "$plot_work"
+  local korvanplot=$PWD/$build/korvanplot
+  local label options
+  for label in "--contours --rose" "--sets 3 --contours --stats -"; do
+    read -r -a options <<< "$label"
+    options+=("$plot_work/results.txt" -o "$plot_work/plot.svg")
+    : > "$plot_work/runs"
+    for _ in $(seq "$runs"); do
+      "$runstat" run /dev/null "$plot_work/stats.json" -- "$korvanplot" "${options[@]}" \
+        >> "$plot_work/runs"
+    done
+    read -r wall user sys rss_kb status < <(median < "$plot_work/runs")
+    [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
+    awk -v n="$n" -v o="$label" -v s="$wall" -v u="$user" -v y="$sys" -v kb="$rss_kb" \
+        -v b="$(stat -c %s "$plot_work/plot.svg")" -v j="$(stat -c %s "$plot_work/stats.json")" 'BEGIN {
+      printf "korvanplot %s, %d records: wall %.2f s, CPU %.2f s (user %.2f), peak RSS %.1f MiB, picture %.0f KiB%s\n",
+             o, n, s, u + y, u, kb / 1024, b / 1024, (j > 0 ? sprintf(", statistics %.1f KiB", j / 1024) : "") }'
+  done
+  rm -rf "$plot_work"
+}
+for plot_n in ${PLOT_RECORDS:-100000 1000000}; do plot_bench "$plot_n"; done
+
+# ---------------------------------------------------------------------------
+# korvanplot reading a table against reading a results file: the planes of
+# a 1,000,000-record results file (made as above) written again as a CSV
+# table a field app might export (an id, a type, strike and dip, a quoted
+# note with a comma on every row; a rejected record a row without strike and
+# dip), each drawn with --contours and read for its statistics alone
+# (--no-picture --stats). Same planes, same work after the reading.
+#   TABLE_RECORDS=N bench/whole_run.sh ...   another number of rows
 table_bench() {
-  local n=${PLOT_RECORDS:-1000000}
+  local n=$1
   local table_work
   table_work=$(mktemp -d)
-  awk -v n="$n" 'BEGIN {
-    srand(4243)
-    print "id,type,dip direction,dip,trend,plunge,notes"
-    for (i = 1; i <= n; i++) {
-      if (i % 10 == 0) {
-        printf "%d,lineation,,,%.1f,%.1f,\"rods, quartz\"\n", i, 360 * rand(), 90 * rand()
-      } else {
-        printf "%d,bedding,%.1f,%.1f,,,\"seen, measured twice\"\n", i, 360 * rand(), 90 * rand()
-      }
-    }
-  }' > "$table_work/table.csv"
-  read -r wall user sys rss_kb status < <("$runstat" run /dev/null /dev/null -- \
-    "$PWD/$build/korvanplot" --contours "$table_work/table.csv" -o "$table_work/plot.svg")
-  [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
-  awk -v n="$n" -v s="$wall" -v u="$user" -v kb="$rss_kb" \
-    -v mb="$(stat -c %s "$table_work/table.csv")" 'BEGIN {
-    printf "korvanplot --contours, a %d-row table (%.0f MB): wall %.2f s, user %.2f s, %.2f M rows/s, peak RSS %.1f MiB\n",
-           n, mb / 1e6, s, u, n / s / 1e6, kb / 1024 }'
+  make_results "$n" "$table_work"
+  awk -F '\t' 'NR == 2 { print "id,type,strike,dip,notes" } NR > 2 {
+    s = $5; d = $6; gsub(/ /, "", s); gsub(/ /, "", d)
+    printf "%d,bedding,%s,%s,\"seen, measured twice\"\n", NR - 2, s, d
+  }' "$table_work/results.txt" > "$table_work/table.csv"
+  local korvanplot=$PWD/$build/korvanplot
+  local input label options
+  for label in "--contours" "--no-picture --stats $table_work/stats.json"; do
+    for input in results.txt table.csv; do
+      read -r -a options <<< "$label"
+      options+=("$table_work/$input")
+      [[ $label == --no-picture* ]] || options+=(-o "$table_work/plot.svg")
+      : > "$table_work/runs"
+      for _ in $(seq "$runs"); do
+        "$runstat" run /dev/null /dev/null -- "$korvanplot" "${options[@]}" >> "$table_work/runs"
+      done
+      read -r wall user sys rss_kb status < <(median < "$table_work/runs")
+      [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
+      awk -v n="$n" -v o="${label%% $table_work*}" -v f="$input" -v s="$wall" -v u="$user" \
+          -v y="$sys" -v kb="$rss_kb" -v b="$(stat -c %s "$table_work/$input")" 'BEGIN {
+        printf "korvanplot %s, %d records as %s (%.0f MB): wall %.2f s, CPU %.2f s, %.2f M records/s, peak RSS %.1f MiB\n",
+               o, n, f, b / 1e6, s, u + y, n / s / 1e6, kb / 1024 }'
+    done
+  done
   rm -rf "$table_work"
 }
-table_bench
+table_bench "${TABLE_RECORDS:-1000000}"

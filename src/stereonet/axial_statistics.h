@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "stereonet/geometry.h"
-#include "stereonet/statistics.h"
+#include "stereonet/symmetric_eigen.h"
 
 namespace kvx::stereonet {
 
@@ -160,10 +160,11 @@ class AxialAccumulator {
 };
 
 // The groups of a run that stream: "all" poles and each input file; the
-// sets; the lines (lineations, fold axes, taken as axes too) of the run and
-// of each file, gathered as the poles are, apart from them.
-enum class GroupKind { all, file, set, lines };
-const char* kind_name(GroupKind kind);  // "all", "file", "set", "lines"
+// sets; the poles weighted by how well each plane is known; the lines
+// (lineations, fold axes, taken as axes too) of the run and of each file,
+// gathered as the poles are, apart from them.
+enum class GroupKind { all, file, set, weighted, lines };
+const char* kind_name(GroupKind kind);  // "all", "file", "set", "weighted", "lines"
 
 struct Group {
   std::string name;

@@ -31,7 +31,7 @@ const std::string& DataFile::title() const {
 
 bool DataFile::next(DataRecord& record) {
   if (table_) return table_->next(record);
-  ResultRecord r;
+  ResultRecord& r = result_;
   if (!results_->next(r)) return false;
   record = DataRecord{};
   record.number = r.number;
@@ -40,6 +40,18 @@ bool DataFile::next(DataRecord& record) {
   record.strike = r.strike;
   record.dip = r.dip;
   return true;
+}
+
+const ResultRecord& DataFile::result(const DataRecord& record) {
+  if (table_) {
+    result_ = ResultRecord{};
+    result_.number = record.number;
+    result_.line = record.line;
+    result_.converted = record.has_plane;
+    result_.strike = record.strike;
+    result_.dip = record.dip;
+  }
+  return result_;
 }
 
 }  // namespace kvx::stereonet

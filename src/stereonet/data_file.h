@@ -28,7 +28,13 @@ class DataFile {
   // The next record; false at the end of the file. Throws InputError.
   bool next(DataRecord& record);
 
+  // The record just read as a results file has it, with its measured values
+  // and its comment; for a table, made from the record: no measured values
+  // (a plane of a table has no field readings to be known by).
+  const ResultRecord& result(const DataRecord& record);
+
  private:
+  ResultRecord result_;
   std::optional<ResultsFile> results_;
   std::optional<TableFile> table_;
 };

@@ -9,7 +9,9 @@
 #include "blocks/version.h"
 #include "stereonet/layout.h"
 #include "stereonet/legend.h"
+#include "stereonet/marks.h"
 #include "stereonet/picture_panels.h"
+#include "stereonet/region_path.h"
 #include "textio/write_fully.h"
 
 namespace kvx::stereonet {
@@ -19,6 +21,15 @@ namespace {
 // Colours of the files (readable for the common colour-vision deficiencies).
 constexpr std::string_view kFileColours[] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
                                              "#e69f00", "#56b4e9", "#000000"};
+// Colours of the sets (indigo, teal, purple, olive, green, sky, wine, brown,
+// grey): none of the files' colours, none of the yellows and reds of the
+// density bands, the first three told apart in lightness as well as hue
+// (and every pole has a white rim); each set has its marker shape besides,
+// so the sets read in grey print and for the common colour-vision
+// deficiencies.
+constexpr std::string_view kSetColours[] = {"#332288", "#44aa99", "#aa4499", "#6b6b00", "#117733",
+                                            "#88ccee", "#882255", "#5c3c1c", "#999999"};
+static_assert(std::size(kSetColours) == static_cast<std::size_t>(kMaxSets));
 
 constexpr std::string_view kStyle =
     "svg { font-family: 'DejaVu Sans', 'Helvetica Neue', Helvetica, Arial, sans-serif; }\n"
@@ -30,10 +41,14 @@ constexpr std::string_view kStyle =
     ".grid path { fill: none; stroke: #9a9a9a; stroke-width: 0.12; }\n"
     ".plane { fill: none; stroke-width: 0.2; stroke-opacity: 0.6; }\n"
     ".pole { stroke: #ffffff; stroke-width: 0.12; }\n"
+    ".uncertainty { fill: none; stroke-width: 0.2; stroke-opacity: 0.8; }\n"
     ".contours path { stroke: none; }\n"
     ".contours .edge { fill: none; stroke: #7f0000; stroke-width: 0.1; stroke-opacity: 0.35; }\n"
     ".mean { fill: #ffffff; stroke: #000000; stroke-width: 0.45; }\n"
     ".mean-centre { fill: #000000; }\n"
+    ".cone { fill: none; stroke: #000000; stroke-width: 0.35; }\n"
+    ".mean-plane { fill: none; stroke: #000000; stroke-width: 0.5; stroke-dasharray: 2 1; }\n"
+    ".unassigned .pole { fill: #b0b0b0; }\n"
     ".girdle { fill: none; stroke: #000000; stroke-width: 0.5; stroke-dasharray: 2.2 1.4; }\n"
     ".rose .petal { fill: #8d99ae; stroke: #2b2d42; stroke-width: 0.25; }\n"
     ".rose .ring { fill: none; stroke: #9a9a9a; stroke-width: 0.15; }\n"
@@ -43,8 +58,8 @@ constexpr std::string_view kStyle =
     ".legend .swatch { stroke: #000000; stroke-width: 0.15; }\n";
 
 constexpr double kPoleRadius = 0.7;
-// The distance from the centre of a line's triangle to its corners.
-constexpr double kLineMarkerSize = 1.1;
+constexpr double kMeanRadius = 1.3;      // of the circle of the mean marker's area
+constexpr double kLineMarkerSize = 1.1;  // half the span of a line's cross
 constexpr int kCurvePieces = 12;
 
 // A colour between the anchors of the density scale, t from 0 to 1.
@@ -83,9 +98,15 @@ class Picture {
   void contours();
   void net_grid();
   void planes_and_poles(PlaneStore& planes);
-  void line_markers(LineStore& lines);
+  void regions(PlaneStore& planes);
+  void poles_of_sets(PlaneStore& planes);
   void girdle();
-  void mean_marker();
+  void means_and_cones();
+  // A pole drawn hollow: its region is wider than --max-cone, or not computed.
+  bool hollow(const Plane& p) const {
+    return c_.regions_drawn && (p.mark == RegionMark::hollow || p.mark == RegionMark::wide);
+  }
+  void mean_and_cone(const AxialStatistics& s, int set);
   void primitive();
   void great_circle(PathData& d, double strike, double dip) const;
 
@@ -99,10 +120,11 @@ void Picture::write(PlaneStore& planes, LineStore& lines) {
   head();
   if (c_.contours) contours();
   if (c_.grid) net_grid();
-  if (c_.summary.count > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
-  if (c_.line_markers) line_markers(lines);
-  if (c_.summary.count > 0 && c_.girdle) girdle();
-  if (c_.summary.count > 0) mean_marker();
+  if (c_.count() > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
+  if (c_.count() > 0 && c_.regions_drawn) regions(planes);
+  if (c_.line_markers) write_line_markers(w_, c_.net, l_.net, kLineMarkerSize, lines);
+  if (c_.count() > 0 && c_.girdle && c_.all().girdle_defined) girdle();
+  if (c_.count() > 0) means_and_cones();
   primitive();
   if (c_.rose_panel) write_rose_panel(w_, l_.rose, c_.rose);
   write_legend(w_, l_, legend_);
@@ -132,7 +154,7 @@ void Picture::head() {
       c_.lines > 0 ? " and " + group_digits(c_.lines) + (c_.lines == 1 ? " line" : " lines") : "";
   w_.start("desc")
       .text(std::string(c_.net == Net::equal_area ? "Equal-area" : "Equal-angle") +
-            " lower-hemisphere net of " + group_digits(c_.summary.count) + " planes" + lines +
+            " lower-hemisphere net of " + group_digits(c_.count()) + " planes" + lines +
             ", drawn by korvanplot " + std::string(program_version))
       .end_line();
   style();
@@ -163,12 +185,24 @@ void Picture::style() {
     const std::string n = std::to_string(k + 1);
     sheet += ".file-" + n + " .plane { stroke: " + colour + "; }\n";
     sheet += ".file-" + n + " .pole, .legend .file-" + n + " { fill: " + colour + "; }\n";
+    if (c_.regions_drawn) {
+      sheet += ".file-" + n + " .uncertainty, .file-" + n + " .pole.hollow { stroke: " + colour +
+               "; }\n";
+    }
     if (c_.lines > 0) sheet += ".file-" + n + " .line { fill: " + colour + "; }\n";
   }
   if (c_.lines > 0) {
     sheet += ".line { stroke: #ffffff; stroke-width: 0.12; }\n";
     sheet += ".legend .line { fill: #000000; }\n";
   }
+  for (std::size_t k = 0; c_.sets && k < c_.sets->size(); ++k) {
+    const std::string colour(kSetColours[k % std::size(kSetColours)]);
+    const std::string n = ".set-" + std::to_string(k + 1);
+    sheet += n + " .pole, " + n + " .mean-centre { fill: " + colour + "; }\n";
+    sheet += n + " .mean, " + n + " .cone, " + n + " .mean-plane { stroke: " + colour + "; }\n";
+    if (c_.regions_drawn) sheet += n + " .pole.hollow { stroke: " + colour + "; }\n";
+  }
+  if (c_.regions_drawn) sheet += ".poles .pole.hollow { fill: #ffffff; stroke-width: 0.3; }\n";
   const int bands = static_cast<int>(c_.density.bands.size());
   for (int k = 1; k <= bands; ++k) {
     const std::string colour = band_colour(bands == 1 ? 0.35 : (k - 1.0) / (bands - 1.0));
@@ -193,15 +227,20 @@ void Picture::contours() {
         .attribute("fill-rule", "evenodd")
         .path("d",
               [&](PathData& d) {
+                // Each ring "M x y l dx dy ... z"; the "l" only before a
+                // first step, so a ring that rounds to one point (none
+                // does: drawn_bands) would still be valid path data.
                 for (const std::vector<Point>& ring : bands[k].rings) {
                   bool first = true;
+                  bool moved = false;
                   for (const Point& p : ring) {
                     const Point page{l_.net.page_x(p), l_.net.page_y(p)};
                     if (first) {
                       d.start(page);
-                      d.command('l');
                       first = false;
                     } else if (!d.at_current(page)) {
+                      if (!moved) d.command('l');
+                      moved = true;
                       d.to(page);
                     }
                   }
@@ -261,10 +300,15 @@ void Picture::great_circle(PathData& d, double strike, double dip) const {
       180.0, kCurvePieces);
 }
 
-// Great circles, then poles, one group per file inside each.
+// Great circles, then poles, one group per file inside each (per set when
+// there are sets).
 void Picture::planes_and_poles(PlaneStore& planes) {
   for (const bool circles : {true, false}) {
     if (circles ? !c_.planes : !c_.poles) continue;
+    if (!circles && c_.sets) {
+      poles_of_sets(planes);
+      continue;
+    }
     w_.start("g")
         .attribute("class", circles ? "planes" : "poles")
         .attribute("clip-path", "url(#net-clip)")
@@ -286,7 +330,7 @@ void Picture::planes_and_poles(PlaneStore& planes) {
       } else {
         const Point q = project(c_.net, pole_of_plane(p.strike, p.dip));
         w_.start("circle")
-            .attribute("class", "pole")
+            .attribute("class", hollow(p) ? "pole hollow" : "pole")
             .attribute("data-record", p.record)
             .attribute("cx", l_.net.page_x(q))
             .attribute("cy", l_.net.page_y(q))
@@ -299,32 +343,25 @@ void Picture::planes_and_poles(PlaneStore& planes) {
   }
 }
 
-// One filled triangle for each line, pointing north, its centre where the
-// line is projected; one group per file.
-void Picture::line_markers(LineStore& lines) {
-  w_.start("g").attribute("class", "lines").attribute("clip-path", "url(#net-clip)").newline();
+// Each plane's 95% region round its pole, one group per file.
+void Picture::regions(PlaneStore& planes) {
+  w_.start("g").attribute("class", "regions").attribute("clip-path", "url(#net-clip)").newline();
   int open_file = -1;
-  const double s = kLineMarkerSize;
-  const double half_side = s * std::sqrt(3.0) / 2.0;
-  lines.for_each([&](const Line& line) {
-    if (line.file != open_file) {
+  planes.for_each([&](const Plane& p) {
+    if (p.mark != RegionMark::region && p.mark != RegionMark::hollow) return;
+    if (p.file != open_file) {
       if (open_file >= 0) w_.end_line();
-      open_file = line.file;
-      w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(line.file) + 1));
+      open_file = p.file;
+      w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(p.file) + 1));
       w_.newline();
     }
-    const Point q = project(c_.net, line_direction(line.trend, line.plunge));
-    const double x = l_.net.page_x(q);
-    const double y = l_.net.page_y(q);
+    const PoleRegion region = plane_region(p);
     w_.start("path")
-        .attribute("class", "line")
-        .attribute("data-record", line.record)
+        .attribute("class", "uncertainty")
+        .attribute("data-record", p.record)
         .path("d",
               [&](PathData& d) {
-                d.move(x, y - s);
-                d.line(x + half_side, y + s / 2.0);
-                d.line(x - half_side, y + s / 2.0);
-                d.close();
+                append_region_outline(d, c_.net, l_.net, region, outline_points(region.major));
               })
         .end_line();
   });
@@ -332,37 +369,85 @@ void Picture::line_markers(LineStore& lines) {
   w_.end_line();
 }
 
+// The poles of each set in a group of its own, <g class="set-K"
+// data-set="NAME">, then those in no set (<g class="unassigned">): each in its
+// set's marker. A pole is put in its set as the sets saw it, to the binary32
+// of the poles they were found from.
+void Picture::poles_of_sets(PlaneStore& planes) {
+  const PoleSets& sets = *c_.sets;
+  w_.start("g").attribute("class", "poles").attribute("clip-path", "url(#net-clip)").newline();
+  for (int set = 0; set <= static_cast<int>(sets.size()); ++set) {
+    const bool unassigned = set == static_cast<int>(sets.size());
+    if (unassigned && sets.method != PoleSets::Method::windows) break;
+    w_.start("g");
+    if (unassigned) {
+      w_.attribute("class", "unassigned");
+    } else {
+      w_.attribute("class", numbered("set-", static_cast<std::size_t>(set) + 1))
+          .attribute("data-set", sets.names[static_cast<std::size_t>(set)]);
+    }
+    w_.newline();
+    planes.for_each([&](const Plane& p) {
+      const Vec3 pole = pole_of_plane(p.strike, p.dip);
+      if (sets.assign(PoleSample::as_kept(pole)) != (unassigned ? -1 : set)) return;
+      const Point q = project(c_.net, pole);
+      write_pole(w_, unassigned ? 0 : set + 1, l_.net.page_x(q), l_.net.page_y(q), kPoleRadius,
+                 p.record, hollow(p));
+    });
+    w_.end_line();
+  }
+  w_.end_line();
+}
+
 void Picture::girdle() {
-  const StrikeDip sd = plane_of_pole(c_.summary.girdle_pole);
+  const StrikeDip sd = axis_plane(c_.all().girdle_axis);
   w_.start("path")
       .attribute("class", "girdle")
       .path("d", [&](PathData& d) { great_circle(d, sd.strike, sd.dip); })
       .end_line();
 }
 
-// A square turned on its corner, with a dot in the middle.
-void Picture::mean_marker() {
-  const Point p = project(c_.net, c_.summary.mean_pole);
-  const double x = l_.net.page_x(p);
-  const double y = l_.net.page_y(p);
-  const double s = 1.5 * 1.3;
-  w_.start("path")
-      .attribute("class", "mean")
-      .path("d",
-            [&](PathData& d) {
-              d.move(x, y - s);
-              d.line(x + s, y);
-              d.line(x, y + s);
-              d.line(x - s, y);
-              d.close();
-            })
-      .end_line();
-  w_.start("circle")
-      .attribute("class", "mean-centre")
-      .attribute("cx", x)
-      .attribute("cy", y)
-      .attribute("r", 0.35)
-      .end_line();
+// The means and their cones: of all planes when there are no sets, else of
+// each set in <g class="set set-K" data-set="NAME">, with its mean plane.
+void Picture::means_and_cones() {
+  if (!c_.sets) {
+    mean_and_cone(c_.all(), 0);
+    return;
+  }
+  const PoleSets& sets = *c_.sets;
+  w_.start("g").attribute("class", "sets").newline();
+  for (std::size_t k = 0; k < sets.size(); ++k) {
+    w_.start("g")
+        .attribute("class", "set " + numbered("set-", k + 1))
+        .attribute("data-set", sets.names[k])
+        .newline();
+    mean_and_cone(sets.statistics[k], static_cast<int>(k + 1));
+    w_.end_line();
+  }
+  w_.end_line();
+}
+
+// A cluster's mean pole, its cone of confidence (where alpha95 is given,
+// above 0 and below 90 degrees, beyond which it would hold every axis) and,
+// for a set, its mean plane. A girdle or a uniform spread has no mean drawn.
+void Picture::mean_and_cone(const AxialStatistics& s, int set) {
+  if (s.count == 0 || s.shape != Shape::cluster) return;
+  if (set > 0) {
+    const StrikeDip sd = axis_plane(s.mean_pole);
+    w_.start("path")
+        .attribute("class", "mean-plane")
+        .path("d", [&](PathData& d) { great_circle(d, sd.strike, sd.dip); })
+        .end_line();
+  }
+  // The cone over the mean: a cone smaller than the marker shows inside it.
+  const Point p = project(c_.net, s.mean_pole);
+  write_mean(w_, set, l_.net.page_x(p), l_.net.page_y(p), kMeanRadius);
+  if (s.fisher && s.alpha95 > 0.0 && s.alpha95 < 90.0) {
+    w_.start("path")
+        .attribute("class", "cone")
+        .path("d", [&](PathData& d) { append_cone(d, c_.net, l_.net, s.mean_pole, s.alpha95); })
+        .end_line();
+  }
 }
 
 void Picture::primitive() {

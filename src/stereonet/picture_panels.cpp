@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "stereonet/marks.h"
 #include "textio/write_fully.h"
 
 namespace kvx::stereonet {
@@ -35,21 +36,22 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y) {
           .attribute("height", 3.2)
           .end_line();
       break;
-    case Kind::mean: {
-      const double s = 1.6;
-      w.start("path")
-          .attribute("class", "mean")
-          .path("d",
-                [&](PathData& d) {
-                  d.move(x + 2.0, y - s);
-                  d.line(x + 2.0 + s, y);
-                  d.line(x + 2.0, y + s);
-                  d.line(x + 2.0 - s, y);
-                  d.close();
-                })
-          .end_line();
+    case Kind::mean:
+      // A set's mean in the set's colours, through its group's class.
+      if (entry.index > 0) w.start("g").attribute("class", numbered("set-", entry.index));
+      write_mean(w, entry.index, x + 2.0, y, 1.28);
+      if (entry.index > 0) w.end_line();
       break;
-    }
+    case Kind::set:
+      w.start("g").attribute("class", numbered("set-", entry.index));
+      write_pole(w, entry.index, x + 2.0, y, 1.1);
+      w.end_line();
+      break;
+    case Kind::unassigned:
+      w.start("g").attribute("class", "unassigned");
+      write_pole(w, 0, x + 2.0, y, 1.1);
+      w.end_line();
+      break;
     case Kind::girdle:
       w.start("path")
           .attribute("class", "girdle")
@@ -60,21 +62,12 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y) {
                 })
           .end_line();
       break;
-    case Kind::line: {
-      const double s = 1.5;
-      const double half_side = s * std::sqrt(3.0) / 2.0;
+    case Kind::line:
       w.start("path")
           .attribute("class", "line")
-          .path("d",
-                [&](PathData& d) {
-                  d.move(x + 2.0, y - s);
-                  d.line(x + 2.0 + half_side, y + s / 2.0);
-                  d.line(x + 2.0 - half_side, y + s / 2.0);
-                  d.close();
-                })
+          .path("d", [&](PathData& d) { append_line_marker(d, x + 2.0, y, 1.5); })
           .end_line();
       break;
-    }
     case Kind::heading:
     case Kind::text:
     case Kind::gap:

@@ -58,8 +58,16 @@ std::string section(const std::string& roff, const std::string& name) {
 // the program is built, so a new row of the table needs no edit of it.
 TEST(OptionDocs, HelpAndManualPageListTheSameOptions) {
   const Names help = help_options(help_text());
-  ASSERT_GE(help.size(), 10u);
-  EXPECT_TRUE(help.count("columns"));
+  // --help lists every row of the table, the options of every part of the
+  // program among them.
+  Names table;
+  for (const OptionSpec& o : option_table()) table.insert(std::string(o.name));
+  EXPECT_EQ(help, table);
+  for (const char* name :
+       {"columns", "sets", "set", "stats", "no-picture", "uncertainty", "dip-error",
+        "azimuth-error", "max-cone", "table", "weighted", "output", "contours", "version"}) {
+    EXPECT_TRUE(help.count(name)) << "--" << name;
+  }
   const std::string page = read_file(build_dir() / "man/korvanplot.1");
   ASSERT_FALSE(page.empty()) << "the build writes man/korvanplot.1";
   std::string entries;
@@ -183,6 +191,13 @@ TEST(OptionDocs, InstalledCompletionOffersEveryOption) {
     offered.insert(word.substr(2));
   }
   EXPECT_EQ(offered, help_options(help_text()));
+  // The outputs' names are completed as files.
+  write_file(dir / "north.csv", "");
+  for (const char* option : {"--stats", "--table", "-o"}) {
+    EXPECT_EQ(completions(dir, script, std::string("korvanplot ") + option + " nor"),
+              std::vector<std::string>{"north.csv"})
+        << option;
+  }
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ std::string legend_text(const kvx_test::XmlCheck& svg) {
   return text;
 }
 
-// Where a marker stands on the net, primitive radius 1: a pole's centre, a
-// line triangle's centroid.
+// Where a marker stands on the net, primitive radius 1: a pole's centre, the
+// mean of a line cross's corners (its centre: the cross is symmetric).
 Point net_point(const kvx_test::XmlCheck& svg, const XmlElement& marker) {
   const XmlElement* primitive = nullptr;
   for (const XmlElement& e : svg.elements) {
@@ -86,19 +86,27 @@ Point net_point(const kvx_test::XmlCheck& svg, const XmlElement& marker) {
     x = std::stod(marker.attributes.at("cx"));
     y = std::stod(marker.attributes.at("cy"));
   } else {
-    double p[6];
-    const std::string d = marker.attributes.at("d");
-    EXPECT_EQ(std::sscanf(d.c_str(), "M%lf %lfL%lf %lfL%lf %lfZ", &p[0], &p[1], &p[2], &p[3], &p[4],
-                          &p[5]),
-              6)
-        << d;
-    x = (p[0] + p[2] + p[4]) / 3.0;
-    y = (p[1] + p[3] + p[5]) / 3.0;
+    // Absolute moves and lines only: M x y L x y ... Z.
+    std::string d = marker.attributes.at("d");
+    EXPECT_EQ(d.front(), 'M') << d;
+    EXPECT_EQ(d.back(), 'Z') << d;
+    for (char& c : d) {
+      if (c == 'M' || c == 'L' || c == 'Z') c = ' ';
+    }
+    std::istringstream numbers(d);
+    int corners = 0;
+    for (double px, py; numbers >> px >> py; ++corners) {
+      x += px;
+      y += py;
+    }
+    EXPECT_EQ(corners, 12) << marker.attributes.at("d");
+    x /= corners;
+    y /= corners;
   }
   return {(x - cx) / r, (cy - y) / r};
 }
 
-// Each line's triangle, unprojected, gives back its trend and plunge; on
+// Each line's cross, unprojected, gives back its trend and plunge; on
 // both nets.
 TEST(TablePlot, LinesWhereTheNetProjectsThem) {
   const double lines[][2] = {{0, 10}, {45, 30}, {95, 20}, {180, 60}, {275.5, 45}, {359, 5}};
@@ -127,7 +135,7 @@ TEST(TablePlot, LinesWhereTheNetProjectsThem) {
   }
 }
 
-// A field app's export of planes and lines: poles and triangles in the
+// A field app's export of planes and lines: poles and crosses in the
 // file's colour, each counted in the legend, rows skipped counted.
 TEST(TablePlot, PlanesAndLinesOfOneTable) {
   TempDir dir;
@@ -213,16 +221,19 @@ TEST(TablePlot, StatisticsOfTheLines) {
   const TableRun run = plot_table(dir, text, {});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string legend = legend_text(run.svg);
+  // k as the legend writes it: one decimal below 100, else whole.
+  const double k = pair_k();
   char expected[64];
-  std::snprintf(expected, sizeof expected, "Mean line (trend/plunge): 090/%02ld",
-                std::lround(pair_plunge()));
-  EXPECT_NE(legend.find(expected), std::string::npos) << legend;
-  std::snprintf(expected, sizeof expected, "Fisher k = %.1f,", pair_k());
+  if (k < 100.0) {
+    std::snprintf(expected, sizeof expected, "Mean line 090/%02ld, k = %.1f,",
+                  std::lround(pair_plunge()), k);
+  } else {
+    std::snprintf(expected, sizeof expected, "Mean line 090/%02ld, k = %ld,",
+                  std::lround(pair_plunge()), std::lround(k));
+  }
   EXPECT_NE(legend.find(expected), std::string::npos) << expected << "\n" << legend;
   EXPECT_NE(legend.find("Planes plotted: 1, skipped: 0"), std::string::npos);
-  EXPECT_NE(legend.find("Fisher k, \xCE\xB1"
-                        "95: need two planes"),
-            std::string::npos);
+  EXPECT_NE(legend.find("Mean plane 030/35; one plane"), std::string::npos) << legend;
 }
 
 #ifdef KVX_HAVE_NLOHMANN_JSON
@@ -248,6 +259,43 @@ TEST(TablePlot, LinesGroupInTheStatisticsJson) {
   const nlohmann::json& empty = j.at("groups").at(2);
   EXPECT_TRUE(empty.at("mean_line").is_null());
   EXPECT_FALSE(empty.contains("mean_pole"));
+}
+
+// korvanplot --stats: the lines' groups follow the poles' (and the weighted
+// group of --weighted), "all" then each file; a table's planes have no field
+// readings, so no region and no weight.
+TEST(TablePlot, LinesGroupsInTheStatisticsFile) {
+  std::string text = "type,dip direction,dip,trend,plunge\nbedding,120,35,,\n";
+  for (const auto& l : kPairLines) {
+    text += "lineation,,," + std::to_string(l[0]) + "," + std::to_string(l[1]) + "\n";
+  }
+  TempDir dir;
+  const std::string stats = (dir / "s.json").string();
+  const TableRun run = plot_table(dir, text, {"--stats", stats, "--weighted"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json j = nlohmann::json::parse(read_file(dir / "s.json"));
+  const nlohmann::json& groups = j.at("groups");
+  ASSERT_EQ(groups.size(), 5u) << groups.dump();
+  const char* const kinds[] = {"all", "file", "weighted", "lines", "lines"};
+  const char* const names[] = {"all", "t.csv", "all", "all", "t.csv"};
+  for (std::size_t k = 0; k < groups.size(); ++k) {
+    EXPECT_EQ(groups[k].at("kind"), kinds[k]) << k;
+    const std::string name = groups[k].at("name");
+    EXPECT_TRUE(name.ends_with(names[k])) << k << " " << name;
+  }
+  EXPECT_EQ(groups[0].at("count"), 1);
+  EXPECT_EQ(groups[2].at("weighted"), true);
+  for (std::size_t k : {3u, 4u}) {
+    const nlohmann::json& g = groups[k];
+    EXPECT_EQ(g.at("count"), 4);
+    EXPECT_EQ(g.at("skipped"), 0);
+    EXPECT_FALSE(g.contains("mean_pole"));
+    EXPECT_NEAR(g.at("mean_line").at("trend").get<double>(), 90.0, 1e-4);
+    EXPECT_NEAR(g.at("mean_line").at("plunge").get<double>(), pair_plunge(), 1e-4);
+    EXPECT_NEAR(g.at("fisher").at("k").get<double>(), pair_k(), 1e-4 * pair_k());
+  }
+  const std::string legend = legend_text(run.svg);
+  EXPECT_NE(legend.find("0 linear, 0 simulated, 1 without"), std::string::npos) << legend;
 }
 #endif
 
