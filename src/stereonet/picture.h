@@ -14,8 +14,8 @@
 // class="mean-centre"> and <path class="cone">), the primitive with its
 // ticks and N E S W; then the rose panel and the legend. The lines
 // (lineations, fold axes) are drawn over the poles, in a group "lines" with
-// one <g class="file-K"> per file, each a filled triangle centred where the
-// line is projected, <path class="line" data-record="N">. All colours and
+// one <g class="file-K"> per file, each a plus sign centred where the line
+// is projected, <path class="line" data-record="N">. All colours and
 // line widths are in the <style> block at the top.
 #pragma once
 
