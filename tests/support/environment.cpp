@@ -8,6 +8,24 @@ namespace kvx_test {
 
 namespace {
 
+// Under AddressSanitizer each value of a walk over the floats costs six to
+// twenty times as much (the strings of the expected texts), so the walks
+// take a stride five times as long there, to stay under a minute too: the
+// sanitizer run is there for memory and undefined behaviour on the same
+// paths, the plain builds walk at the default stride.
+#if defined(__SANITIZE_ADDRESS__)
+#define KVX_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVX_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef KVX_TEST_ADDRESS_SANITIZER
+constexpr std::uint32_t kSanitizerStride = 5;
+#else
+constexpr std::uint32_t kSanitizerStride = 1;
+#endif
+
 bool set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' && std::string_view(value) != "0";
@@ -53,7 +71,7 @@ std::uint32_t float_walk_step(std::uint32_t default_step) {
     const unsigned long value = std::strtoul(step, nullptr, 10);
     return value == 0 ? 1 : static_cast<std::uint32_t>(value);
   }
-  return set("KVX_FLOAT_FULL") ? 1 : default_step;
+  return set("KVX_FLOAT_FULL") ? 1 : default_step * kSanitizerStride;
 }
 
 }  // namespace kvx_test

@@ -33,7 +33,8 @@ void skip_case(std::string_view reason);
 
 // The stride of a walk over the bit patterns of the floats: KVX_FLOAT_STEP
 // when set, 1 (every float) when KVX_FLOAT_FULL is set, else the walk's
-// default, chosen so that a plain test run takes it in under a minute.
+// default, chosen so that a plain test run takes it in under a minute (five
+// times as long under AddressSanitizer, where each value costs far more).
 std::uint32_t float_walk_step(std::uint32_t default_step);
 
 }  // namespace kvx_test
