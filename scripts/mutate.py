@@ -21,7 +21,9 @@ survived), per file and in all; it is written to DIR/report.txt as well.
 
 Run by hand, not in CI: a mutant costs a compile, a link and a test run.
 The default files are those below; --sample N takes N mutants at random
-(--seed) from all of them. --list prints the mutants without running them.
+(--seed) from all of them; --survivors REPORT tries again those a report
+lists as survived (once tests are added). --list prints the mutants without
+running them.
 """
 
 import argparse
@@ -49,16 +51,19 @@ DEFAULT_FILES = [
     "src/angles/angles.cpp",
 ]
 
-# The test runs that check a folder's code, fastest first: a test program
-# and a GoogleTest filter ("" for all of its tests). The runs of korvandelix
-# at a terminal and under signals check the text layer, not the arithmetic,
-# and depend on timing too much to run in shards on a loaded machine.
+# The test runs that check a folder's code, fastest first: a test program,
+# a GoogleTest filter ("" for all of its tests) and whether its tests may run
+# at once in shards. The runs of korvandelix at a terminal and under signals
+# depend on timing too much to share a loaded machine: they run one by one,
+# last.
 STEREONET_RUNS = "Korvanplot.*:Rendering.*"
-PROGRAM_RUNS = ("test_program", "-Terminal.*:Interrupt.*")
+TIMED = "Terminal.*:Interrupt.*"
+PROGRAM_RUNS = [("test_program", "-" + TIMED, True), ("test_program", TIMED, False)]
 TESTS = {
-    "stereonet": [("test_stereonet", "-" + STEREONET_RUNS), ("test_stereonet", STEREONET_RUNS)],
-    "dips": [("test_dips", ""), PROGRAM_RUNS],
-    "angles": [("test_angles", ""), ("test_dips", ""), PROGRAM_RUNS],
+    "stereonet": [("test_stereonet", "-" + STEREONET_RUNS, True),
+                  ("test_stereonet", STEREONET_RUNS, True)],
+    "dips": [("test_dips", "", True)] + PROGRAM_RUNS,
+    "angles": [("test_angles", "", True), ("test_dips", "", True)] + PROGRAM_RUNS,
 }
 
 SWAPS = {
@@ -216,7 +221,7 @@ class Pass:
 
     def prepare(self, runs):
         """A fresh copy of the tree, configured and built, the tests passing."""
-        programs = sorted({program for program, _ in runs})
+        programs = sorted({test[0] for test in runs})
         for rel in tree_files():
             if rel.startswith(os.path.relpath(self.work, ROOT) + os.sep):
                 continue
@@ -248,15 +253,15 @@ class Pass:
                    self.work, limit, os.path.join(self.work, "build.log")) == 0
 
     def test(self, test, limit):
-        program, pattern = test
+        program, pattern, parallel = test
         cmd = [os.path.join(self.build, "tests", program), "--gtest_brief=1", "--gtest_fail_fast"]
         if pattern:
             cmd.append("--gtest_filter=" + pattern)
         return run_shards(cmd, os.path.join(self.build, "tests"), limit,
-                          os.path.join(self.work, "test.log"), 2 * self.jobs)
+                          os.path.join(self.work, "test.log"), 2 * self.jobs if parallel else 1)
 
     def try_mutant(self, mutant, runs):
-        programs = sorted({program for program, _ in runs})
+        programs = sorted({test[0] for test in runs})
         path = os.path.join(self.tree, mutant.path)
         with open(path, encoding="utf-8") as f:
             original = f.read()
@@ -283,7 +288,7 @@ class Pass:
 
 
 def name(test):
-    program, pattern = test
+    program, pattern, _ = test
     return program + (f" {pattern}" if pattern else "")
 
 
@@ -326,6 +331,8 @@ def main():
     parser.add_argument("--cmake-args", default="-DCMAKE_BUILD_TYPE=Release",
                         help="for the scratch build (default: %(default)s)")
     parser.add_argument("--list", action="store_true", help="only list the mutants")
+    parser.add_argument("--survivors", metavar="REPORT",
+                        help="try again only the mutants a report lists as survived")
     args = parser.parse_args()
 
     files = args.files or DEFAULT_FILES
@@ -335,6 +342,12 @@ def main():
             sys.exit(f"mutate: no test programs known for {path}")
         mutants += mutants_of(path)
     print(f"mutate: {len(mutants)} mutants in {len(files)} files", flush=True)
+    if args.survivors:
+        with open(args.survivors) as f:
+            again = {line.split(None, 1)[1].split("   [")[0].strip()
+                     for line in f if line.startswith("survived ")}
+        mutants = [m for m in mutants if str(m) in again]
+        print(f"mutate: {len(mutants)} survivors of {args.survivors}", flush=True)
     if args.sample and args.sample < len(mutants):
         mutants = sorted(random.Random(args.seed).sample(mutants, args.sample),
                          key=lambda m: (files.index(m.path), m.start))
