@@ -86,8 +86,12 @@ if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
 else
   for src in fuzz/*_fuzz.cpp; do
-    targets+=("$(basename "$src" _fuzz.cpp)")
+    [ -f "$src" ] && targets+=("$(basename "$src" _fuzz.cpp)")
   done
+fi
+if [ "${#targets[@]}" = 0 ]; then
+  echo "fuzz: FAILED - no fuzz target found"
+  exit 1
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
