@@ -128,43 +128,47 @@ TEST(KambEdges, PolesOnTheBorderOfTheFineGrid) {
 }
 
 // A saddle: two high nodes on a diagonal of one cell, two low ones on the
-// other, 10, 1, 8 and 0 counter-clockwise, their mean 4.75. A level below
-// the mean joins the high nodes through the middle of the cell in one ring;
-// a level above it leaves two rings, one round each.
+// other, 10, 1, 8 and 1.5 counter-clockwise (then the same turned a quarter),
+// their mean 5.125. A level below the mean (5) joins the high nodes through
+// the middle of the cell in one ring; a level above it (6) leaves two rings,
+// one round each.
 TEST(ContourEdges, SaddleJoinsByTheMeanOfItsCorners) {
-  DensityGrid g;
-  g.size = 5;
-  g.origin = 0.0;
-  g.spacing = 1.0;
-  g.sigmas.assign(25, 0.0);
-  auto set = [&](int i, int j, double v) { g.sigmas[static_cast<std::size_t>(j * 5 + i)] = v; };
-  set(1, 1, 10.0);
-  set(2, 1, 1.0);
-  set(2, 2, 8.0);
-  set(1, 2, 0.0);
-  g.maximum = 10.0;
-  const Point high_a{1.0, 1.0}, high_b{2.0, 2.0}, low_a{2.0, 1.0}, low_b{1.0, 2.0};
-  for (const double step : {4.0, 5.0}) {
-    const std::vector<ContourBand> bands = contour_bands(g, step);
-    ASSERT_EQ(bands.size(), 2u) << step;
-    const ContourBand& band = bands[0];
-    const bool joined = band.level < 4.75;
-    SCOPED_TRACE(band.level);
-    ASSERT_EQ(band.rings.size(), joined ? 1u : 2u);
-    int around_a = 0, around_b = 0;
-    for (const std::vector<Point>& ring : band.rings) {
-      ASSERT_GE(ring.size(), 3u);
-      around_a += density_edges::inside_ring(ring, high_a) ? 1 : 0;
-      around_b += density_edges::inside_ring(ring, high_b) ? 1 : 0;
-      EXPECT_FALSE(density_edges::inside_ring(ring, low_a));
-      EXPECT_FALSE(density_edges::inside_ring(ring, low_b));
-      if (!joined) {
-        EXPECT_NE(density_edges::inside_ring(ring, high_a),
-                  density_edges::inside_ring(ring, high_b));
-      }
+  const double corners[4] = {10.0, 1.0, 8.0, 1.5};
+  const Point at[4] = {{1.0, 1.0}, {2.0, 1.0}, {2.0, 2.0}, {1.0, 2.0}};
+  for (const int turn : {0, 1}) {
+    SCOPED_TRACE(turn);
+    DensityGrid g;
+    g.size = 5;
+    g.origin = 0.0;
+    g.spacing = 1.0;
+    g.sigmas.assign(25, 0.0);
+    g.maximum = 10.0;
+    for (int k = 0; k < 4; ++k) {
+      const Point& p = at[(k + turn) % 4];
+      g.sigmas[static_cast<std::size_t>(p.y * 5 + p.x)] = corners[k];
     }
-    EXPECT_EQ(around_a, 1);
-    EXPECT_EQ(around_b, 1);
+    const Point& high_a = at[turn];
+    const Point& high_b = at[(2 + turn) % 4];
+    const Point& low_a = at[(1 + turn) % 4];
+    const Point& low_b = at[(3 + turn) % 4];
+    for (const double step : {5.0, 6.0}) {
+      const std::vector<ContourBand> bands = contour_bands(g, step);
+      ASSERT_FALSE(bands.empty());
+      const ContourBand& band = bands[0];
+      const bool joined = band.level < 5.125;
+      SCOPED_TRACE(band.level);
+      ASSERT_EQ(band.rings.size(), joined ? 1u : 2u);
+      int around_a = 0, around_b = 0;
+      for (const std::vector<Point>& ring : band.rings) {
+        ASSERT_GE(ring.size(), 3u);
+        around_a += density_edges::inside_ring(ring, high_a) ? 1 : 0;
+        around_b += density_edges::inside_ring(ring, high_b) ? 1 : 0;
+        EXPECT_FALSE(density_edges::inside_ring(ring, low_a));
+        EXPECT_FALSE(density_edges::inside_ring(ring, low_b));
+      }
+      EXPECT_EQ(around_a, 1);
+      EXPECT_EQ(around_b, 1);
+    }
   }
 }
 

@@ -20,12 +20,17 @@ Summary summary_of(const std::vector<Vec3>& poles) {
   return s.summary();
 }
 
-// Planes striking north, dipping 30 and 60 degrees east: poles in the
-// east-west vertical plane (north 0), so only the east-down entry of the
-// tensor is off the diagonal. The mean plane strikes north and dips 45.
+// Planes striking north or south, dipping 30 and 60 degrees: poles in the
+// east-west vertical plane, (-+sin dip, 0, cos dip) with north exactly 0, so
+// only the east-down entry of the tensor is off the diagonal. The mean
+// plane strikes as they do and dips 45.
 TEST(StatisticsEdges, PolesInTheEastWestVerticalPlane) {
   for (const double strike : {0.0, 180.0}) {
-    const Summary s = summary_of({pole_of_plane(strike, 30.0), pole_of_plane(strike, 60.0)});
+    const double east = strike == 0.0 ? -1.0 : 1.0;
+    auto pole = [&](double dip) {
+      return Vec3{east * std::sin(radians(dip)), 0.0, std::cos(radians(dip))};
+    };
+    const Summary s = summary_of({pole(30.0), pole(60.0)});
     const StrikeDip mean = plane_of_pole(s.mean_pole);
     EXPECT_NEAR(mean.strike, strike, 1e-9);
     EXPECT_NEAR(mean.dip, 45.0, 1e-9);
