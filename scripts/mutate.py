@@ -31,6 +31,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -51,19 +52,13 @@ DEFAULT_FILES = [
     "src/angles/angles.cpp",
 ]
 
-# The test runs that check a folder's code, fastest first: a test program,
-# a GoogleTest filter ("" for all of its tests) and whether its tests may run
-# at once in shards. The runs of korvandelix at a terminal and under signals
-# depend on timing too much to share a loaded machine: they run one by one,
-# last.
+# The test runs that check a folder's code, fastest first: a test program
+# and a GoogleTest filter ("" for all of its tests).
 STEREONET_RUNS = "Korvanplot.*:Rendering.*"
-TIMED = "Terminal.*:Interrupt.*"
-PROGRAM_RUNS = [("test_program", "-" + TIMED, True), ("test_program", TIMED, False)]
 TESTS = {
-    "stereonet": [("test_stereonet", "-" + STEREONET_RUNS, True),
-                  ("test_stereonet", STEREONET_RUNS, True)],
-    "dips": [("test_dips", "", True)] + PROGRAM_RUNS,
-    "angles": [("test_angles", "", True), ("test_dips", "", True)] + PROGRAM_RUNS,
+    "stereonet": [("test_stereonet", "-" + STEREONET_RUNS), ("test_stereonet", STEREONET_RUNS)],
+    "dips": [("test_dips", ""), ("test_program", "")],
+    "angles": [("test_angles", ""), ("test_dips", ""), ("test_program", "")],
 }
 
 SWAPS = {
@@ -221,7 +216,7 @@ class Pass:
 
     def prepare(self, runs):
         """A fresh copy of the tree, configured and built, the tests passing."""
-        programs = sorted({test[0] for test in runs})
+        programs = sorted({program for program, _ in runs})
         for rel in tree_files():
             if rel.startswith(os.path.relpath(self.work, ROOT) + os.sep):
                 continue
@@ -253,15 +248,15 @@ class Pass:
                    self.work, limit, os.path.join(self.work, "build.log")) == 0
 
     def test(self, test, limit):
-        program, pattern, parallel = test
+        program, pattern = test
         cmd = [os.path.join(self.build, "tests", program), "--gtest_brief=1", "--gtest_fail_fast"]
         if pattern:
             cmd.append("--gtest_filter=" + pattern)
         return run_shards(cmd, os.path.join(self.build, "tests"), limit,
-                          os.path.join(self.work, "test.log"), 2 * self.jobs if parallel else 1)
+                          os.path.join(self.work, "test.log"), 2 * self.jobs)
 
     def try_mutant(self, mutant, runs):
-        programs = sorted({test[0] for test in runs})
+        programs = sorted({program for program, _ in runs})
         path = os.path.join(self.tree, mutant.path)
         with open(path, encoding="utf-8") as f:
             original = f.read()
@@ -288,7 +283,7 @@ class Pass:
 
 
 def name(test):
-    program, pattern, _ = test
+    program, pattern = test
     return program + (f" {pattern}" if pattern else "")
 
 
@@ -322,6 +317,12 @@ def score_line(name, mutants):
 
 
 def main():
+    # The tests start korvandelix as a shell would and send it Ctrl-C and
+    # Ctrl-\\: signals this script inherited ignored (a background job of a
+    # shell without job control ignores both) are put back to their defaults
+    # for them.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
+    signal.signal(signal.SIGQUIT, signal.SIG_DFL)
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("files", nargs="*", help="source files, relative to the repository")
     parser.add_argument("--sample", type=int, help="try this many mutants, chosen at random")
