@@ -1,10 +1,12 @@
-// The check and conversion of one good record, as the record loop runs it.
+// The check and conversion of one good record, as the record loop runs it,
+// and the pure solver alone in float and in double.
 #include <benchmark/benchmark.h>
 
 #include "angles/angles.h"
 #include "blocks/iocom.h"
 #include "dips/dip_record.h"
 #include "textio/units.h"
+#include "truedip/solver.h"
 
 namespace {
 
@@ -52,5 +54,16 @@ void BM_ProcessAlphanumerical(benchmark::State& state) {
   run(state, kvx::DataFormat::alphanumerical, rec);
 }
 BENCHMARK(BM_ProcessAlphanumerical);
+
+template <typename T>
+void BM_Solve(benchmark::State& state) {
+  kvx::truedip::Observation<T> obs{T(16), T(90), T(50), T(0), kvx::truedip::RecordCase::two_dips};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(obs);
+    benchmark::DoNotOptimize(kvx::truedip::solve(obs));
+  }
+}
+BENCHMARK(BM_Solve<float>);
+BENCHMARK(BM_Solve<double>);
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A mutation pass: how many small faults planted in the code do the tests find?
 
-    scripts/mutate.py [FILE...] [--sample N] [--seed S] [--work DIR] [--list]
+    scripts/mutate.py [FILE[:FROM-TO]...] [--sample N [--per-file]] [--seed S]
+                      [--minutes M] [--work DIR] [--list]
 
 Each mutant changes one place of one source file: a comparison turned round
 (< and <=, > and >=, == and !=), an arithmetic operator swapped (+ and -,
@@ -10,20 +11,24 @@ Only binary operators written with a blank on both sides are taken (the code
 is formatted by .clang-format, so template brackets and unary signs never
 are); comments, literals and preprocessor lines are left alone. For each
 mutant, in a scratch copy of the tree (DIR, default build-mutate/, kept to
-be reused), the file is changed, only the test programs of its folder are
-rebuilt, and they run, fastest first, each with a time limit (three times
-its time on the unchanged code, at least 30 s) and split into GoogleTest
-shards run at once: a test run that fails or runs out of time kills the
-mutant; a mutant that passes them all survived; one that does not compile
-is counted apart. The report lists
-every mutant with its outcome and prints the score, killed / (killed +
-survived), per file and in all; it is written to DIR/report.txt as well.
+be reused), the file is changed, and the test programs of its folder are
+rebuilt one by one, each just before it runs, fastest first, each with a
+time limit (three times its time on the unchanged code, at least 30 s) and
+split into GoogleTest shards run at once: a test run that fails or runs out
+of time kills the mutant; a mutant that passes them all survived; one that
+does not compile is counted apart. The report lists every mutant with its
+outcome and prints the score, killed / (killed + survived), per file and in
+all; it is written to DIR/report.txt as well.
 
 Run by hand, not in CI: a mutant costs a compile, a link and a test run.
-The default files are those below; --sample N takes N mutants at random
-(--seed) from all of them; --survivors REPORT tries again those a report
-lists as survived (once tests are added). --list prints the mutants without
-running them.
+The default files are those below; FILE:FROM-TO takes only the mutants of
+lines FROM to TO of a file (one function, say). --sample N takes N mutants
+at random (--seed) from all of them, or from each file with --per-file (the
+files then take turns, so that a pass cut short has tried each);
+--minutes M starts no mutant after M minutes and reports those tried (the
+rest are counted as not tried); --survivors REPORT tries again those a
+report lists as survived (once tests are added). --list prints the mutants
+without running them.
 """
 
 import argparse
@@ -41,8 +46,13 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 DEFAULT_FILES = [
     "src/stereonet/geometry.cpp",
     "src/stereonet/density.cpp",
-    "src/stereonet/statistics.cpp",
-    "src/stereonet/plot.cpp",
+    "src/stereonet/rose.cpp",
+    "src/stereonet/axial_statistics.cpp",
+    "src/stereonet/sets.cpp",
+    "src/stereonet/symmetric_eigen.cpp",
+    "src/truedip/solver.h",
+    "src/truedip/checks.h",
+    "src/truedip/angle_math.h",
     "src/dips/checks.cpp",
     "src/dips/conversion.cpp",
     "src/dips/data_records.cpp",
@@ -54,10 +64,12 @@ DEFAULT_FILES = [
 
 # The test runs that check a folder's code, fastest first: a test program
 # and a GoogleTest filter ("" for all of its tests).
-STEREONET_RUNS = "Korvanplot.*:Rendering.*"
+STEREONET_RUNS = "Korvanplot.*:Rendering.*:Program.*:StatisticsRuns.*:UncertaintyOutput.*"
 TESTS = {
     "stereonet": [("test_stereonet", "-" + STEREONET_RUNS), ("test_stereonet", STEREONET_RUNS)],
     "dips": [("test_dips", ""), ("test_program", "")],
+    # The solver is a header: every program that includes it is rebuilt.
+    "truedip": [("test_truedip", ""), ("test_dips", ""), ("test_program", "")],
     "angles": [("test_angles", ""), ("test_dips", ""), ("test_program", "")],
 }
 
@@ -140,7 +152,8 @@ def constant_variants(literal, suffix):
     return out
 
 
-def mutants_of(path):
+def mutants_of(path, lines=None):
+    """The mutants of a file, of lines (FROM, TO) only when given."""
     with open(os.path.join(ROOT, path), encoding="utf-8") as f:
         text = f.read()
 
@@ -159,7 +172,15 @@ def mutants_of(path):
             for new in constant_variants(m[1], m[2]):
                 found.append(Mutant(path, place(a), a, start + m.end(),
                                     m[0], new, "constant"))
+    if lines:
+        found = [m for m in found if lines[0] <= m.line <= lines[1]]
     return found
+
+
+def file_and_lines(spec):
+    """FILE or FILE:FROM-TO, as (file, (FROM, TO) or None)."""
+    m = re.fullmatch(r"(.+):(\d+)-(\d+)", spec)
+    return (m[1], (int(m[2]), int(m[3]))) if m else (spec, None)
 
 
 def run(cmd, cwd, limit, log):
@@ -217,9 +238,17 @@ class Pass:
     def prepare(self, runs):
         """A fresh copy of the tree, configured and built, the tests passing."""
         programs = sorted({program for program, _ in runs})
-        for rel in tree_files():
-            if rel.startswith(os.path.relpath(self.work, ROOT) + os.sep):
-                continue
+        listed = [rel for rel in tree_files()
+                  if not rel.startswith(os.path.relpath(self.work, ROOT) + os.sep)]
+        # Files the tree no longer has go from the copy too (a source file
+        # left there would still be globbed into the build).
+        keep = set(listed)
+        for folder, _, names in os.walk(self.tree):
+            for file in names:
+                path = os.path.join(folder, file)
+                if os.path.relpath(path, self.tree) not in keep:
+                    os.remove(path)
+        for rel in listed:
             dest = os.path.join(self.tree, rel)
             os.makedirs(os.path.dirname(dest), exist_ok=True)
             src = os.path.join(ROOT, rel)
@@ -256,7 +285,6 @@ class Pass:
                           os.path.join(self.work, "test.log"), 2 * self.jobs)
 
     def try_mutant(self, mutant, runs):
-        programs = sorted({program for program, _ in runs})
         path = os.path.join(self.tree, mutant.path)
         with open(path, encoding="utf-8") as f:
             original = f.read()
@@ -264,10 +292,16 @@ class Pass:
         try:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(original[:mutant.start] + mutant.new + original[mutant.end:])
-            if not self.build_programs(programs):
-                mutant.outcome = "not compiled"
-                return
+            # Each test program is built just before its run: a mutant the
+            # first run kills costs no build of the later ones (a header
+            # reaches many).
+            built = set()
             for test in runs:
+                if test[0] not in built:
+                    if not self.build_programs([test[0]]):
+                        mutant.outcome = "not compiled"
+                        return
+                    built.add(test[0])
                 status = self.test(test, self.limits[test])
                 if status != 0:
                     mutant.outcome = "killed"
@@ -311,9 +345,10 @@ def score_line(name, mutants):
     killed = sum(m.outcome == "killed" for m in mutants)
     survived = sum(m.outcome == "survived" for m in mutants)
     broken = sum(m.outcome == "not compiled" for m in mutants)
+    untried = sum(m.outcome is None for m in mutants)
     score = f"{100 * killed / (killed + survived):.1f}%" if killed + survived else "-"
-    return (f"{name}: {killed} killed, {survived} survived, {broken} not compiled; "
-            f"score {score}")
+    return (f"{name}: {killed} killed, {survived} survived, {broken} not compiled"
+            + (f", {untried} not tried" if untried else "") + f"; score {score}")
 
 
 def main():
@@ -326,7 +361,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("files", nargs="*", help="source files, relative to the repository")
     parser.add_argument("--sample", type=int, help="try this many mutants, chosen at random")
+    parser.add_argument("--per-file", action="store_true",
+                        help="--sample N takes N mutants of each file")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--minutes", type=float,
+                        help="start no mutant after this many minutes of the pass")
     parser.add_argument("--work", default=os.path.join(ROOT, "build-mutate"))
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--cmake-args", default="-DCMAKE_BUILD_TYPE=Release",
@@ -336,12 +375,13 @@ def main():
                         help="try again only the mutants a report lists as survived")
     args = parser.parse_args()
 
-    files = args.files or DEFAULT_FILES
+    specs = [file_and_lines(spec) for spec in args.files or DEFAULT_FILES]
+    files = [path for path, _ in specs]
     mutants = []
-    for path in files:
+    for path, lines in specs:
         if not programs_for(path):
             sys.exit(f"mutate: no test programs known for {path}")
-        mutants += mutants_of(path)
+        mutants += mutants_of(path, lines)
     print(f"mutate: {len(mutants)} mutants in {len(files)} files", flush=True)
     if args.survivors:
         with open(args.survivors) as f:
@@ -349,7 +389,16 @@ def main():
                      for line in f if line.startswith("survived ")}
         mutants = [m for m in mutants if str(m) in again]
         print(f"mutate: {len(mutants)} survivors of {args.survivors}", flush=True)
-    if args.sample and args.sample < len(mutants):
+    if args.sample and args.per_file:
+        turns = {}  # mutant -> its place in its file's sample
+        for path in files:
+            own = [m for m in mutants if m.path == path]
+            own = random.Random(args.seed).sample(own, min(args.sample, len(own)))
+            turns.update((m, i) for i, m in enumerate(sorted(own, key=lambda m: m.start)))
+        mutants = sorted(turns, key=lambda m: (turns[m], files.index(m.path)))
+        print(f"mutate: a sample of {len(mutants)}, at most {args.sample} a file "
+              f"(seed {args.seed})", flush=True)
+    elif args.sample and args.sample < len(mutants):
         mutants = sorted(random.Random(args.seed).sample(mutants, args.sample),
                          key=lambda m: (files.index(m.path), m.start))
         print(f"mutate: a sample of {len(mutants)} (seed {args.seed})", flush=True)
@@ -365,10 +414,15 @@ def main():
     work.prepare(runs)
     began = time.monotonic()
     for i, m in enumerate(mutants, 1):
+        if args.minutes is not None and time.monotonic() - began > 60 * args.minutes:
+            print(f"mutate: {args.minutes:g} minutes passed; {len(mutants) - i + 1} mutants "
+                  f"not tried", flush=True)
+            break
         work.try_mutant(m, programs_for(m.path))
         print(f"[{i}/{len(mutants)}] {m.outcome:12} {m}" + (f"   [{m.by}]" if m.by else ""),
               flush=True)
-    print(f"mutate: {len(mutants)} mutants in {time.monotonic() - began:.0f} s")
+    tried = sum(m.outcome is not None for m in mutants)
+    print(f"mutate: {tried} mutants in {time.monotonic() - began:.0f} s")
     print(report(mutants, os.path.join(work.work, "report.txt")), end="")
     return 0
 

@@ -48,7 +48,7 @@ int main() {
   std::set_terminate(on_terminate);
   // Ctrl-C, SIGTERM, SIGHUP, SIGQUIT: files closed whole, then the same
   // signal; SIGPIPE and SIGXFSZ: write failures.
-  kvx::install_interrupt_handler(kvx::write_out_files_now);
+  kvx::install_interrupt_handler();
   try {
     kvx::run_korvandelix();
   } catch (const std::bad_alloc&) {

@@ -1,7 +1,8 @@
 #include "angles/angles.h"
 
 #include <bit>
-#include <cmath>
+
+#include "truedip/angle_math.h"
 
 namespace kvx {
 
@@ -33,19 +34,7 @@ void fill_angle_blocks() {
 }
 
 void modulr(float* result, const float* values, float modulus, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) {
-    const float x = values[i];
-    float r;
-    if (x >= modulus) {
-      r = std::fmod(x, modulus);
-    } else if (x >= 0.0f) {
-      r = x;
-    } else {
-      r = std::fmod(x, modulus);
-      if (r != 0.0f) r = r + modulus;
-    }
-    result[i] = r;
-  }
+  for (std::int32_t i = 0; i < count; ++i) result[i] = truedip::reduce_angle(values[i], modulus);
 }
 
 }  // namespace kvx

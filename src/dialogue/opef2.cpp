@@ -82,7 +82,7 @@ void opef2(FixedText& fname, std::string_view ftitle, int iunit, std::string_vie
       write_items({Item("===> STOPPING EXECUTION")});
       errortail00();
       sorryface();
-      stop_program();
+      end_program();
     }
     warninghead(kId);
     report();

@@ -1,5 +1,7 @@
 #include "dips/diagnostics.h"
 
+#include <charconv>
+
 #include "blocks/iocom.h"
 #include "dialogue/frames.h"
 #include "dips/program_id.h"
@@ -9,8 +11,28 @@ namespace kvx::diag {
 
 namespace {
 
-const Layout& record_layout() {
-  static const Layout kR{"(1x,a,1x,i5,1x,a)"};
+// A number as i5 writes it, right-aligned in five columns, or whole when it
+// needs more columns than five.
+class NumberField {
+ public:
+  explicit NumberField(std::int32_t n) {
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    const std::size_t len = static_cast<std::size_t>(end - digits);
+    const std::size_t pad = len < 5 ? 5 - len : 0;
+    for (std::size_t i = 0; i < pad; ++i) text_[i] = ' ';
+    for (std::size_t i = 0; i < len; ++i) text_[pad + i] = digits[i];
+    size_ = pad + len;
+  }
+  std::string_view view() const { return {text_, size_}; }
+
+ private:
+  char text_[16];
+  std::size_t size_;
+};
+
+const Layout& number_layout() {
+  static const Layout kR{"(1x,a,1x,a,1x,a)"};
   return kR;
 }
 const Layout& text_layout() {
@@ -18,11 +40,18 @@ const Layout& text_layout() {
   return kT;
 }
 
-void record_line(std::int32_t nread) {
-  write_layout(iocom.istdout, record_layout(), {Item("while reading data nb"), Item(nread)});
-}
+void record_line(std::int32_t nread) { number_line("while reading data nb", nread); }
 
 }  // namespace
+
+void number_line(std::string_view text, std::int32_t number) {
+  write_layout(iocom.istdout, number_layout(), {Item(text), Item(NumberField(number).view())});
+}
+
+void number_line(std::string_view text, std::int32_t number, std::string_view closing) {
+  write_layout(iocom.istdout, number_layout(),
+               {Item(text), Item(NumberField(number).view()), Item(closing)});
+}
 
 void open_error(DipRecord& rec, std::string_view text, std::int32_t nread) {
   rec.comment = text;

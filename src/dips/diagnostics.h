@@ -1,5 +1,6 @@
-// The message lines of the record diagnostics and the frames around them.
-// Internal to the dip conversion.
+// The message lines of the record diagnostics and the frames around them,
+// and the screen lines that show a count or a record number. Internal to the
+// dip program.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,13 @@ void open_warning(DipRecord& rec, std::string_view text, std::int32_t nread);
 RecordOutcome close_error();
 // Closes the warning frame.
 void close_warning();
+
+// A line of a text and a count or record number, with an optional closing
+// text: "(1x,a,1x,i5,1x,a)" while the number fits its five columns (99999 at
+// most), else the number written whole, the field as wide as it needs:
+//   " while reading data nb     7", " Read        123456 DATA".
+void number_line(std::string_view text, std::int32_t number);
+void number_line(std::string_view text, std::int32_t number, std::string_view closing);
 
 // One message line: a text; a text and a letter; a text and a value with one
 // decimal in 7 columns; a text, a value in es10.3 and a closing text.

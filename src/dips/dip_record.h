@@ -43,22 +43,25 @@ struct DipRecord {
 // value nearest to 1e-4 (9.9999997e-5).
 inline constexpr float dip_tolerance = 1e-4f;
 
-// The checks in their fixed order; the first that fails reports the record
-// (nread is its number) and gives rejected, no later check runs. A record
-// that passes them all gives converted (its conversion may follow).
-// Alphanumerical: first letter E,W,N,S; second letter E,W,N,S,A; the two
-// letters not on one axis; second dip in [0, 90] unless the second letter is
-// 'A'; first dip in [0, 90]. Numerical: second dip in [0, 90]; the two
-// directions not equal modulo 180 (within the tolerance); first dip in
-// [0, 90]. Letters are upper case only; 0 and 90 pass the range tests.
+// The checks in their fixed order (truedip/checks.h); the first that fails
+// reports the record (nread is its number) and gives rejected, no later check
+// runs. A record that passes them all gives converted (its conversion may
+// follow). Alphanumerical: first letter E,W,N,S; second letter E,W,N,S,A; the
+// two letters not on one axis; second dip in [0, 90], or with 'A' a finite
+// strike; first dip in [0, 90]. Numerical: second dip in [0, 90]; both
+// directions (or the strike) finite; the two directions not equal modulo 180
+// (within the tolerance); first dip in [0, 90]. Letters are upper case only;
+// 0 and 90 pass the range tests, a NaN fails them.
 RecordOutcome check_record(DataFormat format, std::int32_t nread, DipRecord& rec);
 
-// The conversion of a record that passed the checks: fills strike, dip and
-// comment (alphanumerical: ddir from the letters first), or rejects a record
-// that is geometrically impossible. A strike given with the dip to its left
-// is turned round once (ddir[1] + 180, with a warning); when the turned
-// strike still has the dip to its left, as happens in binary32 for huge
-// azimuths, the record is rejected like a strike parallel to the direction.
+// The conversion of a record that passed the checks, computed by
+// truedip::solve in binary32: fills strike, dip and comment (alphanumerical:
+// ddir from the letters first), or rejects a record that is geometrically
+// impossible. A strike given with the dip to its left is turned round once
+// (ddir[1] + 180, with a warning); when the turned strike still has the dip
+// to its left, as happens in binary32 for huge azimuths, the record is
+// rejected like a strike parallel to the direction. The frames are written
+// from the solution's diagnosis, in the order the computation meets them.
 RecordOutcome convert_record(DataFormat format, std::int32_t nread, DipRecord& rec);
 
 // Both, as the record loop runs them. The caller has blanked the comment.

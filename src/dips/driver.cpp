@@ -10,6 +10,7 @@
 #include "dialogue/prompts.h"
 #include "dialogue/standard_io.h"
 #include "dips/data_records.h"
+#include "dips/diagnostics.h"
 #include "dips/dip_record.h"
 #include "dips/program_id.h"
 #include "dips/trigoset.h"
@@ -39,11 +40,6 @@ void say(std::string_view text) {
 void say3(std::string_view a, std::string_view b, std::string_view c) {
   static const Layout line{"(3(1x,a))"};
   write_layout(iocom.istdout, line, {a, b, c});
-}
-
-void count_line(std::string_view label, std::int32_t n, std::string_view tail) {
-  static const Layout line{"(1x,a,1x,i5,1x,a)"};
-  write_layout(iocom.istdout, line, {label, n, tail});
 }
 
 void banner(std::string_view text) {
@@ -197,9 +193,8 @@ void run_korvandelix() {
       const IoStatus status = read_record(iuin, format, rec);
       if (status.is_end()) break;
       if (!status.ok()) {
-        static const Layout failure{"(1x,a,1x,i5,1x,a)"};
         errorhead(korvandelix_id);
-        write_layout(iocom.istdout, failure, {"when trying to read", nread + 1, "th data"});
+        diag::number_line("when trying to read", nread + 1, "th data");
         errortail00();
         break;
       }
@@ -218,8 +213,8 @@ void run_korvandelix() {
   // Closing.
   submenuhead(korvandelix_id);
   say(dashes43);
-  count_line("Read     ", nread, "DATA");
-  count_line("Converted", nconv, "DATA");
+  diag::number_line("Read     ", nread, "DATA");
+  diag::number_line("Converted", nconv, "DATA");
   if (isrc == 1) {
     take_branch(close_unit(input_file_unit), no_branch, Stmt::close, input_file_unit);
     say3("input  file", finame.trimmed(), "closed");

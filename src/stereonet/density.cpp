@@ -17,63 +17,12 @@ double kamb_sigma(double n, double f) { return std::sqrt(n * (f / 2.0 - 1.0)) / 
 
 }  // namespace
 
-void KambDensity::add(const Vec3& pole) {
-  ++count_;
-  if (!histogram_ && exact_.size() < 3 * exact_capacity) {
-    exact_.push_back(static_cast<float>(pole.e));
-    exact_.push_back(static_cast<float>(pole.n));
-    exact_.push_back(static_cast<float>(pole.d));
-    return;
-  }
-  if (!histogram_) {
-    const std::size_t cells =
-        static_cast<std::size_t>(histogram_cells) * static_cast<std::size_t>(histogram_cells);
-    histogram_ = std::make_unique<std::uint32_t[]>(cells);
-    for (std::size_t k = 0; k < exact_.size(); k += 3)
-      bin({exact_[k], exact_[k + 1], exact_[k + 2]});
-    exact_.clear();
-    exact_.shrink_to_fit();
-  }
-  bin(pole);
-}
-
-void KambDensity::bin(const Vec3& pole) {
-  const Vec3 lower = pole.d < 0.0 ? -pole : pole;
-  const Point p = project(Net::equal_area, lower);
-  auto cell = [](double c) {
-    const int k = static_cast<int>(std::floor((c + 1.0) * 0.5 * histogram_cells));
-    return std::clamp(k, 0, histogram_cells - 1);
-  };
-  ++histogram_[static_cast<std::size_t>(cell(p.y)) * histogram_cells +
-               static_cast<std::size_t>(cell(p.x))];
-}
-
-template <class F>
-void KambDensity::for_each_point(F&& f) const {
-  if (!histogram_) {
-    for (std::size_t k = 0; k < exact_.size(); k += 3) {
-      f(normalized({exact_[k], exact_[k + 1], exact_[k + 2]}), 1.0);
-    }
-    return;
-  }
-  const double width = 2.0 / histogram_cells;
-  for (int j = 0; j < histogram_cells; ++j) {
-    for (int i = 0; i < histogram_cells; ++i) {
-      const std::uint32_t c =
-          histogram_[static_cast<std::size_t>(j) * histogram_cells + static_cast<std::size_t>(i)];
-      if (c == 0) continue;
-      const Point centre{-1.0 + (i + 0.5) * width, -1.0 + (j + 0.5) * width};
-      f(unproject(Net::equal_area, centre), static_cast<double>(c));
-    }
-  }
-}
-
 DensityGrid KambDensity::grid(Net net, int cells) const {
   DensityGrid g;
   g.spacing = 2.0 / cells;
   g.size = cells + 5;  // two nodes beyond the primitive on each side, one more to close
   g.origin = -1.0 - 2.0 * g.spacing;
-  g.poles = count_;
+  g.poles = sample_.count();
   const std::size_t total = static_cast<std::size_t>(g.size) * static_cast<std::size_t>(g.size);
   g.sigmas.assign(total, -1.0);
 
@@ -95,9 +44,9 @@ DensityGrid KambDensity::grid(Net net, int cells) const {
       lowest_down = std::min(lowest_down, nodes[k].d);
     }
   }
-  if (count_ == 0) return g;
+  if (g.poles == 0) return g;
 
-  const double n = static_cast<double>(count_);
+  const double n = static_cast<double>(g.poles);
   const double f = kamb_f(n);
   const double cut = 1.0 - kReach / f;  // cosine of the counting reach
   const double reach = cut <= -1.0 ? kPi : std::acos(cut);
@@ -106,7 +55,8 @@ DensityGrid KambDensity::grid(Net net, int cells) const {
 
   if (reach >= radians(60.0)) {
     // Few poles: each reaches most of the net.
-    for_each_point([&](const Vec3& v, double w) {
+    sample_.for_each_point([&](const Vec3& v, const PointTally& tally) {
+      const double w = tally.count;
       for (std::size_t k = 0; k < total; ++k) {
         if (inside[k]) sum[k] += w * std::exp(f * (std::fabs(dot(nodes[k], v)) - 1.0));
       }
@@ -114,7 +64,8 @@ DensityGrid KambDensity::grid(Net net, int cells) const {
   } else {
     // Each pole reaches the nodes near it and near its opposite (across the
     // primitive); as the reach is under 60 degrees the two sets are apart.
-    for_each_point([&](const Vec3& v, double w) {
+    sample_.for_each_point([&](const Vec3& v, const PointTally& tally) {
+      const double w = tally.count;
       for (const Vec3& q : {v, -v}) {
         const double theta = std::acos(std::clamp(q.d, -1.0, 1.0));
         if (theta - reach > node_theta) continue;
@@ -156,6 +107,15 @@ DensityGrid KambDensity::grid(Net net, int cells) const {
     g.maximum = std::max(g.maximum, g.sigmas[k]);
   }
   return g;
+}
+
+double uniform_kamb_sigmas(double n) {
+  // |x . p| of uniform axes is uniform on [0, 1], so each pole adds on
+  // average the integral of exp(f (u - 1)) over u: (1 - exp(-f)) / f. With
+  // sigma = sqrt(n (f / 2 - 1)) / f and f / 2 - 1 = n / 9 the sum of n poles
+  // is 3 (1 - exp(-f)) sigma.
+  if (n <= 0.0) return 0.0;
+  return 3.0 * (1.0 - std::exp(-kamb_f(n)));
 }
 
 double kamb_sigmas_at(const std::vector<Vec3>& poles, const Vec3& x) {

@@ -1,24 +1,26 @@
 // Density of poles by exponential Kamb counting (Vollmer, 1995).
 //
 // Each pole p adds w(x) = exp(f (|x . p| - 1)) at a direction x, with
-// f = 2 (1 + n / 9) for n poles. For poles spread uniformly the sum has mean
-// n / f and standard deviation sigma = sqrt(n (f / 2 - 1)) / f, so the mean is
-// 3 sigma, as with Kamb's counting circle. The density is given in units of
+// f = 2 (1 + n / 9) for n poles. For poles spread uniformly the sum has
+// standard deviation about sigma = sqrt(n (f / 2 - 1)) / f and mean
+// n (1 - exp(-f)) / f, that is 3 (1 - exp(-f)) sigma: 2.67 sigma for one
+// pole, 2.96 for ten, 3 sigma (as with Kamb's counting circle) for many
+// (uniform_kamb_sigmas). The density is given in units of
 // sigma on a square grid of the net, evaluated just beyond the primitive
 // too so that contours meet it smoothly.
 //
-// f depends on the final count, so the poles are kept until the end: exactly
-// up to exact_capacity poles, and beyond that as counts on a fine equal-area
-// grid of 1024 x 1024 cells (cells of 0.16 degrees at most, well below the
-// counting width of so many poles). Memory is bounded either way.
+// f depends on the final count, so the poles are kept until the end, in a
+// PoleSample (exact up to its capacity, beyond that as counts on its fine
+// equal-area grid); memory is bounded either way. The sets are clustered
+// from the same sample (sample()), so the poles are held once.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "stereonet/geometry.h"
+#include "stereonet/pole_sample.h"
 
 namespace kvx::stereonet {
 
@@ -39,26 +41,25 @@ struct DensityGrid {
 
 class KambDensity {
  public:
-  static constexpr std::size_t exact_capacity = 100'000;
-  static constexpr int histogram_cells = 1024;
+  static constexpr std::size_t exact_capacity = PoleSample::exact_capacity;
+  static constexpr int histogram_cells = PoleSample::grid_cells;
 
-  void add(const Vec3& pole);
-  std::int64_t count() const { return count_; }
+  // The density counts poles; a weight is kept for the sets' statistics.
+  void add(const Vec3& pole, double weight = 1.0) { sample_.add(pole, weight); }
+  std::int64_t count() const { return sample_.count(); }
+  const PoleSample& sample() const { return sample_; }
 
   // The density on a grid of about `cells` cells across the primitive's
   // diameter, for the given net.
   DensityGrid grid(Net net, int cells) const;
 
  private:
-  // Calls f(direction, weight) for each pole, or each cell of the fine grid.
-  template <class F>
-  void for_each_point(F&& f) const;
-  void bin(const Vec3& pole);
-
-  std::int64_t count_ = 0;
-  std::vector<float> exact_;  // e, n, d of each pole while there are few
-  std::unique_ptr<std::uint32_t[]> histogram_;
+  PoleSample sample_;
 };
+
+// The expected density of n uniformly spread poles, in sigma units (above).
+// Poles as axes.
+double uniform_kamb_sigmas(double n);
 
 // The density of Kamb counting at direction x of a small set of poles, in
 // sigma units, computed directly: for the tests.

@@ -52,6 +52,15 @@ Vec3 unproject(Net net, Point p) {
   return normalized({p.x * one_plus_d, p.y * one_plus_d, (1.0 - rho2) / (1.0 + rho2)});
 }
 
+std::size_t equal_area_cell(const Vec3& axis, int cells) {
+  const Point p = project(Net::equal_area, axis.d < 0.0 ? -axis : axis);
+  auto index = [cells](double c) {
+    const int k = static_cast<int>(std::floor((c + 1.0) * 0.5 * cells));
+    return static_cast<std::size_t>(std::clamp(k, 0, cells - 1));
+  };
+  return index(p.y) * static_cast<std::size_t>(cells) + index(p.x);
+}
+
 double max_scale(Net net, double theta) {
   // Both projections stretch most across the radius at the largest angle:
   // equal-area 1 / (sqrt(2) cos(theta / 2)), equal-angle 1 / (2 cos^2(theta / 2)).

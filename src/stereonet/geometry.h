@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace kvx::stereonet {
 
@@ -65,6 +66,11 @@ Point project(Net net, const Vec3& v);
 // The direction of a point of the net: the lower hemisphere inside the
 // primitive, the upper one outside (equal-area: up to the radius sqrt(2)).
 Vec3 unproject(Net net, Point p);
+// The cell holding an axis (taken on the lower hemisphere) in a grid of
+// cells x cells squares over the equal-area net's square [-1, 1]^2, counted
+// row by row from the south-west corner: equal areas of the sphere.
+std::size_t equal_area_cell(const Vec3& axis, int cells);
+
 // The largest stretch of the projection (length on the net per radian on the
 // sphere) at directions no farther than theta (radians) from straight down.
 double max_scale(Net net, double theta);

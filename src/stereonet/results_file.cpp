@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "stereonet/shown_name.h"
 #include "textio/fixed_text.h"
 #include "textio/freeform.h"
 
@@ -15,6 +16,7 @@ namespace kvx::stereonet {
 namespace {
 
 constexpr std::size_t kBlock = 65536;
+// The longest line read, in bytes before its line feed.
 constexpr std::size_t kLongestLine = 1 << 20;
 
 // The column names of the second header line, in their order.
@@ -35,6 +37,36 @@ Column read_number(std::string_view text, float& value) {
   return status.ok() ? Column::number : Column::bad;
 }
 
+// The four measured columns (the text before the strike column), read in one
+// free-form read as korvandelix reads a record of the format the second
+// column shows. Values that do not read leave the record unreadable; it is
+// still drawn from its strike and dip.
+void read_measured(std::string_view text, MeasuredValues& m) {
+  const std::size_t tab = text.find('\t');
+  const std::size_t second = text.find_first_not_of(" \t", tab == std::string_view::npos ? 0 : tab);
+  const bool letters = second != std::string_view::npos && text[second] == '\'';
+  m.format = letters ? DataFormat::alphanumerical : DataFormat::numerical;
+  m.azimuth1 = m.azimuth2 = 0.0f;
+  char l1[1] = {' '};
+  char l2[1] = {' '};
+  constexpr unsigned branches = err_branch | end_branch;
+  if (letters) {
+    m.readable = read_free_text(text,
+                                {ReadItem(m.dipa1), ReadItem(std::span<char>(l1)),
+                                 ReadItem(m.dipa2), ReadItem(std::span<char>(l2))},
+                                branches)
+                     .ok();
+  } else {
+    m.readable = read_free_text(text,
+                                {ReadItem(m.dipa1), ReadItem(m.azimuth1), ReadItem(m.dipa2),
+                                 ReadItem(m.azimuth2)},
+                                branches)
+                     .ok();
+  }
+  m.letter1 = l1[0];
+  m.letter2 = l2[0];
+}
+
 }  // namespace
 
 ResultsFile::ResultsFile(std::string name) : name_(std::move(name)) {
@@ -42,7 +74,7 @@ ResultsFile::ResultsFile(std::string name) : name_(std::move(name)) {
     input_.fd = STDIN_FILENO;
   } else {
     input_.fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (input_.fd < 0) throw ResultsError(name_ + ": " + std::strerror(errno));
+    if (input_.fd < 0) throw ResultsError(shown_name(name_) + ": " + std::strerror(errno));
     input_.own = true;
   }
   std::string_view line;
@@ -76,8 +108,17 @@ ResultsFile::Descriptor::~Descriptor() {
   if (own) ::close(fd);
 }
 
+// A result line is short: a "line" of more than a mebibyte is some other
+// kind of file, and reading on would only fill the memory. The limit holds
+// for every line wherever it starts in the buffer.
+void ResultsFile::too_long() {
+  ++line_number_;
+  fail("a line longer than 1 MiB: not a results file of korvandelix");
+}
+
 void ResultsFile::fail(std::string_view what) const {
-  throw ResultsError(name_ + ":" + std::to_string(line_number_) + ": " + std::string(what));
+  throw ResultsError(shown_name(name_) + ":" + std::to_string(line_number_) + ": " +
+                     std::string(what));
 }
 
 bool ResultsFile::read_line(std::string_view& line) {
@@ -85,6 +126,7 @@ bool ResultsFile::read_line(std::string_view& line) {
     const std::size_t lf = buffer_.find('\n', begin_);
     if (lf != std::string::npos || (at_end_ && begin_ < buffer_.size())) {
       const std::size_t end = lf == std::string::npos ? buffer_.size() : lf;
+      if (end - begin_ > kLongestLine) too_long();
       std::string_view text(buffer_.data() + begin_, end - begin_);
       begin_ = lf == std::string::npos ? buffer_.size() : lf + 1;
       ++line_number_;
@@ -98,15 +140,12 @@ bool ResultsFile::read_line(std::string_view& line) {
       return true;
     }
     if (at_end_) return false;
-    // Keep the unread rest and append the next block. A result line is
-    // short: a "line" of a mebibyte is some other kind of file, and reading
-    // on would only fill the memory.
+    // Keep the unread rest, the beginning of a line, and append the next
+    // block; a rest already over the limit is refused at once, so memory
+    // stays bounded.
     buffer_.erase(0, begin_);
     begin_ = 0;
-    if (buffer_.size() > kLongestLine) {
-      ++line_number_;
-      fail("a line longer than 1 MiB: not a results file of korvandelix");
-    }
+    if (buffer_.size() > kLongestLine) too_long();
     const std::size_t old = buffer_.size();
     buffer_.resize(old + kBlock);
     ssize_t got;
@@ -116,7 +155,7 @@ bool ResultsFile::read_line(std::string_view& line) {
     if (got < 0) {
       const int error = errno;
       buffer_.resize(old);
-      throw ResultsError(name_ + ":" + std::to_string(line_number_ + 1) + ": " +
+      throw ResultsError(shown_name(name_) + ":" + std::to_string(line_number_ + 1) + ": " +
                          std::strerror(error));
     }
     buffer_.resize(old + static_cast<std::size_t>(got));
@@ -136,7 +175,10 @@ bool ResultsFile::next(ResultRecord& record) {
   while (count < 6) {
     const std::size_t tab = line.find('\t', start);
     columns[count++] = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
-    if (tab == std::string_view::npos) break;
+    if (tab == std::string_view::npos) {
+      start = line.size();
+      break;
+    }
     start = tab + 1;
   }
   if (count < 6) {
@@ -145,12 +187,20 @@ bool ResultsFile::next(ResultRecord& record) {
   }
   record.number = ++records_;
   record.line = line_number_;
+  record.comment.clear();
+  read_measured(line.substr(0, static_cast<std::size_t>(columns[4].data() - line.data())),
+                record.measured);
   float strike = 0.0f;
   float dip = 0.0f;
   const Column s = read_number(columns[4], strike);
   const Column d = read_number(columns[5], dip);
   if (s == Column::blank && d == Column::blank) {
     record.converted = false;
+    const std::string_view comment = line.substr(start);
+    const std::size_t from = comment.find_first_not_of(' ');
+    if (from != std::string_view::npos) {
+      record.comment.assign(comment.substr(from, comment.find_last_not_of(' ') + 1 - from));
+    }
     return true;
   }
   if (s != Column::number) fail("the strike column (5th) is not a number");
@@ -159,6 +209,7 @@ bool ResultsFile::next(ResultRecord& record) {
   // record cannot be drawn and counts as skipped.
   if (!std::isfinite(strike) || !std::isfinite(dip)) {
     record.converted = false;
+    record.comment = "strike or dip not a finite number";
     return true;
   }
   if (dip < 0.0f || dip > 90.0f) fail("the dip column (6th) is outside 0 to 90 degrees");

@@ -6,11 +6,42 @@
 
 namespace kvx::stereonet {
 
+void append_scaled(std::string& out, std::int64_t units, int decimals) {
+  char text[48];
+  char* const end = text + sizeof text;
+  char* p = end;
+  std::uint64_t rest =
+      units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+  bool fraction = false;
+  for (int i = 0; i < decimals; ++i) {
+    const auto digit = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+    if (fraction || digit != '0') {
+      *--p = digit;
+      fraction = true;
+    }
+  }
+  if (fraction) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (units < 0) *--p = '-';
+  out.append(p, end);
+}
+
 void append_number(std::string& out, double value, int decimals) {
-  char text[64];
   double scale = 1.0;
   for (int i = 0; i < decimals; ++i) scale *= 10.0;
-  double rounded = std::round(value * scale) / scale;
+  const double units = std::round(value * scale);
+  // Below 2^52 (4.5e15) the decimals of units / scale, rounded, are those of units
+  // itself: written from the integer, the common case and the fast one.
+  if (std::fabs(units) < 4.5e15 && decimals <= 15) {
+    append_scaled(out, static_cast<std::int64_t>(units), decimals);
+    return;
+  }
+  char text[400];
+  double rounded = units / scale;
   if (rounded == 0.0) rounded = 0.0;  // no "-0"
   const auto result =
       std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, decimals);
@@ -28,7 +59,8 @@ std::string number_text(double value, int decimals) {
   return out;
 }
 
-void append_escaped(std::string& out, std::string_view text) {
+void append_escaped(std::string& out, std::string_view text, TextKind kind) {
+  const bool line = kind == TextKind::line;
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n;) {
@@ -45,13 +77,13 @@ void append_escaped(std::string& out, std::string_view text) {
           out += "&gt;";
           break;
         case '"':
-          out += "&quot;";
+          out += line ? "&quot;" : "\"";
           break;
         case '\'':
-          out += "&#39;";
+          out += line ? "&#39;" : "'";
           break;
         default:
-          if (c < 0x20 || c == 0x7f) {
+          if ((c < 0x20 && (line || (c != '\n' && c != '\t'))) || c == 0x7f) {
             out += "\xEF\xBF\xBD";
           } else {
             out += static_cast<char>(c);
@@ -83,7 +115,11 @@ void append_escaped(std::string& out, std::string_view text) {
       valid = !(length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) &&
               !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
     }
-    if (valid) {
+    if (valid && length == 3 && code >= 0xFFFE) {
+      // U+FFFE and U+FFFF are UTF-8 but no characters of XML 1.0.
+      out += "\xEF\xBF\xBD";
+      i += length;
+    } else if (valid) {
       out.append(text.substr(i, length));
       i += length;
     } else {
@@ -99,8 +135,85 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-void append_curve(std::string& out, Net net, const Frame& frame,
-                  const std::function<Vec3(double)>& g, double t0, double t1, int pieces) {
+std::int64_t PathData::units(double v) { return std::llround(v * 100.0); }
+
+void PathData::move(double x, double y) {
+  out_ += 'M';
+  append_number(out_, x);
+  out_ += ' ';
+  append_number(out_, y);
+}
+
+void PathData::line(double x, double y) {
+  out_ += 'L';
+  append_number(out_, x);
+  out_ += ' ';
+  append_number(out_, y);
+}
+
+void PathData::horizontal(double x) {
+  out_ += 'H';
+  append_number(out_, x);
+}
+
+void PathData::vertical(double y) {
+  out_ += 'V';
+  append_number(out_, y);
+}
+
+void PathData::arc(double r, double x, double y) {
+  out_ += 'A';
+  append_number(out_, r);
+  out_ += ' ';
+  append_number(out_, r);
+  out_ += " 0 0 1 ";
+  append_number(out_, x);
+  out_ += ' ';
+  append_number(out_, y);
+}
+
+void PathData::close() { out_ += 'Z'; }
+
+void PathData::start(Point page) {
+  ux_ = units(page.x);
+  uy_ = units(page.y);
+  out_ += 'M';
+  append_scaled(out_, ux_, 2);
+  out_ += ' ';
+  append_scaled(out_, uy_, 2);
+}
+
+void PathData::command(char letter) {
+  out_ += letter;
+  after_command_ = true;
+}
+
+void PathData::relative(std::int64_t v) {
+  if (!after_command_ && v >= 0) out_ += ' ';
+  after_command_ = false;
+  append_scaled(out_, v, 2);
+}
+
+void PathData::offset(Point page) {
+  relative(units(page.x) - ux_);
+  relative(units(page.y) - uy_);
+}
+
+void PathData::to(Point page) {
+  const std::int64_t x = units(page.x);
+  const std::int64_t y = units(page.y);
+  relative(x - ux_);
+  relative(y - uy_);
+  ux_ = x;
+  uy_ = y;
+}
+
+bool PathData::at_current(Point page) const { return units(page.x) == ux_ && units(page.y) == uy_; }
+
+void PathData::close_ring() { out_ += 'z'; }
+
+void append_curve(PathData& path, Net net, const Frame& frame, const std::function<Vec3(double)>& g,
+                  double t0, double t1, int pieces) {
   const double dt = (t1 - t0) / pieces;
   const double h = std::min(1e-3, std::fabs(dt) * 1e-3);
   auto page = [&](double t) {
@@ -115,41 +228,26 @@ void append_curve(std::string& out, Net net, const Frame& frame,
     const Point pb = page(b);
     return Point{(pb.x - pa.x) / (b - a), (pb.y - pa.y) / (b - a)};
   };
-  // Positions in hundredths of a millimetre, relative to the last one
-  // written, so no rounding error adds up along the path.
-  auto units = [](double v) { return static_cast<std::int64_t>(std::llround(v * 100.0)); };
-  auto put = [&](std::int64_t v) { append_number(out, static_cast<double>(v) / 100.0); };
   Point p = page(t0);
   Point d = tangent(t0);
-  std::int64_t ux = units(p.x);
-  std::int64_t uy = units(p.y);
-  out += 'M';
-  put(ux);
-  out += ' ';
-  put(uy);
-  out += 'c';
+  path.start(p);
+  path.command('c');
   for (int k = 1; k <= pieces; ++k) {
     const double t = k == pieces ? t1 : t0 + k * dt;
     const Point q = page(t);
     const Point e = tangent(t);
-    const std::int64_t c1x = units(p.x + d.x * dt / 3.0) - ux;
-    const std::int64_t c1y = units(p.y + d.y * dt / 3.0) - uy;
-    const std::int64_t c2x = units(q.x - e.x * dt / 3.0) - ux;
-    const std::int64_t c2y = units(q.y - e.y * dt / 3.0) - uy;
-    const std::int64_t qx = units(q.x);
-    const std::int64_t qy = units(q.y);
-    const std::int64_t values[6] = {c1x, c1y, c2x, c2y, qx - ux, qy - uy};
-    for (int m = 0; m < 6; ++m) {
-      if (m > 0 || k > 1) {
-        if (values[m] >= 0) out += ' ';
-      }
-      put(values[m]);
-    }
-    ux = qx;
-    uy = qy;
+    path.offset({p.x + d.x * dt / 3.0, p.y + d.y * dt / 3.0});
+    path.offset({q.x - e.x * dt / 3.0, q.y - e.y * dt / 3.0});
+    path.to(q);
     p = q;
     d = e;
   }
+}
+
+void append_curve(std::string& out, Net net, const Frame& frame,
+                  const std::function<Vec3(double)>& g, double t0, double t1, int pieces) {
+  PathData path(out);
+  append_curve(path, net, frame, g, t0, t1, pieces);
 }
 
 }  // namespace kvx::stereonet

@@ -1,20 +1,20 @@
 #include "textio/freeform.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
-#include <system_error>
 
-#include "textio/powers_of_ten.h"
+#include "textio/freeform_numbers.h"
 #include "textio/units.h"
 
 namespace kvx {
 
 namespace {
+
+using freeform_detail::convert_integer;
+using freeform_detail::convert_real;
+using freeform_detail::exact_decimal;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -22,9 +22,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool ends_token(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
 // Buffers kept from one statement to the next, so that a steady stream of
-// records is read without allocating: the current line of a unit, a quoted
-// token that had to be copied (doubled quotes, continued over a line end),
-// and the normalised copy of a real number.
+// records is read without allocating: the current line of a unit, and a
+// quoted token that had to be copied (doubled quotes, continued over a line
+// end).
 std::string& unit_line_buffer() {
   static std::string buffer;
   return buffer;
@@ -32,195 +32,6 @@ std::string& unit_line_buffer() {
 std::string& token_buffer() {
   static std::string buffer;
   return buffer;
-}
-std::string& number_buffer() {
-  static std::string buffer;
-  return buffer;
-}
-
-// An integer token: an optional sign, then one or more digits, of a value
-// within the signed 32-bit range.
-//   legal: "12"  "-7"  "+0"  "-2147483648"  "007"
-//   illegal: ""  "-"  "1.0"  "1e3"  "12a"  "'3'"  "2147483648"
-bool convert_integer(std::string_view token, std::int32_t& value) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-    negative = token[i] == '-';
-    ++i;
-  }
-  if (i == token.size()) return false;
-  constexpr std::int64_t limit = std::int64_t{1} << 31;  // |INT32_MIN|
-  std::int64_t magnitude = 0;
-  for (; i < token.size(); ++i) {
-    if (!is_digit(token[i])) return false;
-    magnitude = magnitude * 10 + (token[i] - '0');
-    if (magnitude > limit) return false;
-  }
-  if (!negative && magnitude == limit) return false;
-  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-  return true;
-}
-
-// The common short number at once, from its digits as one integer w (of
-// `digits` digits, leading zeros included or not) and its power of ten e10:
-// when w < 2^53 and |e10| <= 18, w and 10^|e10| are exact doubles, so w * p
-// or w / p is rounded once and is the double nearest to the decimal value,
-// the same double that from_chars gives. False (nothing set) for every other
-// number, which then takes from_chars. Both readers below come here.
-//   "36.9" -> 369 / 10;  "1.5e3" -> 15 * 100;  "0.000123" -> 123 / 10^6
-// Measured against from_chars for every number, 100k records: 3816 -> 2758
-// instructions per record (alphanumerical), 4677 -> 3053 (numerical).
-// Checked against from_chars by tests/textio/freeform_numbers_test.cpp.
-bool exact_decimal(std::uint64_t w, std::ptrdiff_t digits, std::int64_t e10, bool negative,
-                   float& value) {
-  if (digits > 19 || w >= (std::uint64_t{1} << 53)) return false;
-  if (e10 < -static_cast<std::int64_t>(kMaxPow10Double) ||
-      e10 > static_cast<std::int64_t>(kMaxPow10Double))
-    return false;
-  const double x = static_cast<double>(static_cast<std::int64_t>(w));
-  const double number = e10 >= 0 ? x * pow10_double(static_cast<std::size_t>(e10))
-                                 : x / pow10_double(static_cast<std::size_t>(-e10));
-  value = static_cast<float>(negative ? -number : number);
-  return true;
-}
-
-// A real token:
-//   [sign] [digits] [. [digits]] [exponent]
-//   exponent: letter [sign] [digits]  |  sign [digits]
-//   letter:   E, D or Q, either case (the exponent after Q is not applied)
-// Missing digits count as zero. A token whose first character after the sign
-// is I or N (either case) is infinity or not-a-number with that sign; the rest
-// of it is not looked at.
-//   legal: "16"  "-.5"  "1.5e1"  "1.5-3" (0.0015)  "2d+2"  "."  "E"  "7q9" (7)
-//          "North" (NaN)  "-inf"
-//   illegal: "3O"  "1.2.3"  "1e5e3"  "1e+-5"  "1-5-3"  "1e5.0"  "'5'"  "1*2"
-// The decimal value is converted in double precision (correctly rounded),
-// then rounded to single precision. Values beyond the double range give
-// infinity or zero; beyond the single range the conversion to single
-// precision gives infinity.
-bool convert_real(std::string_view token, float& value) {
-  const std::size_t n = token.size();
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < n && (token[i] == '+' || token[i] == '-')) {
-    negative = token[i] == '-';
-    ++i;
-  }
-  if (i < n) {
-    const char c = token[i];
-    if (c == 'I' || c == 'i') {
-      value = negative ? -std::numeric_limits<float>::infinity()
-                       : std::numeric_limits<float>::infinity();
-      return true;
-    }
-    if (c == 'N' || c == 'n') {
-      value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
-      return true;
-    }
-  }
-
-  const std::size_t int_begin = i;
-  while (i < n && is_digit(token[i])) ++i;
-  const std::size_t int_end = i;
-  std::size_t frac_begin = i;
-  std::size_t frac_end = i;
-  if (i < n && token[i] == '.') {
-    frac_begin = ++i;
-    while (i < n && is_digit(token[i])) ++i;
-    frac_end = i;
-  }
-  bool apply_exponent = true;
-  bool exp_negative = false;
-  std::size_t exp_begin = i;
-  std::size_t exp_end = i;
-  if (i < n) {
-    const char c = token[i];
-    const bool letter = c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
-    if (!letter && c != '+' && c != '-') return false;
-    if (letter) {
-      apply_exponent = c != 'Q' && c != 'q';
-      ++i;
-    }
-    if (i < n && (token[i] == '+' || token[i] == '-')) {
-      exp_negative = token[i] == '-';
-      ++i;
-    }
-    exp_begin = i;
-    while (i < n && is_digit(token[i])) ++i;
-    exp_end = i;
-    if (i != n) return false;
-  }
-
-  // Digits of the mantissa without leading zeros; none left means zero.
-  std::size_t lead = int_begin;
-  while (lead < int_end && token[lead] == '0') ++lead;
-  std::size_t frac_lead = frac_begin;
-  if (lead == int_end) {
-    while (frac_lead < frac_end && token[frac_lead] == '0') ++frac_lead;
-    if (frac_lead == frac_end) {
-      value = negative ? -0.0f : 0.0f;
-      return true;
-    }
-  }
-
-  // The digits as one integer, leading zeros of the fraction left out, while
-  // they fit the exact path (more than 19 digits never take it).
-  std::uint64_t w = 0;
-  std::ptrdiff_t digits = 0;
-  for (std::size_t k = lead; k < int_end && digits <= 19; ++k, ++digits)
-    w = w * 10 + static_cast<std::uint64_t>(token[k] - '0');
-  for (std::size_t k = lead < int_end ? frac_begin : frac_lead; k < frac_end && digits <= 19;
-       ++k, ++digits)
-    w = w * 10 + static_cast<std::uint64_t>(token[k] - '0');
-  std::int64_t e10 = -static_cast<std::int64_t>(frac_end - frac_begin);
-  if (apply_exponent && exp_end > exp_begin) {
-    if (exp_end - exp_begin > 4) digits = 20;  // beyond the exact path
-    std::int64_t exponent = 0;
-    for (std::size_t k = exp_begin; k < exp_end && k < exp_begin + 4; ++k)
-      exponent = exponent * 10 + (token[k] - '0');
-    e10 += exp_negative ? -exponent : exponent;
-  }
-  if (exact_decimal(w, digits, e10, negative, value)) return true;
-
-  // Normalised copy: -ddd.ddde-ddd, the form from_chars reads.
-  std::string& text = number_buffer();
-  text.clear();
-  if (negative) text += '-';
-  if (lead < int_end) {
-    text.append(token.data() + lead, int_end - lead);
-  } else {
-    text += '0';
-  }
-  text += '.';
-  text.append(token.data() + frac_begin, frac_end - frac_begin);
-  if (apply_exponent && exp_end > exp_begin) {
-    text += 'e';
-    if (exp_negative) text += '-';
-    text.append(token.data() + exp_begin, exp_end - exp_begin);
-  }
-
-  double number = 0.0;
-  const std::errc ec = std::from_chars(text.data(), text.data() + text.size(), number).ec;
-  if (ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: the decimal order of the first
-    // significant digit tells which.
-    std::int64_t order = lead < int_end ? static_cast<std::int64_t>(int_end - lead)
-                                        : -static_cast<std::int64_t>(frac_lead - frac_begin);
-    if (apply_exponent) {
-      std::int64_t exponent = 0;
-      for (std::size_t k = exp_begin; k < exp_end && exponent < 1'000'000'000; ++k) {
-        exponent = exponent * 10 + (token[k] - '0');
-      }
-      order += exp_negative ? -exponent : exponent;
-    }
-    const double magnitude = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    number = negative ? -magnitude : magnitude;
-  } else if (ec != std::errc()) {
-    return false;
-  }
-  value = static_cast<float>(number);
-  return true;
 }
 
 // The read state of one statement.
@@ -293,25 +104,16 @@ class FreeReader {
     quoted_ = false;
     repeat_left_ = 1;
 
-    // A repeat count: digits directly followed by an asterisk.
-    std::size_t p = pos_;
-    while (p < line_.size() && is_digit(line_[p])) ++p;
-    if (p > pos_ && p < line_.size() && line_[p] == '*') {
-      int count = 0;
-      for (std::size_t k = pos_; k < p; ++k) {
-        count = count < 100'000'000 ? count * 10 + (line_[k] - '0') : count;
-      }
-      if (count == 0) {
+    switch (repeat_count()) {
+      case Repeat::none:
+        break;
+      case Repeat::zero:
         status_ = IoStatus::failed(ioerr::illegal_numeric);
         return Next::stop;
-      }
-      repeat_left_ = count;
-      pos_ = p + 1;
-      if (pos_ == line_.size() || ends_token(line_[pos_])) {
+      case Repeat::of_null:
         null_ = true;
         end_token();
         return Next::value;
-      }
     }
 
     const char first = line_[pos_];
@@ -325,6 +127,25 @@ class FreeReader {
     }
     end_token();
     return Next::value;
+  }
+
+  enum class Repeat : std::uint8_t { none, zero, of_null };
+
+  // A repeat count at pos_: digits directly followed by an asterisk. Sets
+  // repeat_left_ and moves past the asterisk; of_null when no value follows
+  // it ("3*" stands for three null values), zero for the illegal count 0.
+  Repeat repeat_count() {
+    std::size_t p = pos_;
+    while (p < line_.size() && is_digit(line_[p])) ++p;
+    if (p == pos_ || p == line_.size() || line_[p] != '*') return Repeat::none;
+    int count = 0;
+    for (std::size_t k = pos_; k < p; ++k) {
+      count = count < 100'000'000 ? count * 10 + (line_[k] - '0') : count;
+    }
+    if (count == 0) return Repeat::zero;
+    repeat_left_ = count;
+    pos_ = p + 1;
+    return pos_ == line_.size() || ends_token(line_[pos_]) ? Repeat::of_null : Repeat::none;
   }
 
   // A quoted token from the opening quote at pos_ to its closing quote. Two

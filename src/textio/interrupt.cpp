@@ -1,12 +1,13 @@
 #include "textio/interrupt.h"
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <signal.h>
 #include <sys/resource.h>
-#include <termios.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "textio/terminal_modes.h"
 
 namespace kvx {
 
@@ -15,14 +16,18 @@ namespace {
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile std::sig_atomic_t pending_signal = 0;
-volatile std::sig_atomic_t waiting_for_input = 0;
 
-bool have_terminal_modes = false;
-bool screen_is_terminal = false;
-void (*write_out_files_at_signal)() = nullptr;  // the keyboard and the screen are a terminal
-termios terminal_modes{};
+// An output file a second signal cuts back (fd -1: a free slot).
+struct WatchedFile {
+  std::atomic<int> fd{-1};
+  std::atomic<off_t> whole{0};
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<off_t>::is_always_lock_free,
+              "read by a signal handler");
+WatchedFile watched[kMaxWatchedFiles];
 
 // Puts the default action of sig back and raises it; the process ends there.
+// The same for every ending signal, in the handler and out of it.
 [[noreturn]] void die_by(int sig) {
   if (sig == SIGQUIT) {
     // The run ended in order: a core file would hold nothing of use.
@@ -38,55 +43,55 @@ termios terminal_modes{};
   ::_exit(128 + sig);  // not reached
 }
 
-// Records the signal; a second one, or one that comes while the program
-// waits for input, ends the process at once. Only async-signal-safe calls
-// (the files' buffers are written with write(); nothing is freed).
-// A wait at the terminal ends the line being typed first, so that what the
-// shell writes next starts on a line of its own.
-void note_signal(int sig) {
-  const bool waiting = pending_signal == 0 && waiting_for_input != 0;
-  if (waiting) {
-    pending_signal = sig;
-    if (write_out_files_at_signal != nullptr) write_out_files_at_signal();
+// Cuts a regular file back to the last line feed at or after `whole`, the
+// length its unit knew to be whole lines (the unit may have written more
+// since). Where the rest cannot be read (a file opened for writing only) it
+// is cut back to `whole`. Async-signal-safe.
+void cut_back(int fd, off_t whole) {
+  struct stat sb {};
+  if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_size <= whole) return;
+  off_t keep = whole;
+  char block[4096];
+  for (off_t at = sb.st_size; at > whole && keep == whole;) {
+    const off_t from = at - whole > off_t{sizeof block} ? at - off_t{sizeof block} : whole;
+    const auto n = static_cast<std::size_t>(at - from);
+    if (::pread(fd, block, n, from) != static_cast<ssize_t>(n)) break;
+    for (std::size_t i = n; i > 0; --i) {
+      if (block[i - 1] == '\n') {
+        keep = from + static_cast<off_t>(i);
+        break;
+      }
+    }
+    at = from;
   }
-  if (pending_signal != 0) {
-    restore_terminal_modes();
-    if (waiting && screen_is_terminal) (void)::write(STDOUT_FILENO, "\n", 1);
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);  // delivered when this handler returns
+  if (keep < sb.st_size) (void)::ftruncate(fd, keep);
+}
+
+// Records the first signal. A second one ends the process at once: the
+// output files cut back to their whole lines, the terminal put back, then
+// the first signal's end. Only async-signal-safe calls.
+void note_signal(int sig) {
+  if (pending_signal == 0) {
+    pending_signal = sig;
     return;
   }
-  pending_signal = sig;
+  for (WatchedFile& file : watched) {
+    const int fd = file.fd.load(std::memory_order_relaxed);
+    if (fd >= 0) cut_back(fd, file.whole.load(std::memory_order_relaxed));
+  }
+  put_terminal_back();
+  die_by(pending_signal);
 }
 
 }  // namespace
 
-void restore_terminal_modes() {
-  if (!have_terminal_modes) return;
-  termios now{};
-  if (::tcgetattr(STDIN_FILENO, &now) != 0) return;  // the terminal is gone
-  if (std::memcmp(&now, &terminal_modes, sizeof now) == 0) return;
-  // A process in the background that sets the modes would be stopped.
-  struct sigaction ignore {};
-  struct sigaction previous {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGTTOU, &ignore, &previous);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal_modes);
-  ::sigaction(SIGTTOU, &previous, nullptr);
-}
-
-void install_interrupt_handler(void (*write_out_files)()) {
-  write_out_files_at_signal = write_out_files;
-  if (::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &terminal_modes) == 0) {
-    have_terminal_modes = true;
-    screen_is_terminal = ::isatty(STDOUT_FILENO) == 1;
-  }
+void install_interrupt_handler() {
+  note_terminal_modes();
   struct sigaction action {};
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
   for (const int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
-  action.sa_flags = 0;  // no SA_RESTART: a waiting read returns EINTR
+  action.sa_flags = 0;  // no SA_RESTART: a blocked write returns EINTR
   for (const int sig : kEndingSignals) {
     struct sigaction found {};
     if (::sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
@@ -98,15 +103,56 @@ void install_interrupt_handler(void (*write_out_files)()) {
 
 bool interrupt_requested() { return pending_signal != 0; }
 
-InputWait::InputWait() { waiting_for_input = 1; }
-InputWait::~InputWait() { waiting_for_input = 0; }
-
 int interrupt_signal() { return pending_signal; }
 
 void end_by_signal() {
   const int sig = pending_signal != 0 ? static_cast<int>(pending_signal) : SIGINT;
-  restore_terminal_modes();
+  put_terminal_back();
   die_by(sig);
+}
+
+void add_ending_signals(sigset_t& set) {
+  for (const int sig : kEndingSignals) sigaddset(&set, sig);
+}
+
+bool wait_for_input(int fd, PollCall poll) {
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  add_ending_signals(ending);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
+  while (pending_signal == 0) {
+    pollfd p{fd, POLLIN, 0};
+    const int n =
+        poll != nullptr ? poll(&p, 1, nullptr, &before) : ::ppoll(&p, 1, nullptr, &before);
+    if (n >= 0 || errno != EINTR) break;  // an error: the read that follows reports it
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return pending_signal == 0;
+}
+
+void watch_output_file(int fd) {
+  for (WatchedFile& file : watched) {
+    if (file.fd.load(std::memory_order_relaxed) >= 0) continue;
+    file.whole.store(0, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    file.fd.store(fd, std::memory_order_relaxed);
+    return;
+  }
+}
+
+void note_whole_lines(int fd, off_t length) {
+  for (WatchedFile& file : watched) {
+    if (file.fd.load(std::memory_order_relaxed) == fd) {
+      file.whole.store(length, std::memory_order_relaxed);
+      return;
+    }
+  }
+}
+
+void unwatch_output_file(int fd) {
+  for (WatchedFile& file : watched) {
+    if (file.fd.load(std::memory_order_relaxed) == fd) file.fd.store(-1, std::memory_order_relaxed);
+  }
 }
 
 }  // namespace kvx

@@ -118,6 +118,92 @@ struct WrittenOut {
   }
 };
 
+// A literal whose opening quote is at in.at: moves past its closing quote.
+// `raw` is the text between the quotes, doubled quotes still doubled;
+// `chars` the characters it writes ('' counts once). 0, or 10011 for a
+// quote left open.
+constexpr int scan_literal(Cursor& in, std::string_view& raw, std::int64_t& chars) {
+  const std::string_view text = in.text;
+  const std::size_t start = ++in.at;
+  for (;;) {
+    if (in.at >= text.size()) return ioerr::unmatched_quotes;
+    if (text[in.at] == '\'') {
+      if (in.at + 1 < text.size() && text[in.at + 1] == '\'') {
+        in.at += 2;
+        continue;
+      }
+      break;
+    }
+    ++in.at;
+  }
+  raw = text.substr(start, in.at - start);
+  chars = 0;
+  for (std::size_t i = 0; i < raw.size(); ++i, ++chars)
+    if (raw[i] == '\'') ++i;
+  ++in.at;
+  return 0;
+}
+
+// A data descriptor as the parser reports it.
+struct DataDescriptor {
+  DataKind kind{};
+  int width = 0;  // 0 for a text without width
+  int decimals = 0;
+};
+
+// A data descriptor after its repeat count: the kind from its letter k at
+// in.at, then its width and decimals. 0, or 10006 for a descriptor that is
+// not one or lacks a part.
+constexpr int scan_data(Cursor& in, char k, DataDescriptor& d) {
+  bool needs_width = true;
+  bool has_decimals = false;
+  switch (k) {
+    case 'a':
+      d.kind = DataKind::text;
+      needs_width = false;
+      break;
+    case 'i':
+      d.kind = DataKind::integer;
+      break;
+    case 'l':
+      d.kind = DataKind::logical;
+      break;
+    case 'z':
+      d.kind = DataKind::hex;
+      break;
+    case 'f':
+      d.kind = DataKind::fixed;
+      has_decimals = true;
+      break;
+    case 'e':
+      ++in.at;
+      if (Cursor::lower(in.peek()) != 's') return ioerr::format_error;
+      d.kind = DataKind::scientific;
+      has_decimals = true;
+      break;
+    default:
+      return ioerr::format_error;
+  }
+  ++in.at;
+  const std::int64_t width = in.number();
+  if (width == 0 || width == -2) return ioerr::format_error;
+  if (width < 0) {
+    if (needs_width) return ioerr::format_error;
+  } else if (d.kind == DataKind::text) {
+    d.kind = DataKind::text_width;
+  }
+  std::int64_t decimals = 0;
+  if (has_decimals) {
+    if (in.peek() != '.') return ioerr::format_error;
+    ++in.at;
+    decimals = in.number();
+    if (decimals < 0) return ioerr::format_error;
+  }
+  d.width = width < 0 ? 0 : static_cast<int>(width);
+  d.decimals = static_cast<int>(decimals);
+  return 0;
+}
+
 }  // namespace layout_detail
 
 // Walks a layout text and reports its parts to the handler, which provides
@@ -175,25 +261,11 @@ constexpr int parse_layout_text(std::string_view text, Handler& handler) {
     }
     if (k == '\'') {
       if (count > 0) return ioerr::non_repeatable;
-      const std::size_t start = ++in.at;
-      for (;;) {
-        if (in.at >= text.size()) return ioerr::unmatched_quotes;
-        if (text[in.at] == '\'') {
-          if (in.at + 1 < text.size() && text[in.at + 1] == '\'') {
-            in.at += 2;
-            continue;
-          }
-          break;
-        }
-        ++in.at;
-      }
-      const std::string_view raw = text.substr(start, in.at - start);
-      std::int64_t chars = 0;  // '' counts once
-      for (std::size_t i = 0; i < raw.size(); ++i, ++chars)
-        if (raw[i] == '\'') ++i;
+      std::string_view raw;
+      std::int64_t chars = 0;
+      if (const int error = layout_detail::scan_literal(in, raw, chars); error != 0) return error;
       if (!size.add(1, chars)) return ioerr::group_overflow;
       handler.literal(raw);
-      ++in.at;
       place = Place::after_item;
       continue;
     }
@@ -205,54 +277,10 @@ constexpr int parse_layout_text(std::string_view text, Handler& handler) {
       place = Place::after_item;
       continue;
     }
-    // Data descriptors.
-    DataKind kind{};
-    bool needs_width = true;
-    bool has_decimals = false;
-    switch (k) {
-      case 'a':
-        kind = DataKind::text;
-        needs_width = false;
-        break;
-      case 'i':
-        kind = DataKind::integer;
-        break;
-      case 'l':
-        kind = DataKind::logical;
-        break;
-      case 'z':
-        kind = DataKind::hex;
-        break;
-      case 'f':
-        kind = DataKind::fixed;
-        has_decimals = true;
-        break;
-      case 'e':
-        ++in.at;
-        if (C::lower(in.peek()) != 's') return ioerr::format_error;
-        kind = DataKind::scientific;
-        has_decimals = true;
-        break;
-      default:
-        return ioerr::format_error;
-    }
-    ++in.at;
-    const std::int64_t width = in.number();
-    if (width == 0 || width == -2) return ioerr::format_error;
-    if (width < 0) {
-      if (needs_width) return ioerr::format_error;
-    } else if (kind == DataKind::text) {
-      kind = DataKind::text_width;
-    }
-    std::int64_t decimals = 0;
-    if (has_decimals) {
-      if (in.peek() != '.') return ioerr::format_error;
-      ++in.at;
-      decimals = in.number();
-      if (decimals < 0) return ioerr::format_error;
-    }
+    layout_detail::DataDescriptor d;
+    if (const int error = layout_detail::scan_data(in, k, d); error != 0) return error;
     if (!size.add(repeat, 0)) return ioerr::group_overflow;
-    handler.data(kind, repeat, width < 0 ? 0 : static_cast<int>(width), static_cast<int>(decimals));
+    handler.data(d.kind, repeat, d.width, d.decimals);
     place = Place::after_item;
   }
 }

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "textio/interrupt.h"
+#include "textio/terminal_modes.h"
 #include "textio/write_fully.h"
 
 #if defined(KVX_LINE_EDITING_LIBEDIT)
@@ -204,15 +205,7 @@ void show(std::string_view text) {
 // continued.
 void stop_for_job_control() {
   rl_deprep_terminal();
-  struct sigaction ours {};
-  ::sigaction(SIGTSTP, nullptr, &ours);
-  ::signal(SIGTSTP, SIG_DFL);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
-  ::raise(SIGTSTP);
-  ::sigaction(SIGTSTP, &ours, nullptr);
+  stop_as_by_default();
   continued = 1;  // a stop in a group without job control does not stop
 }
 
@@ -265,14 +258,14 @@ bool handle_editor_signal() {
   return false;
 }
 
-// Waits for the terminal to have a key, or for a signal. The signals stay
-// blocked from the test of their notes to the wait, so that none comes
-// unseen in between. False when a signal came first.
+// Waits for the terminal to have a key, or for a signal. The editor's signals
+// and those that end the run stay blocked from the test of their notes to the
+// wait, so that none comes unseen in between. False when a signal came first.
 bool wait_for_key(int fd) {
   sigset_t blocked, before;
   sigemptyset(&blocked);
   for (const int sig : kEditorSignals) sigaddset(&blocked, sig);
-  sigaddset(&blocked, SIGINT);
+  add_ending_signals(blocked);
   ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
   bool key = false;
   if (stop_requested == 0 && continued == 0 && resized == 0 && !interrupt_requested()) {
@@ -283,7 +276,8 @@ bool wait_for_key(int fd) {
   return key;
 }
 
-// One byte from the terminal; EOF at its end, on an error or on SIGINT.
+// One byte from the terminal; EOF at its end, on an error or on a signal that
+// ends the run.
 int read_byte(int fd) {
   for (;;) {
     unsigned char c = 0;
@@ -294,10 +288,11 @@ int read_byte(int fd) {
   }
 }
 
-// One key from the terminal. SIGINT ends the line as the end of the input
-// (the caller then sees the interrupt); a stop, a continue or a new window
-// size is dealt with and the wait goes on. libedit takes the value as one
-// character, so a UTF-8 sequence is decoded here; readline takes bytes.
+// One key from the terminal. A signal that ends the run ends the line as the
+// end of the input (the caller then sees the interrupt); a stop, a continue
+// or a new window size is dealt with and the wait goes on. libedit takes the
+// value as one character, so a UTF-8 sequence is decoded here; readline
+// takes bytes.
 int read_key(FILE* in) {
   const int fd = ::fileno(in);
   for (;;) {
@@ -322,8 +317,8 @@ int read_key(FILE* in) {
 }
 
 // Sets the library up on first use. Its own signal handling stays off, so
-// SIGINT reaches the program's handler and the editor returns on it with
-// the terminal put back in its normal mode.
+// the signals that end the run reach the program's handler and the editor
+// returns on them with the terminal put back in its normal mode.
 void start_editor() {
   if (editor_started) return;
   editor_started = true;

@@ -14,7 +14,8 @@
 // a stop that came from elsewhere) the editor's mode comes back and the
 // question line and the partial line are drawn again below what the shell
 // wrote. A change of the window's size (SIGWINCH) draws the line again at
-// the new width. A line left by Ctrl-C or by the end of the input (Ctrl-D)
+// the new width. A line left by a signal that ends the run (Ctrl-C, Ctrl-\,
+// SIGTERM, SIGHUP) or by the end of the input (Ctrl-D)
 // is ended on the screen, so that what follows starts on a line of its own.
 //
 // Tab inserts a tab character, except while a PathCompletion is alive: then
@@ -38,7 +39,7 @@ bool line_editing_for(int fd);
 enum class EditedLine {
   line,          // a line was entered (Return)
   end_of_input,  // Ctrl-D on an empty line, or the terminal is gone
-  interrupted,   // a SIGINT arrived while the editor waited
+  interrupted,   // a signal that ends the run arrived while the editor waited
 };
 
 // Reads one line from the terminal with the editor, without its line feed.

@@ -2,17 +2,27 @@
 //
 // While records are read from a file and both standard output and standard
 // error are terminals, a run that has lasted about a second shows one line
-// on the terminal, redrawn a few times a second:
+// on the terminal, redrawn a few times a second at the window's current
+// width (textio/progress_line.h):
 //    1,234,567 records, 45% of the input file, 2,612,345 records/s
 // The line is never ended: it is blanked out (the cursor back at its start)
 // before the next line is written to the screen or standard error and at
 // every end of the program, so the screen afterwards reads exactly as
-// without it. A run whose output or error is not a terminal shows nothing
-// and writes the same bytes as without a progress line.
+// without it. A run whose output or error is not a terminal shows nothing,
+// changes nothing of the terminal and writes the same bytes as without a
+// progress line.
+//
+// The records per second count the time the run ran: waits at the keyboard
+// (a frame of a bad record) and time stopped (Ctrl-Z, or a stop from
+// elsewhere) are left out. While the run shows its progress the terminal does
+// not echo typed keys, so a command typed ahead for the shell does not land
+// in the line; the echo is back at every wait for the keyboard, while the
+// program is stopped by Ctrl-Z, and at every end of the run.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <signal.h>
 
 namespace kvx {
 
@@ -42,6 +52,9 @@ class RunProgress {
   int input_unit_;
   Clock::time_point start_;
   Clock::time_point last_drawn_{};
+  Clock::time_point last_checked_{};
+  struct sigaction saved_stop_ {};
+  struct sigaction saved_continue_ {};
 };
 
 }  // namespace kvx

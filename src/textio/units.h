@@ -103,14 +103,9 @@ bool unit_read_percent(int unit, int& percent);
 // every end of the program.
 void close_all_units();
 
-// Writes out the buffered lines of every file unit and nothing else: no
-// memory is freed and the table is not changed. For a signal handler that
-// ends the process while the program waits for input.
-void write_out_files_now();
-
-// The two normal ends of the program: close all units, exit with status 0,
-// write nothing.
-[[noreturn]] void stop_program();
+// The normal end of the program, after its closing and after the stop of the
+// file opening dialogue alike: closes all units (buffered output written),
+// exits with status 0, writes nothing.
 [[noreturn]] void end_program();
 
 // Applies the branch rules to the outcome of a statement. Returns the outcome
@@ -156,12 +151,15 @@ void reset_unit_table();
 // The system calls the units go through. A test may replace a member, for
 // example a write that fails with ENOSPC on its third call, to see what a
 // full disk does; reset_unit_table (or reset_system_calls) puts the ordinary
-// calls back. Every member behaves as the POSIX call of the same name.
+// calls back. Every member behaves as the POSIX call of the same name; ppoll
+// is the wait for input before each read of a unit (see wait_for_input in
+// textio/interrupt.h).
 struct SystemCalls {
   ssize_t (*read)(int fd, void* buf, std::size_t n);
   ssize_t (*write)(int fd, const void* buf, std::size_t n);
   int (*open)(const char* path, int flags, mode_t mode);
   int (*close)(int fd);
+  PollCall ppoll;
 };
 SystemCalls& system_calls();
 void reset_system_calls();

@@ -34,6 +34,15 @@ std::string dip_range(int which, const char* value) {
   return record_line(1) + " " + n + " dip out of [0,90]\n" + " " + n + " dip = " + value + "\n";
 }
 
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const char* const kStrike = "error: strike is not a finite number";
+
+std::string not_finite(const std::string& what, const std::string& label, const char* value) {
+  return record_line(1) + " " + what + " is not a finite number\n" + " " + label + " " + value +
+         "\n";
+}
+
 std::string same_strike(const char* dd1, const char* dd2, const char* dd) {
   return record_line(1) + " The two data have same strike\n" + " 1st dip dir = dd1 = " + dd1 +
          "\n" + " 2nd dip dir = dd2 = " + dd2 + "\n" + " dd2 - dd1 = " + dd + " [modulo 180]\n";
@@ -79,6 +88,24 @@ TEST_F(DipTest, ChecksRejectWithTheFirstFailingCheck) {
        "error: 1st app dip out of [0,90]", dip_range(1, "   -1.0")},
       {"directions checked before first dip", kNum, numeric(95, 10, 30, 10), kEarly,
        same_strike("   10.0", "   10.0", " 0.000E+00")},
+      // values that are not numbers
+      {"first dip NaN", kAlpha, alpha(kNaN, 'E', 50, 'N'), "error: 1st app dip out of [0,90]",
+       dip_range(1, "    NaN")},
+      {"second dip NaN", kNum, numeric(16, 90, kNaN, 0), "error: 2nd app dip out of [0,90]",
+       dip_range(2, "    NaN")},
+      {"strike infinite", kAlpha, alpha(16, 'W', kInf, 'A'), kStrike,
+       not_finite("strike", "strike =", "    INF")},
+      {"strike NaN, numerical", kNum, numeric(16, 90, 0, kNaN), kStrike,
+       not_finite("strike", "strike =", "    NaN")},
+      {"first direction NaN", kNum, numeric(95, kNaN, 50, 0),
+       "error: 1st direction is not a finite number",
+       not_finite("1st dip direction", "1st dip dir =", "    NaN")},
+      {"first direction minus infinite", kNum, numeric(16, -kInf, 0, 200),
+       "error: 1st direction is not a finite number",
+       not_finite("1st dip direction", "1st dip dir =", "   -INF")},
+      {"second direction infinite", kNum, numeric(16, 90, 50, kInf),
+       "error: 2nd direction is not a finite number",
+       not_finite("2nd dip direction", "2nd dip dir =", "    INF")},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +118,6 @@ TEST_F(DipTest, ChecksRejectWithTheFirstFailingCheck) {
 }
 
 TEST_F(DipTest, ChecksPassSilently) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
   const CheckCase cases[] = {
       {"E and N", kAlpha, alpha(20, 'E', 30, 'N'), "", ""},
       {"W and S", kAlpha, alpha(20, 'W', 30, 'S'), "", ""},
@@ -103,7 +129,6 @@ TEST_F(DipTest, ChecksPassSilently) {
       {"directions 1e-3 apart", kNum, numeric(20, 10, 30, 10.001f), "", ""},
       {"azimuths are not range-checked", kNum, numeric(20, -400, 30, 1000), "", ""},
       {"zero first dip is left to the conversion", kNum, numeric(0, 90, 30, 0), "", ""},
-      {"NaN dips", kNum, numeric(nan, 10, nan, 100), "", ""},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);

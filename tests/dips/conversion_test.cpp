@@ -154,10 +154,19 @@ TEST_F(DipTest, StrikesAreReducedIntoAFullTurn) {
   }
 }
 
-TEST_F(DipTest, RecordNumberIsRightAlignedInFiveColumns) {
-  DipRecord rec = numeric(0, 90, 30, 0);
-  ASSERT_EQ(process_record(kNum, 12345, rec), kRejected);
-  EXPECT_NE(take_captured(6).find(" while reading data nb 12345\n"), std::string::npos);
+TEST_F(DipTest, RecordNumberIsRightAlignedInFiveColumnsOrWrittenWhole) {
+  const std::pair<std::int32_t, const char*> numbers[] = {
+      {7, "    7"},       {12345, "12345"},     {99999, "99999"},
+      {100000, "100000"}, {1234567, "1234567"}, {2147483647, "2147483647"},
+  };
+  for (const auto& [nread, shown] : numbers) {
+    SCOPED_TRACE(nread);
+    answer_returns();
+    DipRecord rec = numeric(0, 90, 30, 0);
+    ASSERT_EQ(process_record(kNum, nread, rec), kRejected);
+    EXPECT_NE(take_captured(6).find(std::string("\n while reading data nb ") + shown + "\n"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -76,9 +76,10 @@ inline std::string warning_frame(const std::string& lines) {
          kvx_test::joined(kvx_test::warning_tail());
 }
 
+// The R line: the number right-aligned in five columns, or whole when longer.
 inline std::string record_line(int nread) {
   std::string n = std::to_string(nread);
-  return " while reading data nb " + blanks(5 - n.size()) + n + "\n";
+  return " while reading data nb " + blanks(n.size() < 5 ? 5 - n.size() : 0) + n + "\n";
 }
 
 }  // namespace kvx::test

@@ -6,27 +6,14 @@
 #include <random>
 
 #include "dip_test_support.h"
+#include "support/plane_model.h"
 
 namespace kvx::test {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-double radians(double d) { return d * kPi / 180.0; }
-double degrees(double r) { return r * 180.0 / kPi; }
-
-// Difference of two azimuths in (-180, 180].
-double azimuth_gap(double a, double b) {
-  double d = std::fmod(a - b, 360.0);
-  if (d > 180.0) d -= 360.0;
-  if (d <= -180.0) d += 360.0;
-  return d;
-}
-
-// tan(a) = tan(D) sin(t - S): the apparent dip along azimuth t of the plane
-// with strike S and true dip D.
-double apparent_dip(double strike, double dip, double t) {
-  return degrees(std::atan(std::tan(radians(dip)) * std::sin(radians(t - strike))));
-}
+using kvx_test::apparent_dip;
+using kvx_test::azimuth_gap;
+using kvx_test::radians;
 
 TEST_F(DipTest, TwoApparentDipsGiveThePlaneBack) {
   std::mt19937 gen(20250411);

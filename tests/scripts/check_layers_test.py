@@ -33,7 +33,12 @@ def run_checker(root):
 
 
 def append(root, rel, text):
-    with open(os.path.join(root, "src", rel), "a", encoding="utf-8") as f:
+    """Appends to a file of the copy, which must be there: a case planted in a
+    file that no longer exists would check a file of its own making."""
+    path = os.path.join(root, "src", rel)
+    if not os.path.isfile(path):
+        raise SystemExit(f"layer check test: src/{rel} is not in the tree; plant the case elsewhere")
+    with open(path, "a", encoding="utf-8") as f:
         f.write(text)
 
 
@@ -68,8 +73,8 @@ DIPS_DRIVER = r"src/dips/driver\.h of dips, which src/layers\.txt does not allow
 
 # (name, file to change, text appended, the message wanted)
 BYPASSES = [
-    ("a quoted include climbing out with ..", "textio/units.cpp",
-     '#include "../dips/driver.h"\n', r"^src/textio/units\.cpp:\d+: textio\.units includes "
+    ("a quoted include climbing out with ..", "textio/unit_read.cpp",
+     '#include "../dips/driver.h"\n', r"^src/textio/unit_read\.cpp:\d+: textio\.units includes "
      r'"\.\./dips/driver\.h", ' + DIPS_DRIVER),
     ("an include in angle brackets", "angles/angles.cpp", "#include <dips/driver.h>\n",
      r"^src/angles/angles\.cpp:\d+: angles includes <dips/driver\.h>, " + DIPS_DRIVER),
@@ -78,12 +83,18 @@ BYPASSES = [
      r"of stereonet, which src/layers\.txt does not allow"),
     ("an include in korvanplot's main file", "korvanplot.cpp", '#include "dips/driver.h"\n',
      r"^src/korvanplot\.cpp:\d+: korvanplot\.cpp includes \"dips/driver\.h\", " + DIPS_DRIVER),
-    ("textio's lines including the units", "textio/fixed_text.cpp",
-     '#include "textio/units.h"\n', r"^src/textio/fixed_text\.cpp:\d+: textio\.lines includes "
+    ("textio's base including the units", "textio/fixed_text.cpp",
+     '#include "textio/units.h"\n', r"^src/textio/fixed_text\.cpp:\d+: textio\.base includes "
      r'"textio/units\.h", src/textio/units\.h of textio\.units, which src/layers\.txt'),
+    ("textio's terminal including the layout engine beside it", "textio/line_editor.cpp",
+     '#include "layout.h"\n', r"^src/textio/line_editor\.cpp:\d+: textio\.terminal includes "
+     r'"layout\.h", src/textio/layout\.h of textio\.layout_engine, which src/layers\.txt'),
     ("textio's units including what reads through them", "textio/units.h",
      '#include "freeform.h"\n', r"^src/textio/units\.h:\d+: textio\.units includes "
      r'"freeform\.h", src/textio/freeform\.h of textio\.through_units'),
+    ("the true-dip solver including the dip program above it", "truedip/solver.h",
+     '#include "dips/driver.h"\n', r"^src/truedip/solver\.h:\d+: truedip includes "
+     r'"dips/driver\.h", ' + DIPS_DRIVER),
     ("an include after a comment over two lines", "pictures/pictures.cpp",
      '/* a comment\n */ #include "dips/driver.h"\n', r"^src/pictures/pictures\.cpp:\d+: "
      r'pictures includes "dips/driver\.h", ' + DIPS_DRIVER),

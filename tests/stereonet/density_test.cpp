@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "stereonet/axial_samples.h"
+
 namespace kvx::stereonet {
 namespace {
 
@@ -165,6 +167,122 @@ TEST(Contours, RingsOfACone) {
     }
     // Counter-clockwise around the higher density.
     EXPECT_NEAR(area / 2.0, kPi * radius * radius, 0.02 * kPi * radius * radius + 1e-3);
+  }
+}
+
+// The expected exponential Kamb density of uniform poles, 3 (1 - exp(-f))
+// sigma: 2.67 at one pole and 2.96 at ten (not the 3 sigma of many), checked
+// against the mean of simulated densities at random directions.
+TEST(Kamb, UniformLevelForTheActualCount) {
+  EXPECT_NEAR(uniform_kamb_sigmas(1.0), 2.67, 0.005);
+  EXPECT_NEAR(uniform_kamb_sigmas(10.0), 2.96, 0.005);
+  EXPECT_NEAR(uniform_kamb_sigmas(1e6), 3.0, 1e-12);
+  std::mt19937_64 rng(31);
+  for (std::size_t n : {1u, 4u, 10u, 60u}) {
+    constexpr int kTrials = 10000;
+    double sum = 0.0;
+    double sum2 = 0.0;
+    for (int t = 0; t < kTrials; ++t) {
+      const std::vector<Vec3> poles = kvx_test::uniform_axes(n, rng);
+      const Vec3 x = kvx_test::uniform_axes(1, rng)[0];
+      const double v = kamb_sigmas_at(poles, x);
+      sum += v;
+      sum2 += v * v;
+    }
+    const double mean = sum / kTrials;
+    const double se = std::sqrt((sum2 / kTrials - mean * mean) / kTrials);
+    EXPECT_NEAR(mean, uniform_kamb_sigmas(static_cast<double>(n)), 4.0 * se) << n << " poles";
+  }
+}
+
+// The sample behind the density and the sets: weights are kept once one is
+// not 1, before and after the poles go to the grid, and the density counts
+// poles whatever their weight.
+TEST(PoleSampleStore, WeightsAndCountsThroughTheGrid) {
+  PoleSample sample;
+  KambDensity weighted;
+  KambDensity plain;
+  const std::vector<Vec3> poles = uniform_poles(PoleSample::exact_capacity + 10, 17);
+  double total = 0.0;
+  for (std::size_t i = 0; i < poles.size(); ++i) {
+    const double w = i == 5 ? 3.0 : 1.0;
+    sample.add(poles[i], w);
+    weighted.add(poles[i], w);
+    plain.add(poles[i]);
+    total += w;
+    if (i == 5) {
+      double seen = 0.0;
+      sample.for_each_point([&](const Vec3&, const PointTally& t) { seen += t.weight; });
+      EXPECT_EQ(seen, 8.0);
+      EXPECT_TRUE(sample.weighted() && sample.exact());
+    }
+  }
+  EXPECT_FALSE(sample.exact());
+  double count = 0.0;
+  double weight = 0.0;
+  double weight2 = 0.0;
+  sample.for_each_point([&](const Vec3&, const PointTally& t) {
+    count += t.count;
+    weight += t.weight;
+    weight2 += t.weight2;
+  });
+  EXPECT_EQ(count, static_cast<double>(poles.size()));
+  EXPECT_EQ(weight, total);
+  EXPECT_EQ(weight2, total + 6.0);  // one weight 3: 9 in place of 1
+  EXPECT_EQ(weighted.grid(Net::equal_area, 60).sigmas, plain.grid(Net::equal_area, 60).sigmas);
+
+  // Weights that start only once the poles are on the grid.
+  PoleSample late;
+  for (const Vec3& p : poles) late.add(p);
+  late.add(poles[0], 0.5);
+  weight = 0.0;
+  late.for_each_point([&](const Vec3&, const PointTally& t) { weight += t.weight; });
+  EXPECT_TRUE(late.weighted());
+  EXPECT_EQ(weight, static_cast<double>(poles.size()) + 0.5);
+}
+
+// True when p lies inside the ring (even-odd rule).
+bool inside_ring(const std::vector<Point>& ring, Point p) {
+  bool in = false;
+  for (std::size_t k = 0, m = ring.size() - 1; k < ring.size(); m = k++) {
+    const Point& a = ring[k];
+    const Point& b = ring[m];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+      in = !in;
+    }
+  }
+  return in;
+}
+
+// A saddle: the middle cell of a 4 x 4 grid has its lower-left and
+// upper-right corners at 10, the other two at 0, everything round it 0. The
+// mean of its corners (5) decides: at level 4 the middle is in, the two high
+// corners are joined through it, one ring holding the middle; at level 8 it
+// is out, two rings, one round each high corner, the middle in neither.
+TEST(Contours, SaddleJoinsByTheMeanOfItsCorners) {
+  DensityGrid g;
+  g.size = 4;
+  g.spacing = 1.0;
+  g.origin = 0.0;
+  g.sigmas.assign(16, 0.0);
+  g.sigmas[1 * 4 + 1] = 10.0;  // (1, 1)
+  g.sigmas[2 * 4 + 2] = 10.0;  // (2, 2)
+  g.maximum = 10.0;
+  const std::vector<ContourBand> bands = contour_bands(g, 4.0);
+  ASSERT_EQ(bands.size(), 2u);
+  const Point middle{1.5, 1.5};
+
+  EXPECT_EQ(bands[0].level, 4.0);
+  ASSERT_EQ(bands[0].rings.size(), 1u);
+  EXPECT_TRUE(inside_ring(bands[0].rings[0], middle));
+  EXPECT_TRUE(inside_ring(bands[0].rings[0], {1.0, 1.0}));
+  EXPECT_TRUE(inside_ring(bands[0].rings[0], {2.0, 2.0}));
+
+  EXPECT_EQ(bands[1].level, 8.0);
+  ASSERT_EQ(bands[1].rings.size(), 2u);
+  for (const std::vector<Point>& ring : bands[1].rings) {
+    EXPECT_FALSE(inside_ring(ring, middle));
+    EXPECT_NE(inside_ring(ring, {1.0, 1.0}), inside_ring(ring, {2.0, 2.0}));
   }
 }
 

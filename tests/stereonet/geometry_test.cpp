@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "stereonet/svg_text.h"
@@ -141,6 +143,75 @@ TEST(SvgText, NumbersAndEscapes) {
             "a\xEF\xBF\xBD"
             "b");
   EXPECT_EQ(escaped("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
+  // U+FFFE and U+FFFF are UTF-8 but no XML characters; U+FFFD and U+FFFC,
+  // and U+10FFFF, are.
+  EXPECT_EQ(escaped("a\xEF\xBF\xBE"
+                    "b\xEF\xBF\xBF"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
+  EXPECT_EQ(escaped("\xEF\xBF\xBD\xEF\xBF\xBC\xF4\x8F\xBF\xBF"),
+            "\xEF\xBF\xBD\xEF\xBF\xBC\xF4\x8F\xBF\xBF");
+  // Tab, line feed and carriage return: replaced in a line, kept (but the
+  // carriage return) in a style sheet.
+  EXPECT_EQ(escaped("a\tb\nc\rd"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD"
+            "c\xEF\xBF\xBD"
+            "d");
+  std::string sheet;
+  append_escaped(sheet, "a\tb\nc\rd'\"", TextKind::sheet);
+  EXPECT_EQ(sheet,
+            "a\tb\nc\xEF\xBF\xBD"
+            "d'\"");
+}
+
+// Numbers as the pictures write them, against printf's rounding of the
+// value rounded to hundredths.
+TEST(SvgText, NumbersAgreeWithPrintf) {
+  auto reference = [](double value, int decimals) {
+    double scale = 1.0;
+    for (int i = 0; i < decimals; ++i) scale *= 10.0;
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", decimals, std::round(value * scale) / scale);
+    std::string s = text;
+    if (decimals > 0) {
+      while (s.back() == '0') s.pop_back();
+      if (s.back() == '.') s.pop_back();
+    }
+    return s == "-0" ? std::string("0") : s;
+  };
+  std::uint64_t state = 12345;
+  auto next = [&] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+  };
+  for (int k = 0; k < 50000; ++k) {
+    const double magnitude = std::pow(10.0, 12.0 * next() - 4.0);
+    const double value = (next() < 0.5 ? -1 : 1) * magnitude;
+    for (int decimals : {0, 1, 2, 3}) {
+      ASSERT_EQ(number_text(value, decimals), reference(value, decimals)) << value;
+    }
+  }
+  for (double value : {0.005, 0.015, 1.005, 2.675, -0.005, -0.0049, 1e15, -4.6e13, 1e300, 123.4}) {
+    EXPECT_EQ(number_text(value), reference(value, 2)) << value;
+  }
+}
+
+// Exact relative path data: positions in hundredths, each relative to the
+// last point reached; a number follows the command letter directly, else a
+// space unless it is negative.
+TEST(SvgText, RelativePathData) {
+  std::string out;
+  PathData d(out);
+  d.start({10.004, 20.006});  // 10 20.01
+  d.command('l');
+  d.to({11.5, 20.01});  // 1.5 0
+  EXPECT_TRUE(d.at_current({11.504, 20.0149}));
+  d.to({11.0, 19.0});      // -0.5 -1.01
+  d.offset({12.0, 19.0});  // 1 0, the point stays
+  d.to({10.0, 19.02});     // -1 0.02
+  d.close_ring();
+  EXPECT_EQ(out, "M10 20.01l1.5 0-0.5-1.01 1 0-1 0.02z");
 }
 
 }  // namespace

@@ -4,10 +4,17 @@
 // are projected.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <signal.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -88,6 +95,220 @@ TEST(Program, StandardInputAndExitStatus) {
                 "a tab and \"input file = \")\n");
   EXPECT_FALSE(fs::exists(dir / "bad.svg"));
   EXPECT_EQ(run(dir, {"--bogus"}).status, 2);
+}
+
+// The temporary files left in a folder and its subfolders.
+std::vector<std::string> temporaries(const TempDir& dir) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (entry.path().filename().string().rfind(".kvp-", 0) == 0) out.push_back(entry.path());
+  }
+  return out;
+}
+
+std::vector<Rec> some_planes(int n) {
+  std::vector<Rec> out;
+  for (int k = 0; k < n; ++k) out.push_back(plane(std::fmod(k * 7.3, 360.0), 10.0 + (k * 13) % 80));
+  return out;
+}
+
+bool is_picture(const std::string& text) {
+  return text.rfind("<?xml", 0) == 0 && check_xml(text).ok;
+}
+
+// What the output's name stands for decides how the picture is written: a
+// device, a FIFO or a standard stream directly, never replaced by a regular
+// file; a link followed to its target, which is replaced whole in its own
+// folder; any name length the folder takes. No temporary file is left.
+TEST(Program, OutputOfEveryKind) {
+  struct Case {
+    const char* what;
+    std::string output;
+    std::function<void(const TempDir&)> set_up;
+    std::function<void(const TempDir&, const kvx_test::RunResult&)> check;
+  };
+  std::string fifo_copy;  // what a reader of the FIFO got
+  std::unique_ptr<kvx_test::Running> reader;
+  ino_t screen_inode = 0;
+  const Case cases[] = {
+      {"a FIFO", "f",
+       [&](const TempDir& dir) {
+         EXPECT_EQ(::mkfifo((dir / "f").c_str(), 0600), 0);
+         // The reader runs in a folder of its own (its runner's files).
+         fs::create_directory(dir / "reader");
+         kvx_test::RunSettings cat;
+         cat.program = "cat";
+         cat.args = {"../f"};
+         cat.screen = fifo_copy.c_str();
+         reader = std::make_unique<kvx_test::Running>(dir / "reader", "", cat);
+       },
+       [&](const TempDir& dir, const kvx_test::RunResult&) {
+         // A reader still waiting for a writer is ended (the FIFO was
+         // replaced, say) rather than waited for.
+         reader->wait_until([] { return false; }, std::chrono::seconds(5));
+         reader->signal(SIGKILL);
+         reader->finish();
+         EXPECT_TRUE(is_picture(read_file(fifo_copy)));
+         EXPECT_TRUE(fs::is_fifo(dir / "f"));
+       }},
+      {"a link", "link.svg",
+       [](const TempDir& dir) {
+         write_file(dir / "target.svg", "old");
+         fs::create_symlink("target.svg", dir / "link.svg");
+       },
+       [](const TempDir& dir, const kvx_test::RunResult&) {
+         EXPECT_TRUE(fs::is_symlink(dir / "link.svg"));
+         EXPECT_EQ(fs::read_symlink(dir / "link.svg"), "target.svg");
+         EXPECT_TRUE(is_picture(read_file(dir / "target.svg")));
+       }},
+      {"a link to a new file in another folder", "link.svg",
+       [](const TempDir& dir) {
+         fs::create_directory(dir / "sub");
+         fs::create_symlink("sub/new.svg", dir / "link.svg");
+       },
+       [](const TempDir& dir, const kvx_test::RunResult&) {
+         EXPECT_TRUE(fs::is_symlink(dir / "link.svg"));
+         EXPECT_TRUE(is_picture(read_file(dir / "sub" / "new.svg")));
+       }},
+      {"/dev/stdout, standard output a file", "/dev/stdout",
+       [&](const TempDir& dir) {
+         write_file(dir / "screen.svg", "");
+         struct stat st {};
+         ::stat((dir / "screen.svg").c_str(), &st);
+         screen_inode = st.st_ino;
+       },
+       [&](const TempDir& dir, const kvx_test::RunResult&) {
+         struct stat st {};
+         ASSERT_EQ(::stat((dir / "screen.svg").c_str(), &st), 0);
+         EXPECT_EQ(st.st_ino, screen_inode);  // written to, not replaced
+         EXPECT_TRUE(is_picture(read_file(dir / "screen.svg")));
+       }},
+      {"a name of 254 characters", std::string(250, 'n') + ".svg", [](const TempDir&) {},
+       [](const TempDir& dir, const kvx_test::RunResult&) {
+         EXPECT_TRUE(is_picture(read_file(dir / (std::string(250, 'n') + ".svg"))));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "r.txt", results_text("t", some_planes(300)));
+    fifo_copy = (dir / "fifo.txt").string();
+    c.set_up(dir);
+    const std::string screen = (dir / "screen.svg").string();
+    const kvx_test::RunResult result =
+        run(dir, {(dir / "r.txt").string(), "--planes", "-o", c.output}, "", screen);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    c.check(dir, result);
+    EXPECT_TRUE(temporaries(dir).empty());
+  }
+}
+
+// A device node named as the output is written to and stays a device: a
+// copy of /dev/null's numbers, made by the test where it may.
+TEST(Program, OutputToADeviceNode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "not root: the test cannot make a device node";
+  TempDir dir;
+  struct stat null {};
+  ASSERT_EQ(::stat("/dev/null", &null), 0);
+  if (::mknod((dir / "mynull").c_str(), S_IFCHR | 0666, null.st_rdev) != 0) {
+    GTEST_SKIP() << "mknod refused here (" << std::strerror(errno) << ")";
+  }
+  write_file(dir / "r.txt", results_text("t", some_planes(30)));
+  const kvx_test::RunResult result = run(dir, {(dir / "r.txt").string(), "-o", "mynull"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "mynull").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(st.st_rdev, null.st_rdev);
+  EXPECT_TRUE(temporaries(dir).empty());
+}
+
+// A signal while the picture is written removes the temporary file, and the
+// program ends by that signal; one ignored at the start (nohup) stays
+// ignored and the picture is finished.
+TEST(Program, SignalsLeaveNoTemporaryFile) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("t", some_planes(30000)));
+  const std::string out = (dir / "out.svg").string();
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, 0}) {
+    SCOPED_TRACE(sig);
+    kvx_test::RunSettings settings;
+    settings.program = build_dir() / "korvanplot";
+    settings.args = {(dir / "r.txt").string(), "--planes", "-o", out};
+    if (sig == 0) {
+      settings.program = "nohup";
+      settings.args.insert(settings.args.begin(), (build_dir() / "korvanplot").string());
+    }
+    kvx_test::Running running(dir, "", settings);
+    ASSERT_TRUE(running.wait_until([&] { return !temporaries(dir).empty(); }));
+    running.signal(sig == 0 ? SIGHUP : sig);
+    const kvx_test::RunResult result = running.finish();
+    if (sig == 0) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_TRUE(is_picture(read_file(out)));
+      fs::remove(out);
+    } else {
+      EXPECT_EQ(result.signal, sig);
+      EXPECT_FALSE(fs::exists(out));
+    }
+    EXPECT_TRUE(temporaries(dir).empty());
+  }
+}
+
+// A reader that has gone and the file-size limit are failed writes: status
+// 1 and a message, no death by SIGPIPE or SIGXFSZ, nothing left behind, an
+// older picture kept.
+TEST(Program, WriteFailuresEndWithAMessage) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("t", some_planes(300)));
+  kvx_test::RunSettings head;
+  head.program = build_dir() / "korvanplot";
+  head.args = {(dir / "r.txt").string(), "--planes", "-o", "-"};
+  head.screen_read = 10;  // | head -c 10
+  const kvx_test::RunResult piped = kvx_test::run_program(dir, "", head);
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.out, "<?xml vers");
+  EXPECT_EQ(piped.err, "korvanplot: -: cannot write: Broken pipe\n");
+
+  write_file(dir / "out.svg", "old");
+  kvx_test::RunSettings limited;
+  limited.program = build_dir() / "korvanplot";
+  limited.args = {(dir / "r.txt").string(), "--planes", "-o", (dir / "out.svg").string()};
+  limited.file_size = 20 * 1024;  // ulimit -f 20
+  const kvx_test::RunResult big = kvx_test::run_program(dir, "", limited);
+  EXPECT_EQ(big.status, 1);
+  EXPECT_EQ(big.err,
+            "korvanplot: " + (dir / "out.svg").string() + ": cannot write: File too large\n");
+  EXPECT_EQ(read_file(dir / "out.svg"), "old");
+  EXPECT_TRUE(temporaries(dir).empty());
+}
+
+// Names in messages show their control characters as escapes.
+TEST(Program, NamesInMessagesShowControlCharacters) {
+  TempDir dir;
+  const std::string odd = "a\x1b[31m\nb\r.txt";
+  const std::string shown = "a\\033[31m\\nb\\r.txt";
+  write_file(dir / odd, results_text("t", {plane(10, 20)}));
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"missing" + odd}, "korvanplot: missing" + shown + ": No such file or directory\n"},
+      {{odd, "-o", "./" + odd},
+       "korvanplot: ./" + shown + ": is an input; the picture would replace it\n"},
+      {{odd, "-o", "no/such/" + odd},
+       "korvanplot: no/such/" + shown +
+           ": cannot create a temporary file beside it: No such file or directory\n"},
+      {{"--\x1b"},
+       "korvanplot: unrecognized option '--\\033'\n"
+       "Try 'korvanplot --help' for more information.\n"},
+  };
+  for (const auto& c : cases) {
+    const kvx_test::RunResult result = run(dir, c.args);
+    EXPECT_NE(result.status, 0);
+    EXPECT_EQ(result.err, c.err);
+  }
 }
 
 #ifdef KVX_HAVE_PNG
@@ -186,6 +407,33 @@ TEST(Rendering, PolesShowInTheirFileColourWhereTheyAreProjected) {
     expect_colour(image.at(f.cx + f.r, f.cy, 10), {0, 0, 0}, "primitive");
     expect_colour(image.at(f.cx, f.cy - f.r, 10), {0, 0, 0}, "primitive");
   }
+}
+
+// With sets, each pole in its set's colour (set 1 indigo circles, set 2
+// teal squares) where it is projected; the mean's centre in its set's
+// colour too.
+TEST(Rendering, PolesShowInTheirSetColours) {
+  if (!have_renderer())
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
+  TempDir dir;
+  // Set 1: poles at plunge 60, trends 352, 0 and 8; set 2: plunge 20,
+  // trends 172 and 188.
+  write_file(dir / "r.txt", results_text("sets", {plane(82, 30), plane(90, 30), plane(98, 30),
+                                                  plane(262, 70), plane(278, 70)}));
+  const std::string svg = (dir / "r.svg").string();
+  ASSERT_EQ(run(dir, {(dir / "r.txt").string(), "--sets", "2", "-o", svg}).status, 0);
+  ASSERT_EQ(render(dir, svg, dir / "r.png"), 0);
+  Image image;
+  ASSERT_TRUE(read_png(dir / "r.png", image));
+  const NetFrame f = frame_of(read_file(svg));
+  auto at = [&](const Vec3& v) {
+    const Point p = project(Net::equal_area, v);
+    return image.at(f.cx + f.r * p.x, f.cy - f.r * p.y, 10);
+  };
+  expect_colour(at(line_direction(352.0, 60.0)), {0x33, 0x22, 0x88}, "pole of set 1");
+  expect_colour(at(line_direction(172.0, 20.0)), {0x44, 0xaa, 0x99}, "pole of set 2");
+  // The mean of the three: trend 0, plunge atan(sin 60 / (cos 60 (1 + 2 cos 8) / 3)).
+  expect_colour(at(line_direction(0.0, 60.16)), {0x33, 0x22, 0x88}, "mean of set 1");
 }
 
 TEST(Rendering, ContoursShowTheCluster) {

@@ -115,5 +115,54 @@ TEST(ResultsFile, MissingFile) {
   EXPECT_THROW(ResultsFile("/nonexistent/folder/r.txt"), ResultsError);
 }
 
+// A line of 1 MiB (1,048,576 bytes before its line feed) is read, one byte
+// more is refused, wherever the line starts in the reader's blocks: as the
+// title line, or as a record after short records that move its start.
+TEST(ResultsFile, LineLimitIsExactWhereverTheLineStarts) {
+  constexpr std::size_t kLimit = std::size_t{1} << 20;
+  const std::string header = results_text("t", {});
+  const std::string record = results_text("t", {plane(10, 20)}).substr(header.size());
+  for (const std::size_t before : {0u, 1u, 1000u, 1700u, 3000u}) {
+    for (const std::size_t length : {kLimit, kLimit + 1}) {
+      std::string text = header;
+      for (std::size_t k = 0; k < before; ++k) text += record;
+      // A record whose comment fills the line to `length` bytes.
+      std::string line = record.substr(0, record.size() - 1);
+      line += std::string(length - line.size(), 'c');
+      text += line + "\n" + record;
+      TempDir dir;
+      write_file(dir / "r.txt", text);
+      ResultsFile file((dir / "r.txt").string());
+      ResultRecord r;
+      std::size_t read = 0;
+      try {
+        while (file.next(r)) ++read;
+        EXPECT_EQ(length, kLimit) << before;
+        EXPECT_EQ(read, before + 2) << before;
+      } catch (const ResultsError& e) {
+        EXPECT_EQ(length, kLimit + 1) << before;
+        EXPECT_NE(std::string(e.what()).find(":" + std::to_string(before + 3) +
+                                             ": a line longer than 1 MiB"),
+                  std::string::npos)
+            << e.what();
+      }
+    }
+  }
+  // The title line too.
+  for (const std::size_t length : {kLimit, kLimit + 1}) {
+    std::string title_line = header.substr(0, header.find('\n'));
+    const std::size_t quote = title_line.find("'\t");
+    title_line.insert(quote, length - title_line.size(), 'T');
+    TempDir dir;
+    write_file(dir / "r.txt", title_line + header.substr(header.find('\n')) + record);
+    if (length == kLimit) {
+      ResultsFile file((dir / "r.txt").string());
+      EXPECT_EQ(file.title().size(), title_line.find("'\t") - 1);
+    } else {
+      EXPECT_THROW(ResultsFile((dir / "r.txt").string()), ResultsError);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvx::stereonet

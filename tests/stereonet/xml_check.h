@@ -1,8 +1,8 @@
 // A small XML well-formedness check for the pictures: the prolog, elements
 // properly nested and closed, attributes quoted and not repeated, only the
 // predefined entities and character references, no markup characters in
-// text or attribute values, valid UTF-8. Returns the elements it met so the
-// tests can look at them.
+// text or attribute values, valid UTF-8 of characters XML 1.0 allows. Returns the elements it met
+// so the tests can look at them.
 #pragma once
 
 #include <cctype>
@@ -35,7 +35,8 @@ inline XmlCheck check_xml(std::string_view doc) {
     result.ok = false;
     return result;
   };
-  // UTF-8 first.
+  // UTF-8 first, of characters XML 1.0 allows: no surrogate, no U+FFFE or
+  // U+FFFF, no control character but tab, line feed and carriage return.
   for (std::size_t k = 0; k < doc.size();) {
     const unsigned char c = static_cast<unsigned char>(doc[k]);
     std::size_t len = c < 0x80                   ? 1
@@ -47,11 +48,22 @@ inline XmlCheck check_xml(std::string_view doc) {
       i = k;
       return fail("not UTF-8");
     }
+    unsigned long code = len == 1 ? c : c & (0x7Fu >> len);
     for (std::size_t m = 1; m < len; ++m) {
-      if ((static_cast<unsigned char>(doc[k + m]) & 0xC0) != 0x80) {
+      const unsigned char next = static_cast<unsigned char>(doc[k + m]);
+      if ((next & 0xC0) != 0x80) {
         i = k;
         return fail("not UTF-8");
       }
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    if ((len == 3 && code < 0x800) || (len == 4 && (code < 0x10000 || code > 0x10FFFF))) {
+      i = k;
+      return fail("not UTF-8 (overlong or beyond U+10FFFF)");
+    }
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) {
+      i = k;
+      return fail("a character XML does not allow");
     }
     if (len == 1 && c < 0x20 && c != '\n' && c != '\t' && c != '\r') {
       i = k;
@@ -89,6 +101,10 @@ inline XmlCheck check_xml(std::string_view doc) {
           if (!std::isdigit(static_cast<unsigned char>(ref[m]))) return false;
         }
         const unsigned long code = std::stoul(std::string(ref.substr(1)));
+        const bool allowed =
+            code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+            (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (!allowed) return false;
         if (code < 0x80)
           out += static_cast<char>(code);
         else

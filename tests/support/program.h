@@ -58,6 +58,7 @@ class Running {
   Running& operator=(const Running&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   void signal(int sig) const;
   // Ends standard input (when it is a pipe kept open).
   void close_input();

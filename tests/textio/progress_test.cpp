@@ -25,11 +25,27 @@ TEST(ProgressText, GroupsDigitsAndFitsTheTerminal) {
       {999, 0, 1000, 80, " 999 records, 0% of the input file, 1,000 records/s"},
       {1000000, 100, 0, 80, " 1,000,000 records, 100% of the input file, 0 records/s"},
       {50000, -1, 25000, 80, " 50,000 records, 25,000 records/s"},  // size unknown
-      {1234567, 45, 2612345, 30, " 1,234,567 records, 45% of th"},  // never wraps
+      // Narrower, shorter forms, each of whole words; the text stays below
+      // the width, so the line never reaches the last column.
+      {1234567, 45, 2612345, 63, " 1,234,567 records, 45% of the input file, 2,612,345 records/s"},
+      {1234567, 45, 2612345, 62, " 1,234,567 records, 45%, 2,612,345 records/s"},
+      {1234567, 45, 2612345, 45, " 1,234,567 records, 45%, 2,612,345 records/s"},
+      {1234567, 45, 2612345, 44, " 1,234,567 records, 45%, 2,612,345/s"},
+      {1234567, 45, 2612345, 40, " 1,234,567 records, 45%, 2,612,345/s"},
+      {1234567, 45, 2612345, 36, " 1,234,567 records, 45%"},
+      {1234567, 45, 2612345, 23, " 1,234,567 records"},
+      {1234567, 45, 2612345, 18, " 1,234,567"},
+      {1234567, 45, 2612345, 11, " 1,234,567"},
+      {1234567, 45, 2612345, 10, ""},
+      {50000, -1, 25000, 34, " 50,000 records, 25,000 records/s"},
+      {50000, -1, 25000, 33, " 50,000 records, 25,000/s"},
+      {50000, -1, 25000, 25, " 50,000 records"},
       {1, 1, 1, 1, ""},
+      {1, 1, 1, 0, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(progress_text(c.records, c.percent, c.per_second, c.width), c.expected);
+    EXPECT_EQ(progress_text(c.records, c.percent, c.per_second, c.width), c.expected)
+        << "width " << c.width;
   }
 }
 

@@ -30,6 +30,8 @@ ssize_t empty_read(int, void*, std::size_t) {
   ++g_reads;
   return 0;
 }
+// Whatever standard input is, the wait before a read ends at once.
+int input_ready(pollfd*, nfds_t, const timespec*, const sigset_t*) { return 1; }
 
 class Streams : public ::testing::Test {
  protected:
@@ -42,6 +44,7 @@ class Streams : public ::testing::Test {
     g_reads = 0;
     system_calls().write = recording_write;
     system_calls().read = empty_read;
+    system_calls().ppoll = input_ready;
   }
   void TearDown() override { reset_unit_table(); }
 };

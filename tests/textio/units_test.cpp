@@ -571,20 +571,16 @@ TEST_F(UnitsDeathTest, BufferedOutputSurvivesAnUnhandledError) {
   EXPECT_EQ(kvx_test::read_file(file), "header\nrecord 1\n");
 }
 
-TEST_F(UnitsDeathTest, NormalEndsWriteOutFilesAndNothingElse) {
-  using End = void (*)();
-  for (const End end : {End{stop_program}, End{end_program}}) {
-    const std::string file = path("end.txt");
-    fs::remove(file);
-    EXPECT_EXIT(
-        {
-          if (!open_unit(kUnit, file, "new").ok()) std::_Exit(1);
-          write_line(kUnit, "kept");
-          end();
-        },
-        ::testing::ExitedWithCode(0), "^$");
-    EXPECT_EQ(kvx_test::read_file(file), "kept\n");
-  }
+TEST_F(UnitsDeathTest, TheNormalEndWritesOutFilesAndNothingElse) {
+  const std::string file = path("end.txt");
+  EXPECT_EXIT(
+      {
+        if (!open_unit(kUnit, file, "new").ok()) std::_Exit(1);
+        write_line(kUnit, "kept");
+        end_program();
+      },
+      ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EQ(kvx_test::read_file(file), "kept\n");
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "stereonet/plane_store.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace kvx::stereonet {
+
+namespace {
+
+[[noreturn]] void fail() {
+  throw std::runtime_error(std::string("temporary file: ") + std::strerror(errno));
+}
+
+}  // namespace
+
+void PlaneStore::add(const Plane& plane) {
+  if (dropped_) return;
+  if (!spool_ && memory_.size() < memory_limit_) {
+    memory_.push_back(plane);
+    return;
+  }
+  if (!keep_all_) {
+    dropped_ = true;
+    memory_.clear();
+    memory_.shrink_to_fit();
+    return;
+  }
+  if (!spool_) {
+    spool_.reset(std::tmpfile());
+    if (!spool_) fail();
+  }
+  if (std::fwrite(&plane, sizeof plane, 1, spool_.get()) != 1) fail();
+}
+
+void PlaneStore::rewind() {
+  if (std::fflush(spool_.get()) != 0 || std::fseek(spool_.get(), 0, SEEK_SET) != 0) fail();
+}
+
+bool PlaneStore::read(Plane& plane) {
+  if (std::fread(&plane, sizeof plane, 1, spool_.get()) == 1) return true;
+  if (std::ferror(spool_.get())) fail();
+  return false;
+}
+
+}  // namespace kvx::stereonet

@@ -1,0 +1,57 @@
+#include "stereonet/rose.h"
+
+#include <gtest/gtest.h>
+
+namespace kvx::stereonet {
+namespace {
+
+// Strikes and their bins, worked by hand: bins of 10 degrees from 0, a
+// strike and the strike + 180 in one bin.
+TEST(Rose, BinsOfTenDegrees) {
+  const struct {
+    double strike;
+    std::size_t bin;
+  } cases[] = {
+      {0.0, 0},
+      {9.99, 0},
+      {10.0, 1},
+      {10.01, 1},
+      {95.0, 9},
+      {100.0, 10},
+      {179.99, 17},
+      {180.0, 0},
+      {185.0, 0},
+      {359.99, 17},
+      {360.0, 0},
+      {540.0, 0},
+      {-0.0, 0},
+      {-0.01, 17},
+      {-10.0, 17},
+      {-10.01, 16},
+      {-170.0, 1},
+      {-180.0, 0},
+      {-190.0, 17},
+      {-1e-20, 17},  // rounds to 180 itself: still the last bin
+      {static_cast<double>(179.99f), 17},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rose_bin(c.strike, 10.0), c.bin) << c.strike;
+}
+
+TEST(Rose, OtherWidthsAndCounts) {
+  EXPECT_EQ(rose_bin(29.99, 30.0), 0u);
+  EXPECT_EQ(rose_bin(30.0, 30.0), 1u);
+  EXPECT_EQ(rose_bin(-1.0, 30.0), 5u);
+  EXPECT_EQ(rose_bin(15.0, 5.0), 3u);
+
+  RoseCounts rose;
+  ASSERT_EQ(rose.counts().size(), 18u);
+  EXPECT_EQ(rose.most(), 0);
+  for (double s : {5.0, 185.0, -175.0, 15.0, 359.0}) rose.add(s);
+  EXPECT_EQ(rose.counts()[0], 3);
+  EXPECT_EQ(rose.counts()[1], 1);
+  EXPECT_EQ(rose.counts()[17], 1);
+  EXPECT_EQ(rose.most(), 3);
+}
+
+}  // namespace
+}  // namespace kvx::stereonet
