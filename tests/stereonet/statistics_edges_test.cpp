@@ -60,7 +60,9 @@ TEST(StatisticsEdges, IdenticalPolesWithEqualDiagonalEntries) {
 
 // Identical poles have no dispersion however their sums round (three poles
 // of a plane dipping 18 degrees sum a hair short of 3): k is infinite, the
-// cone 0, and no eigenvalue is negative (the legend would show -0.000).
+// cone 0, and the eigenvalues are 1, 0 and 0 exactly, none negative (the
+// legend would show -0.000) and none a trace of rounding (the statistics
+// file writes every digit: 1e-17 in place of 0).
 TEST(StatisticsEdges, IdenticalPolesHaveNoDispersion) {
   for (const int n : {2, 3, 7}) {
     for (double strike = 0.0; strike < 360.0; strike += 10.0) {
@@ -71,8 +73,9 @@ TEST(StatisticsEdges, IdenticalPolesHaveNoDispersion) {
         ASSERT_TRUE(s.fisher);
         ASSERT_TRUE(std::isinf(s.k));
         ASSERT_EQ(s.alpha95, 0.0);
-        for (const double v : s.eigenvalues) {
-          ASSERT_GE(v, 0.0);
+        ASSERT_NEAR(s.eigenvalues[0], 1.0, 1e-12);
+        for (const double v : {s.eigenvalues[1], s.eigenvalues[2]}) {
+          ASSERT_EQ(v, 0.0);
           ASSERT_FALSE(std::signbit(v));
         }
       }
