@@ -254,10 +254,11 @@ TEST(AxialStatistics, ClusterGirdleAndUniformShapes) {
 
 // The uniform call is a 5% test at every size: among samples of uniform
 // axes 95% are called uniform (independent of the simulation that set the
-// critical values: another generator, another seed).
+// critical values: another generator, another seed). Every size of the
+// table of small samples, and larger ones.
 TEST(AxialStatistics, UniformCallHoldsItsLevel) {
   std::mt19937_64 rng(2024);
-  for (std::size_t n : {3u, 6u, 15u, 60u, 400u}) {
+  for (std::size_t n : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 15u, 60u, 400u}) {
     int uniform = 0;
     constexpr int kTrials = 4000;
     for (int t = 0; t < kTrials; ++t) {
