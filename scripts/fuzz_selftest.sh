@@ -13,10 +13,10 @@
 #     UndefinedBehaviorSanitizer runtime error.
 # A planted target without a fault must pass, having run. And the judge
 # itself is tried: a fault of another kind than the one asked for, a planted
-# target that does not build, and a stub in place of scripts/fuzz.sh that only
-# prints the "found a fault" line and fails, must all be rejected. Works without git. Skipped (status 0) when scripts/fuzz.sh
-# skips for want of clang's libFuzzer, except under CI (CI set), where that
-# fails.
+# target that does not build, and a stub in place of scripts/fuzz.sh that
+# only prints the "found a fault" line and fails, must all be rejected.
+# Works without git. Skipped (status 0) when scripts/fuzz.sh skips for want
+# of clang's libFuzzer, except under CI (CI set), where that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scratch=$(mktemp -d)
