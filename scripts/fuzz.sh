@@ -9,8 +9,8 @@
 #   scripts/fuzz.sh     FUZZ_SECONDS=60 scripts/fuzz.sh     FUZZ_TARGETS=record scripts/fuzz.sh
 #
 # When clang (15 or later) or its libFuzzer runtime is missing, it is installed with
-# apt-get; if that is not possible the run is skipped with a message, and the
-# script ends with status 0.
+# apt-get; if that is not possible the run is skipped with a message and
+# status 0, except under CI (CI set), where that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
@@ -50,7 +50,8 @@ install_libfuzzer() {
   fi
   $sudo apt-get update -qq || return 1
   # clang 15 carries its fuzzing runtime in libclang-common-15-dev, which it
-  # depends on; later versions name it libclang-rt-N-dev.
+  # depends on (Debian 12 has no libclang-rt-15-dev); later versions name it
+  # libclang-rt-N-dev.
   local major
   for major in 15 16; do
     if DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "clang-$major" >/dev/null; then
@@ -65,6 +66,10 @@ install_libfuzzer() {
 if ! have_libfuzzer; then
   echo "fuzz: clang with libFuzzer not found; installing it with apt-get"
   if ! install_libfuzzer || ! have_libfuzzer; then
+    if [ -n "${CI:-}" ]; then
+      echo "fuzz: FAILED - clang and its libFuzzer runtime could not be installed, and CI needs them"
+      exit 1
+    fi
     echo "fuzz: SKIPPED - clang and its libFuzzer runtime could not be installed"
     exit 0
   fi
@@ -72,7 +77,7 @@ fi
 
 cxx=$(find_clang)
 cc=${cxx/clang++/clang}
-CC=$cc CXX=$cxx cmake -S . -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+CC=$cc CXX=$cxx cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVX_FUZZ=ON \
   -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
 # FUZZ_TARGETS names the targets to run (default: every fuzz/*_fuzz.cpp).
@@ -81,10 +86,22 @@ if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
 else
   for src in fuzz/*_fuzz.cpp; do
-    targets+=("$(basename "$src" _fuzz.cpp)")
+    [ -f "$src" ] && targets+=("$(basename "$src" _fuzz.cpp)")
   done
 fi
+if [ "${#targets[@]}" = 0 ]; then
+  echo "fuzz: FAILED - no fuzz target found"
+  exit 1
+fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+# The kind of fault a log reports, in a few words.
+fault_kind() {
+  local line
+  line=$(grep -m1 -oE "ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer): [a-z-]+( [a-z]+)*|runtime error: [a-z -]+" "$1") ||
+    line="no report"
+  echo "$line" | sed -E 's/^ERROR: //'
+}
 
 # Each target runs on its own; its whole log is kept. A target fails when it
 # exits with a status other than 0 (a crash, a timeout, an out-of-memory, a
@@ -103,7 +120,7 @@ for name in "${targets[@]}"; do
   grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units)" "$log" || true
   if [ "$status" != 0 ] || grep -qE "runtime error:|^==[0-9]+==ERROR|^SUMMARY: " "$log"; then
     grep -E "runtime error:|==[0-9]+==ERROR|^SUMMARY|Test unit written|deadly signal" "$log" | head -20 || true
-    echo "fuzz: $name found a fault (status $status); log $log, input in $build/artifacts/"
+    echo "fuzz: $name found a fault: $(fault_kind "$log") (status $status); log $log, input in $build/artifacts/"
     failed+=("$name")
   fi
 done

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -345,8 +346,12 @@ TEST(Faults, ADeviceNamedAsOutputIsWrittenAndNeverRemoved) {
   write_file(dir / "korvan_in.txt", records(1));
   std::filesystem::create_symlink("/dev/null", dir / "nullink");
   std::vector<std::string> names = {"nullink"};
-  if (::geteuid() == 0 && ::mknod((dir / "mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
-    names.push_back("mynull");
+  if (::geteuid() == 0) {  // only root may make a device node
+    if (::mknod((dir / "mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+      names.push_back("mynull");
+    } else {
+      kvx_test::skip_case("no device node could be made as root");
+    }
   }
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -393,7 +398,7 @@ TEST(Faults, ClosedStandardDescriptorsNeverReceiveADataFile) {
 
 TEST(Faults, RunningOutOfMemoryEndsTheRunInOrder) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
+  KVX_SKIP_BY_NATURE("AddressSanitizer reserves more address space than the limits allow");
 #else
   // A 5 MB line under address-space limits: the line cannot be held (a read
   // failure of that record) or memory runs out elsewhere (three lines,

@@ -178,6 +178,24 @@ TEST(AxialStatistics, FormulasAgainstPublishedAndHandValues) {
   EXPECT_NEAR(bingham_critical(1e9), 11.0705, 1e-6);  // chi-square, 5 degrees, 95%
 }
 
+// A weighted group's effective count is fractional: its critical value
+// moves continuously from one size to the next, so a group a hair below 5
+// effective poles is judged as 5 poles are, and one halfway between two
+// sizes lies between their values. (At 10 the table's 10.67 meets the
+// large-sample 11.0705 - 4 / 10 = 10.6705: within 0.001.)
+TEST(AxialStatistics, CriticalValueContinuousBetweenSizes) {
+  for (int n = 3; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    const double at = bingham_critical(n);
+    EXPECT_NEAR(bingham_critical(n - 1e-9), at, 1e-3);
+    EXPECT_NEAR(bingham_critical(n + 1e-9), at, 1e-3);
+    const double below = bingham_critical(n - 1);
+    const double half = bingham_critical(n - 0.5);
+    EXPECT_GE(half, std::min(below, at) - 1e-12);
+    EXPECT_LE(half, std::max(below, at) + 1e-12);
+  }
+}
+
 TEST(AxialStatistics, AxesConventionsOfTheMeanPlane) {
   struct Case {
     Vec3 axis;
@@ -254,10 +272,11 @@ TEST(AxialStatistics, ClusterGirdleAndUniformShapes) {
 
 // The uniform call is a 5% test at every size: among samples of uniform
 // axes 95% are called uniform (independent of the simulation that set the
-// critical values: another generator, another seed).
+// critical values: another generator, another seed). Every size of the
+// table of small samples, and larger ones.
 TEST(AxialStatistics, UniformCallHoldsItsLevel) {
   std::mt19937_64 rng(2024);
-  for (std::size_t n : {3u, 6u, 15u, 60u, 400u}) {
+  for (std::size_t n : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 15u, 60u, 400u}) {
     int uniform = 0;
     constexpr int kTrials = 4000;
     for (int t = 0; t < kTrials; ++t) {

@@ -37,6 +37,22 @@ TEST(Rose, BinsOfTenDegrees) {
   for (const auto& c : cases) EXPECT_EQ(rose_bin(c.strike, 10.0), c.bin) << c.strike;
 }
 
+// Every width that divides 180: 180 / width bins, the first from 0, the
+// last up to 180 (a hair below 180, and below 0, lands there).
+TEST(Rose, EveryWidthThatDivides180) {
+  for (const double width : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 9.0, 10.0, 12.0, 15.0, 18.0, 20.0, 30.0,
+                             36.0, 45.0, 60.0, 90.0, 180.0}) {
+    SCOPED_TRACE(width);
+    const auto bins = static_cast<std::size_t>(180.0 / width);
+    EXPECT_EQ(RoseCounts(width).counts().size(), bins);
+    EXPECT_EQ(rose_bin(0.0, width), 0u);
+    EXPECT_EQ(rose_bin(width, width), bins > 1 ? 1u : 0u);
+    EXPECT_EQ(rose_bin(180.0 - width / 2.0, width), bins - 1);
+    EXPECT_EQ(rose_bin(179.999, width), bins - 1);
+    EXPECT_EQ(rose_bin(-0.001, width), bins - 1);
+  }
+}
+
 TEST(Rose, OtherWidthsAndCounts) {
   EXPECT_EQ(rose_bin(29.99, 30.0), 0u);
   EXPECT_EQ(rose_bin(30.0, 30.0), 1u);

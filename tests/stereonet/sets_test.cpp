@@ -100,6 +100,32 @@ TEST(Sets, SameSetsWhateverTheOrderOfTheRecords) {
   for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(counts[j], first.statistics[j].count);
 }
 
+// A broad set of many poles and two tight sets close to each other (25
+// degrees apart), far from it: each set gets a centre of its own. Started
+// anywhere but at the peaks of the density, the rounds may settle with the
+// broad set cut in two and the two tight ones as one.
+TEST(Sets, TwoCloseTightSetsBesideABroadOne) {
+  const Vec3 broad = pole_of_plane(20.0, 30.0);
+  const Vec3 tight_a = pole_of_plane(200.0, 80.0);
+  const Vec3 tight_b = pole_of_plane(225.0, 80.0);
+  for (const unsigned seed : {3u, 4u, 5u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937_64 rng(seed);
+    std::vector<Vec3> poles = fisher_poles(600, broad, 15.0, rng);
+    for (const Vec3& p : fisher_poles(150, tight_a, 300.0, rng)) poles.push_back(p);
+    for (const Vec3& p : fisher_poles(150, tight_b, 300.0, rng)) poles.push_back(p);
+    const PoleSets sets = cluster_sets(sample_of(poles), 3);
+    ASSERT_EQ(sets.size(), 3u);
+    for (const Vec3& axis : {broad, tight_a, tight_b}) {
+      int near = 0;
+      for (const AxialStatistics& st : sets.statistics) {
+        if (axial_angle(st.mean_pole, axis) < 3.0) ++near;
+      }
+      EXPECT_EQ(near, 1) << axis.e << " " << axis.n << " " << axis.d;
+    }
+  }
+}
+
 TEST(Sets, FewerDistinctDirectionsThanSets) {
   const std::vector<Vec3> poles(5, pole_of_plane(40.0, 70.0));
   const PoleSets sets = cluster_sets(sample_of(poles), 3);

@@ -258,12 +258,12 @@ TEST(UncertaintyOutput, WithSetsAndStatistics) {
   const std::string in = (dir / "r.txt").string();
   write_file(in, std::string(kHeader) + kThreeRecords);
   const std::string svg = (dir / "p.svg").string();
-  const std::string json_name = (dir / "s.json").string();
+  const std::string stats_name = (dir / "s.json").string();
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(korvanplot(
-                {in, "--sets", "2", "--uncertainty", "--weighted", "--stats", json_name, "-o", svg},
-                out, err),
+  ASSERT_EQ(korvanplot({in, "--sets", "2", "--uncertainty", "--weighted", "--stats", stats_name,
+                        "-o", svg},
+                       out, err),
             0)
       << err.str();
   const kvx_test::XmlCheck xml = kvx_test::check_xml(read_file(svg));
@@ -277,14 +277,14 @@ TEST(UncertaintyOutput, WithSetsAndStatistics) {
     }
   }
   EXPECT_EQ(hollow, 1);
-  const std::string stats = read_file(json_name);
+  const std::string stats = read_file(stats_name);
   const std::size_t weighted = stats.find(R"({"name":"all","kind":"weighted","count":3,)");
   ASSERT_NE(weighted, std::string::npos) << stats;
   EXPECT_LT(stats.find(R"("kind":"file")"), weighted);
   EXPECT_GT(stats.find(R"("kind":"set")"), weighted);
 
   for (const std::vector<std::string>& clash :
-       {std::vector<std::string>{in, "--table", json_name, "--stats", json_name, "-o", svg},
+       {std::vector<std::string>{in, "--table", stats_name, "--stats", stats_name, "-o", svg},
         std::vector<std::string>{in, "--table", svg, "-o", svg},
         std::vector<std::string>{in, "--table", in}}) {
     std::ostringstream e;

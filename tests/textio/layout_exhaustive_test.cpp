@@ -1,8 +1,9 @@
-// Opt-in: many binary32 values through the F and ES writers, compared with an
+// Binary32 values through the F and ES writers, compared with an
 // independent construction from the exact decimal expansion that the C
-// library prints for the value. Disabled in plain test runs; run with
-//   test_textio_layout_exhaustive --gtest_also_run_disabled_tests
-// KVX_FLOAT_STEP (default 97) sets the stride through the 2^32 bit patterns.
+// library prints for the value: a stride through the 2^32 bit patterns and
+// through the short binary fractions. The stride is KVX_FLOAT_STEP, or 1
+// with KVX_FLOAT_FULL=1 (every float: hours), else the default below, under
+// a minute in a plain test run (a CTest entry of its own).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/environment.h"
 #include "textio/layout.h"
 
 namespace kvx {
@@ -79,7 +81,8 @@ std::string right(const std::string& text, int w) {
   return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
 }
 
-std::string expected_fixed(float v, int w, int d) {
+// x is the exact expansion of v (when v is finite and not zero).
+std::string expected_fixed(float v, const Exact& x, int w, int d) {
   const bool neg = std::signbit(v);
   if (std::isnan(v)) return right(neg ? "-NaN" : "NaN", w);
   if (std::isinf(v)) return right(neg ? "-INF" : "INF", w);
@@ -89,7 +92,6 @@ std::string expected_fixed(float v, int w, int d) {
   if (v == 0.0f) {
     fraction.assign(static_cast<std::size_t>(d), '0');
   } else {
-    const Exact x = exact_decimal(v);
     const Exact r = shown_digits(x, x.exponent + d);
     for (int i = 0; i < r.exponent; ++i) integer += digit_at(r, i);
     for (int i = 0; i < d; ++i) fraction += digit_at(r, r.exponent + i);
@@ -101,14 +103,14 @@ std::string expected_fixed(float v, int w, int d) {
   return right((neg ? "-" : "") + integer + "." + fraction, w);
 }
 
-std::string expected_scientific(float v, int w, int d) {
+std::string expected_scientific(float v, const Exact& x, int w, int d) {
   const bool neg = std::signbit(v);
   if (std::isnan(v)) return right(neg ? "-NaN" : "NaN", w);
   if (std::isinf(v)) return right(neg ? "-INF" : "INF", w);
   std::string mantissa(static_cast<std::size_t>(d) + 1, '0');
   int e = 0;
   if (v != 0.0f) {
-    const Exact r = shown_digits(exact_decimal(v), d + 1);
+    const Exact r = shown_digits(x, d + 1);
     for (int i = 0; i <= d; ++i) mantissa[static_cast<std::size_t>(i)] = digit_at(r, i);
     e = r.exponent - 1;
   }
@@ -124,25 +126,25 @@ struct Form {
   int w, d;
 };
 
-TEST(LayoutExhaustive, DISABLED_RealsAgainstExactExpansion) {
+TEST(LayoutExhaustive, RealsAgainstExactExpansion) {
   const Form forms[] = {
       {"(f6.1)", true, 6, 1},     {"(f4.1)", true, 4, 1},       {"(f12.5)", true, 12, 5},
       {"(f16.9)", true, 16, 9},   {"(f50.10)", true, 50, 10},   {"(es10.3)", false, 10, 3},
       {"(es14.7)", false, 14, 7}, {"(es18.10)", false, 18, 10}, {"(es8.0)", false, 8, 0}};
   std::vector<Layout> layouts;
   for (const Form& f : forms) layouts.push_back(std::move(*parse_layout(f.layout).layout));
-  const char* step_text = std::getenv("KVX_FLOAT_STEP");
-  const std::uint64_t step = step_text ? std::strtoull(step_text, nullptr, 10) : 97;
+  const std::uint64_t step = kvx_test::float_walk_step(9973);
   std::string out;
   long failures = 0;
   std::uint64_t checked = 0;
   auto check = [&](float v) {
     const Item item[] = {v};
+    const Exact x = std::isfinite(v) && v != 0.0f ? exact_decimal(v) : Exact{};
     for (std::size_t i = 0; i < layouts.size() && failures < 20; ++i) {
       const Form& f = forms[i];
       format_layout(out, layouts[i], item);
       const std::string want =
-          (f.fixed ? expected_fixed(v, f.w, f.d) : expected_scientific(v, f.w, f.d)) + "\n";
+          (f.fixed ? expected_fixed(v, x, f.w, f.d) : expected_scientific(v, x, f.w, f.d)) + "\n";
       if (out != want) {
         ++failures;
         ADD_FAILURE() << f.layout << " " << std::hexfloat << v << ": got [" << out << "] want ["
@@ -155,8 +157,10 @@ TEST(LayoutExhaustive, DISABLED_RealsAgainstExactExpansion) {
   // infinities and not-a-numbers of both signs.
   for (std::uint64_t bits = 0; bits <= 0xffffffffu; bits += step)
     check(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-  // Short binary fractions, whose expansions end early: the halfway cases.
-  for (int k = -200000; k <= 200000; ++k)
+  // Short binary fractions, whose expansions end early: the halfway cases,
+  // every one at a stride up to 4096, else at a stride of step / 4096.
+  const int k_step = static_cast<int>((step + 4095) / 4096);
+  for (int k = -200000; k <= 200000; k += k_step)
     for (float unit : {0.5f, 0.25f, 0.125f, 0x1p-10f, 0x1p-20f})
       check(static_cast<float>(k) * unit);
   std::printf("checked %llu values in %zu forms\n", static_cast<unsigned long long>(checked),

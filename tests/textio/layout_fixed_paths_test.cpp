@@ -2,9 +2,9 @@
 // below 10^6, and the 8-digit expansion for the rest; both must give the
 // same text for every value. The plain test walks the floats below 10^4 in
 // magnitude at a stride, plus the values where the short path hands over to
-// the general one. The opt-in
-// test walks every float below 10^8 (or at the stride KVX_FLOAT_STEP):
-//   test_textio_layout_fixed_paths --gtest_also_run_disabled_tests
+// the general one. The long walk (a CTest entry of its own) takes the floats
+// below 10^8 at the stride KVX_FLOAT_STEP, or every one of them with
+// KVX_FLOAT_FULL=1, else at the default stride below, under a minute.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,6 +15,7 @@
 #include <limits>
 #include <string>
 
+#include "support/environment.h"
 #include "textio/layout_internal.h"
 
 namespace kvx {
@@ -117,12 +118,9 @@ TEST(LayoutFixedPaths, KnownTexts) {
   }
 }
 
-TEST(LayoutFixedPaths, DISABLED_AgreeOnEveryFloatBelow1e8) {
-  const char* step_text = std::getenv("KVX_FLOAT_STEP");
-  const auto step =
-      static_cast<std::uint32_t>(step_text ? std::strtoul(step_text, nullptr, 10) : 1);
+TEST(LayoutFixedPaths, AgreeOnEveryFloatBelow1e8) {
   int reported = 0;
-  EXPECT_EQ(walk(1e8f, step == 0 ? 1 : step, reported), 0);
+  EXPECT_EQ(walk(1e8f, kvx_test::float_walk_step(1999), reported), 0);
 }
 
 }  // namespace
