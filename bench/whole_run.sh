@@ -112,19 +112,10 @@ if [ -z "${PLOT_ONLY:-}" ]; then
   "$runstat" exit 21 -- /bin/true | tail -1
 fi
 
-# ---------------------------------------------------------------------------
-# korvanplot: a results file of 1,000,000 records (written by korvandelix from
-# generated records in three sets of planes and a scatter) drawn with
-# contours and a rose; then with three sets, contours and the statistics as
-# JSON on standard output. Prints the time (user + system is the CPU time of
-# the whole process), the peak memory and the size of what was written.
-#   PLOT_RECORDS="N ..." bench/whole_run.sh ...   other numbers of records
-#   PLOT_ONLY=1 bench/whole_run.sh                korvanplot alone
-plot_bench() {
-  local n=$1
+# A results file of n records in the folder given: results.txt.
+make_results() {
+  local n=$1 dir=$2
   cmake --build "$build" --target korvandelix korvanplot -j "$(nproc)" >/dev/null
-  local plot_work
-  plot_work=$(mktemp -d)
   awk -v n="$n" 'BEGIN {
     srand(4242)
     print "'"'"'generated fracture sets'"'"'"
@@ -139,9 +130,25 @@ plot_bench() {
       s = s - 360 * int(s / 360); if (s < 0) s += 360
       printf "%.1f %.1f 0 %.1f\n", d, s + 90, s
     }
-  }' > "$plot_work/in.txt"
-  printf '\n1\n%s\n2\n1\n%s\n' "$plot_work/in.txt" "$plot_work/results.txt" > "$plot_work/answers"
-  "$program" < "$plot_work/answers" > /dev/null
+  }' > "$dir/in.txt"
+  printf '\n1\n%s\n2\n1\n%s\n' "$dir/in.txt" "$dir/results.txt" > "$dir/answers"
+  "$program" < "$dir/answers" > /dev/null
+  rm -f "$dir/in.txt" "$dir/answers"
+}
+
+# ---------------------------------------------------------------------------
+# korvanplot: a results file of 1,000,000 records (written by korvandelix from
+# generated records in three sets of planes and a scatter) drawn with
+# contours and a rose; then with three sets, contours and the statistics as
+# JSON on standard output. Prints the time (user + system is the CPU time of
+# the whole process), the peak memory and the size of what was written.
+#   PLOT_RECORDS="N ..." bench/whole_run.sh ...   other numbers of records
+#   PLOT_ONLY=1 bench/whole_run.sh                korvanplot alone
+plot_bench() {
+  local n=$1
+  local plot_work
+  plot_work=$(mktemp -d)
+  make_results "$n" "$plot_work"
   local korvanplot=$PWD/$build/korvanplot
   local label options
   for label in "--contours --rose" "--sets 3 --contours --stats -"; do
@@ -162,3 +169,43 @@ plot_bench() {
   rm -rf "$plot_work"
 }
 for plot_n in ${PLOT_RECORDS:-100000 1000000}; do plot_bench "$plot_n"; done
+
+# ---------------------------------------------------------------------------
+# korvanplot reading a table against reading a results file: the planes of
+# a 1,000,000-record results file (made as above) written again as a CSV
+# table a field app might export (an id, a type, strike and dip, a quoted
+# note with a comma on every row; a rejected record a row without strike and
+# dip), each drawn with --contours and read for its statistics alone
+# (--no-picture --stats). Same planes, same work after the reading.
+#   TABLE_RECORDS=N bench/whole_run.sh ...   another number of rows
+table_bench() {
+  local n=$1
+  local table_work
+  table_work=$(mktemp -d)
+  make_results "$n" "$table_work"
+  awk -F '\t' 'NR == 2 { print "id,type,strike,dip,notes" } NR > 2 {
+    s = $5; d = $6; gsub(/ /, "", s); gsub(/ /, "", d)
+    printf "%d,bedding,%s,%s,\"seen, measured twice\"\n", NR - 2, s, d
+  }' "$table_work/results.txt" > "$table_work/table.csv"
+  local korvanplot=$PWD/$build/korvanplot
+  local input label options
+  for label in "--contours" "--no-picture --stats $table_work/stats.json"; do
+    for input in results.txt table.csv; do
+      read -r -a options <<< "$label"
+      options+=("$table_work/$input")
+      [[ $label == --no-picture* ]] || options+=(-o "$table_work/plot.svg")
+      : > "$table_work/runs"
+      for _ in $(seq "$runs"); do
+        "$runstat" run /dev/null /dev/null -- "$korvanplot" "${options[@]}" >> "$table_work/runs"
+      done
+      read -r wall user sys rss_kb status < <(median < "$table_work/runs")
+      [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
+      awk -v n="$n" -v o="${label%% $table_work*}" -v f="$input" -v s="$wall" -v u="$user" \
+          -v y="$sys" -v kb="$rss_kb" -v b="$(stat -c %s "$table_work/$input")" 'BEGIN {
+        printf "korvanplot %s, %d records as %s (%.0f MB): wall %.2f s, CPU %.2f s, %.2f M records/s, peak RSS %.1f MiB\n",
+               o, n, f, b / 1e6, s, u + y, n / s / 1e6, kb / 1024 }'
+    done
+  done
+  rm -rf "$table_work"
+}
+table_bench "${TABLE_RECORDS:-1000000}"

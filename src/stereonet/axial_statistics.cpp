@@ -265,6 +265,8 @@ const char* kind_name(GroupKind kind) {
       return "file";
     case GroupKind::weighted:
       return "weighted";
+    case GroupKind::lines:
+      return "lines";
     case GroupKind::set:
       break;
   }

@@ -159,9 +159,12 @@ class AxialAccumulator {
   std::vector<Vec3> cells_;  // sum of w p in each coarse cell, once beyond
 };
 
-// The groups of a run that stream: "all" poles and each input file.
-enum class GroupKind { all, file, set, weighted };
-const char* kind_name(GroupKind kind);  // "all", "file", "set", "weighted"
+// The groups of a run that stream: "all" poles and each input file; the
+// sets; the poles weighted by how well each plane is known; the lines
+// (lineations, fold axes, taken as axes too) of the run and of each file,
+// gathered as the poles are, apart from them.
+enum class GroupKind { all, file, set, weighted, lines };
+const char* kind_name(GroupKind kind);  // "all", "file", "set", "weighted", "lines"
 
 struct Group {
   std::string name;

@@ -16,18 +16,21 @@ namespace kvx::stereonet {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: korvanplot [OPTION]... RESULTS... [-o OUT.svg]\n"
-    "Draw the planes of korvandelix results files on a stereonet (lower hemisphere)\n"
-    "and write the picture as SVG.\n"
+    "Usage: korvanplot [OPTION]... FILE... [-o OUT.svg]\n"
+    "Draw the planes and lines of korvandelix results files and of tables on a\n"
+    "stereonet (lower hemisphere) and write the picture as SVG.\n"
     "\n"
-    "RESULTS are files written by korvandelix; - reads standard input (then -o is\n"
-    "needed). Rejected records (blank strike and dip) are skipped and counted.\n"
+    "A FILE is a results file written by korvandelix, or a table (CSV, or text in\n"
+    "columns) whose header line names its columns: dip direction (or strike) and\n"
+    "dip for planes, trend and plunge for lines. - reads standard input (then -o\n"
+    "is needed). Records korvandelix rejected and rows with missing or impossible\n"
+    "values are skipped and counted.\n"
     "\n";
 
 constexpr std::string_view kExitStatus =
     "\n"
     "Exit status: 0 done, 1 the picture or the statistics could not be written, 2 a\n"
-    "wrong option or an input that is not a results file (nothing is written then).\n";
+    "wrong option or an input that cannot be read (nothing is written then).\n";
 
 // The help text of an option starts in this column; its first column holds
 // "  -o, --output=FILE".
@@ -85,6 +88,15 @@ constexpr OptionSpec kOptions[] = {
        if (value.empty()) throw UsageError{"the output name is empty"};
        line.options.output = value;
      }},
+    {"columns", 0, "ROLE=COLUMN,...",
+     "the columns of a table whose header names them\n"
+     "otherwise: ROLE is dipdir, strike, dip, trend, plunge\n"
+     "or type, COLUMN a header name or a number from 1\n"
+     "(--columns dipdir=DDR,dip=DIP; --columns strike=3,dip=4)",
+     [](CommandLine& line, std::string_view value) {
+       const std::string fault = parse_column_picks(value, line.options.columns);
+       if (!fault.empty()) throw UsageError{"--columns: " + fault};
+     }},
     {"equal-area", 0, "", "equal-area (Schmidt) net (the default)",
      [](CommandLine& line, std::string_view) { line.options.net = Net::equal_area; }},
     {"equal-angle", 0, "", "equal-angle (Wulff) net",
@@ -93,7 +105,8 @@ constexpr OptionSpec kOptions[] = {
      [](CommandLine& line, std::string_view) { line.options.grid = true; }},
     {"planes", 0, "", "draw the great circles even above 2,000 planes",
      [](CommandLine& line, std::string_view) { line.options.planes = true; }},
-    {"poles", 0, "", "draw the poles even above 50,000 planes",
+    {"poles", 0, "",
+     "draw the poles even above 50,000 planes, and the\nlines even above 50,000 lines",
      [](CommandLine& line, std::string_view) { line.options.poles = true; }},
     {"contours", 0, "",
      "contour the density of the poles (exponential Kamb\n"
@@ -290,7 +303,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     line.action = Action::version;
     return line;
   }
-  if (options.inputs.empty()) throw UsageError{"no results file given"};
+  if (options.inputs.empty()) throw UsageError{"no input file given"};
   for (const std::string& input : options.inputs) {
     if (input.empty()) throw UsageError{"an input name is empty"};
   }

@@ -15,6 +15,7 @@
 
 #include "stereonet/geometry.h"
 #include "stereonet/sets.h"
+#include "stereonet/table_columns.h"
 
 namespace kvx::stereonet {
 
@@ -29,6 +30,7 @@ struct PlotOptions {
   bool contours = false;
   bool girdle = false;
   bool rose = false;
+  ColumnPicks columns;  // --columns: the columns of tables
   // The uncertainty of each plane from the errors of its field readings:
   // drawn (uncertainty), written as a table (table: a file, "-" standard
   // output), and weighting the statistics (weighted).
@@ -73,6 +75,10 @@ struct OptionSpec {
   // Applies the option (value: its argument, empty for none); throws
   // UsageError for a value it refuses.
   void (*apply)(CommandLine& line, std::string_view value);
+  // The words the argument can be, for an option that takes one of a few
+  // (the shell's completion offers them); empty: any text. An argument named
+  // FILE (or ending in FILE) is completed with file names.
+  std::span<const std::string_view> values = {};
 };
 
 // The table of options, in the order the help lists them.

@@ -89,8 +89,11 @@ void add_files(std::vector<LegendEntry>& out, const PlotContent& c) {
       out.push_back({Kind::text, abbreviated("\xE2\x80\x9C" + f.title + "\xE2\x80\x9D")});
     }
     out.push_back(
-        {Kind::text, planes_text(f.planes) +
-                         (f.skipped > 0 ? ", " + group_digits(f.skipped) + " skipped" : "")});
+        {Kind::text,
+         planes_text(f.planes) +
+             (f.lines > 0 ? ", " + group_digits(f.lines) + (f.lines == 1 ? " line" : " lines")
+                          : "") +
+             (f.skipped > 0 ? ", " + group_digits(f.skipped) + " skipped" : "")});
     const AxialStatistics& s = c.groups.at(k + 1).statistics;
     if (several && s.count > 0) {
       LegendEntry figures = figures_entry(s, 0);
@@ -148,8 +151,43 @@ void add_sets(std::vector<LegendEntry>& out, const PlotContent& c) {
   if (!kmeans) out.push_back({Kind::unassigned, "Unassigned: " + planes_text(sets.unassigned)});
 }
 
+// What the statistics of lines give, as figures_entry for planes: the mean
+// line with k and alpha95 (a cluster), the girdle axis, or neither.
+std::string line_figures_text(const AxialStatistics& s) {
+  switch (s.shape) {
+    case Shape::uniform:
+      return "No mean line or cone: uniform (Bingham, 5%)";
+    case Shape::girdle:
+      return "Girdle axis (S3) " + trend_plunge_text(s.girdle_axis) + "; no Fisher cone";
+    case Shape::cluster:
+      break;
+  }
+  std::string text = "Mean line " + trend_plunge_text(s.mean_pole);
+  if (s.fisher) {
+    text += ", k = " + k_text(s.k) + ", " + kAlpha95 + " = " + fixed_text(s.alpha95, 1) + kDegree;
+  } else {
+    text += s.count < 2 ? "; one line: no k or " : "; no k or ";
+    text += kAlpha95;
+  }
+  return text;
+}
+
+// The lines: their marker and number, and their own statistics (all lines
+// of the run; each file's are in the statistics file).
+void add_lines(std::vector<LegendEntry>& out, const PlotContent& c) {
+  if (c.lines == 0) return;
+  out.push_back({Kind::gap, "", 0});
+  out.push_back({Kind::heading, "Lines (as axes)"});
+  out.push_back({Kind::line, "Lines plotted: " + group_digits(c.lines)});
+  if (c.line_groups.empty()) return;
+  const AxialStatistics& s = c.line_groups.front().statistics;
+  out.push_back({Kind::text, line_figures_text(s)});
+  out.push_back(eigenvalues_entry(s));
+}
+
 void add_left_out(std::vector<LegendEntry>& out, const PlotContent& c) {
-  if (c.planes && c.poles) return;
+  const bool lines_left_out = c.lines > 0 && !c.line_markers;
+  if (c.planes && c.poles && !lines_left_out) return;
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Left out"});
   if (!c.planes) {
@@ -159,6 +197,9 @@ void add_left_out(std::vector<LegendEntry>& out, const PlotContent& c) {
   if (!c.poles) {
     out.push_back(
         {Kind::text, "Poles: over " + group_digits(kMaxPolesDrawn) + " planes (--poles)"});
+  }
+  if (lines_left_out) {
+    out.push_back({Kind::text, "Lines: over " + group_digits(kMaxPolesDrawn) + " lines (--poles)"});
   }
 }
 
@@ -259,6 +300,7 @@ std::vector<LegendEntry> legend_entries(const PlotContent& content) {
   add_files(out, content);
   add_statistics(out, content);
   add_sets(out, content);
+  add_lines(out, content);
   add_left_out(out, content);
   add_density(out, content);
   add_uncertainty(out, content);

@@ -22,6 +22,7 @@ struct LegendEntry {
     girdle,      // the best-fit girdle, a dashed line before it
     set,         // a set's name, its pole marker before it
     unassigned,  // the poles in no set, their marker before it
+    line,        // the lines, a line's marker (a plus sign) before it
     gap,         // half a line of space
   };
   Kind kind = Kind::text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 namespace kvx::stereonet {
 
@@ -66,6 +67,41 @@ void append_marker(PathData& d, MarkerShape shape, double x, double y, double r)
     }
   }
   d.close();
+}
+
+void append_line_marker(PathData& d, double x, double y, double half_span) {
+  const double a = half_span;
+  const double b = half_span / 6.0;  // half an arm's width
+  // The twelve corners, clockwise from the top arm's left corner.
+  const double corners[12][2] = {{-b, -a}, {b, -a}, {b, -b}, {a, -b}, {a, b},   {b, b},
+                                 {b, a},   {-b, a}, {-b, b}, {-a, b}, {-a, -b}, {-b, -b}};
+  d.move(x + corners[0][0], y + corners[0][1]);
+  for (std::size_t k = 1; k < std::size(corners); ++k) d.line(x + corners[k][0], y + corners[k][1]);
+  d.close();
+}
+
+void write_line_markers(XmlWriter& w, Net net, const Frame& frame, double half_span,
+                        LineStore& lines) {
+  w.start("g").attribute("class", "lines").attribute("clip-path", "url(#net-clip)").newline();
+  int open_file = -1;
+  lines.for_each([&](const Line& line) {
+    if (line.file != open_file) {
+      if (open_file >= 0) w.end_line();
+      open_file = line.file;
+      w.start("g").attribute("class", "file-" + std::to_string(line.file + 1)).newline();
+    }
+    const Point q = project(net, line_direction(line.trend, line.plunge));
+    w.start("path")
+        .attribute("class", "line")
+        .attribute("data-record", line.record)
+        .path("d",
+              [&](PathData& d) {
+                append_line_marker(d, frame.page_x(q), frame.page_y(q), half_span);
+              })
+        .end_line();
+  });
+  if (open_file >= 0) w.end_line();
+  w.end_line();
 }
 
 void write_pole(XmlWriter& w, int set, double x, double y, double r, std::int64_t record,

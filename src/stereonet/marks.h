@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "stereonet/geometry.h"
+#include "stereonet/plane_store.h"
 #include "stereonet/svg_text.h"
 #include "stereonet/xml_writer.h"
 
@@ -20,6 +21,17 @@ MarkerShape set_shape(int set);
 // The outline of a marker centred at (x, y) with the area of a circle of
 // radius r (so that no shape looks larger than another): absolute commands.
 void append_marker(PathData& d, MarkerShape shape, double x, double y, double r);
+
+// A line's marker (a lineation, a fold axis): a plus sign centred at (x, y),
+// its arms reaching `half_span` from the centre and a third of that wide, so
+// that no set's pole shape is taken for it. Absolute commands, closed.
+void append_line_marker(PathData& d, double x, double y, double half_span);
+
+// <g class="lines">, clipped to the net, with a <g class="file-K"> per file:
+// each line's marker, <path class="line" data-record="N">, centred where the
+// line is projected on the net in the frame.
+void write_line_markers(XmlWriter& w, Net net, const Frame& frame, double half_span,
+                        LineStore& lines);
 
 // A pole of set k (0: no sets), r the radius of its circle:
 // <circle class="pole"> for the circle, else <path class="pole">, with

@@ -58,7 +58,8 @@ constexpr std::string_view kStyle =
     ".legend .swatch { stroke: #000000; stroke-width: 0.15; }\n";
 
 constexpr double kPoleRadius = 0.7;
-constexpr double kMeanRadius = 1.3;  // of the circle of the mean marker's area
+constexpr double kMeanRadius = 1.3;      // of the circle of the mean marker's area
+constexpr double kLineMarkerSize = 1.1;  // half the span of a line's cross
 constexpr int kCurvePieces = 12;
 
 // A colour between the anchors of the density scale, t from 0 to 1.
@@ -89,7 +90,7 @@ class Picture {
         legend_(legend_entries(content)),
         l_(page_layout(content.rose_panel, legend_)) {}
 
-  void write(PlaneStore& planes);
+  void write(PlaneStore& planes, LineStore& lines);
 
  private:
   void head();
@@ -115,12 +116,13 @@ class Picture {
   Layout l_;
 };
 
-void Picture::write(PlaneStore& planes) {
+void Picture::write(PlaneStore& planes, LineStore& lines) {
   head();
   if (c_.contours) contours();
   if (c_.grid) net_grid();
   if (c_.count() > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
   if (c_.count() > 0 && c_.regions_drawn) regions(planes);
+  if (c_.line_markers) write_line_markers(w_, c_.net, l_.net, kLineMarkerSize, lines);
   if (c_.count() > 0 && c_.girdle && c_.all().girdle_defined) girdle();
   if (c_.count() > 0) means_and_cones();
   primitive();
@@ -148,10 +150,12 @@ void Picture::head() {
       .attribute("viewBox", "0 0 " + width + " " + height)
       .newline();
   w_.start("title").text("Stereonet: " + title).end_line();
+  const std::string lines =
+      c_.lines > 0 ? " and " + group_digits(c_.lines) + (c_.lines == 1 ? " line" : " lines") : "";
   w_.start("desc")
       .text(std::string(c_.net == Net::equal_area ? "Equal-area" : "Equal-angle") +
-            " lower-hemisphere net of " + group_digits(c_.count()) +
-            " planes, drawn by korvanplot " + std::string(program_version))
+            " lower-hemisphere net of " + group_digits(c_.count()) + " planes" + lines +
+            ", drawn by korvanplot " + std::string(program_version))
       .end_line();
   style();
   w_.start("defs").start("clipPath").attribute("id", "net-clip");
@@ -185,6 +189,11 @@ void Picture::style() {
       sheet += ".file-" + n + " .uncertainty, .file-" + n + " .pole.hollow { stroke: " + colour +
                "; }\n";
     }
+    if (c_.lines > 0) sheet += ".file-" + n + " .line { fill: " + colour + "; }\n";
+  }
+  if (c_.lines > 0) {
+    sheet += ".line { stroke: #ffffff; stroke-width: 0.12; }\n";
+    sheet += ".legend .line { fill: #000000; }\n";
   }
   for (std::size_t k = 0; c_.sets && k < c_.sets->size(); ++k) {
     const std::string colour(kSetColours[k % std::size(kSetColours)]);
@@ -462,8 +471,8 @@ void Picture::primitive() {
 
 }  // namespace
 
-void write_picture(XmlWriter& w, const PlotContent& content, PlaneStore& planes) {
-  Picture(w, content).write(planes);
+void write_picture(XmlWriter& w, const PlotContent& content, PlaneStore& planes, LineStore& lines) {
+  Picture(w, content).write(planes, lines);
 }
 
 }  // namespace kvx::stereonet

@@ -12,7 +12,10 @@
 // class="sets">, each set's <g class="set set-K" data-set="NAME"> holding
 // <path class="mean-plane">, <path class="mean">, <circle
 // class="mean-centre"> and <path class="cone">), the primitive with its
-// ticks and N E S W; then the rose panel and the legend. All colours and
+// ticks and N E S W; then the rose panel and the legend. The lines
+// (lineations, fold axes) are drawn over the poles, in a group "lines" with
+// one <g class="file-K"> per file, each a plus sign centred where the line
+// is projected, <path class="line" data-record="N">. All colours and
 // line widths are in the <style> block at the top.
 #pragma once
 
@@ -22,8 +25,8 @@
 
 namespace kvx::stereonet {
 
-// Writes the whole document through w; the kept planes are read as they
-// are drawn.
-void write_picture(XmlWriter& w, const PlotContent& content, PlaneStore& planes);
+// Writes the whole document through w; the kept planes and lines are read
+// as they are drawn.
+void write_picture(XmlWriter& w, const PlotContent& content, PlaneStore& planes, LineStore& lines);
 
 }  // namespace kvx::stereonet

@@ -62,6 +62,12 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y) {
                 })
           .end_line();
       break;
+    case Kind::line:
+      w.start("path")
+          .attribute("class", "line")
+          .path("d", [&](PathData& d) { append_line_marker(d, x + 2.0, y, 1.5); })
+          .end_line();
+      break;
     case Kind::heading:
     case Kind::text:
     case Kind::gap:

@@ -15,10 +15,11 @@ namespace {
 
 }  // namespace
 
-void PlaneStore::add(const Plane& plane) {
+template <class Record>
+void RecordStore<Record>::add(const Record& record) {
   if (dropped_) return;
   if (!spool_ && memory_.size() < memory_limit_) {
-    memory_.push_back(plane);
+    memory_.push_back(record);
     return;
   }
   if (!keep_all_) {
@@ -31,17 +32,22 @@ void PlaneStore::add(const Plane& plane) {
     spool_.reset(std::tmpfile());
     if (!spool_) fail();
   }
-  if (std::fwrite(&plane, sizeof plane, 1, spool_.get()) != 1) fail();
+  if (std::fwrite(&record, sizeof record, 1, spool_.get()) != 1) fail();
 }
 
-void PlaneStore::rewind() {
+template <class Record>
+void RecordStore<Record>::rewind() {
   if (std::fflush(spool_.get()) != 0 || std::fseek(spool_.get(), 0, SEEK_SET) != 0) fail();
 }
 
-bool PlaneStore::read(Plane& plane) {
-  if (std::fread(&plane, sizeof plane, 1, spool_.get()) == 1) return true;
+template <class Record>
+bool RecordStore<Record>::read(Record& record) {
+  if (std::fread(&record, sizeof record, 1, spool_.get()) == 1) return true;
   if (std::ferror(spool_.get())) fail();
   return false;
 }
+
+template class RecordStore<Plane>;
+template class RecordStore<Line>;
 
 }  // namespace kvx::stereonet

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include "blocks/version.h"
+#include "stereonet/data_file.h"
 #include "stereonet/output_file.h"
 #include "stereonet/picture.h"
 #include "stereonet/plane_store.h"
-#include "stereonet/results_file.h"
 #include "stereonet/shown_name.h"
 #include "stereonet/statistics_json.h"
 #include "stereonet/uncertainty_run.h"
@@ -21,32 +21,43 @@ namespace {
 
 // What reading the inputs gathers, one plane at a time.
 struct Gathered {
-  explicit Gathered(const std::vector<std::string>& names) : statistics(names) {}
+  explicit Gathered(const std::vector<std::string>& names) : statistics(names), lines(names) {}
   std::vector<InputFile> files;
   RunStatistics statistics;
+  RunStatistics lines;  // of the lines, as axes
   KambDensity density;
   RoseCounts rose;
   AxialAccumulator weighted;  // --weighted: the poles weighted by pole_weight
 };
 
-// Reads every input, gathering the planes. Throws ResultsError for an input
-// that is not a results file, std::runtime_error when the planes cannot be
-// kept.
-void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes,
+// Reads every input, gathering the planes and the lines. Throws InputError
+// for an input that cannot be read, std::runtime_error when the planes or
+// lines cannot be kept.
+void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
             UncertaintyRun* uncertainty) {
   for (std::size_t k = 0; k < options.inputs.size(); ++k) {
-    ResultsFile results(options.inputs[k]);
-    InputFile info{options.inputs[k], results.title(), 0, 0};
-    ResultRecord record;
-    while (results.next(record)) {
-      Plane plane{record.number, static_cast<std::int32_t>(k), record.strike, record.dip};
+    DataFile input(options.inputs[k], options.columns);
+    InputFile info{options.inputs[k], input.title(), 0, 0};
+    DataRecord record;
+    while (input.next(record)) {
+      const auto file = static_cast<std::int32_t>(k);
+      Plane plane{record.number, file, record.strike, record.dip};
+      // The uncertainty is of planes (and of records skipped): a line has none.
       const double weight =
-          uncertainty != nullptr ? uncertainty->record(options.inputs[k], record, plane) : 1.0;
-      if (!record.converted) {
+          uncertainty != nullptr && (record.has_plane || record.skipped())
+              ? uncertainty->record(options.inputs[k], input.result(record), plane)
+              : 1.0;
+      if (record.skipped()) {
         ++info.skipped;
         g.statistics.skip(k);
         continue;
       }
+      if (record.has_line) {
+        ++info.lines;
+        lines.add({record.number, file, record.trend, record.plunge});
+        g.lines.add(k, line_direction(record.trend, record.plunge));
+      }
+      if (!record.has_plane) continue;
       ++info.planes;
       const Vec3 pole = pole_of_plane(record.strike, record.dip);
       g.statistics.add(k, pole);
@@ -56,6 +67,17 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes,
       planes.add(plane);
     }
     g.files.push_back(std::move(info));
+  }
+}
+
+// A group of the statistics of lines: of kind lines, its reasons speaking
+// of lines ("a single line: no spread to measure").
+void as_lines(Group& group) {
+  group.kind = GroupKind::lines;
+  for (std::string* reason : {&group.statistics.fisher_reason, &group.statistics.girdle_reason}) {
+    for (std::size_t at = 0; (at = reason->find("pole", at)) != std::string::npos; at += 4) {
+      reason->replace(at, 4, "line");
+    }
   }
 }
 
@@ -125,17 +147,23 @@ std::string statistics_text(const PlotContent& content) {
   std::vector<Group> groups = content.groups;
   // --weighted: the poles of all files weighted by their uncertainty, after the others.
   if (content.weighted) groups.push_back({"all", GroupKind::weighted, content.weighted_statistics});
+  // The lines of tables: the run's and each file's, after the poles'.
+  groups.insert(groups.end(), content.line_groups.begin(), content.line_groups.end());
   return statistics_json(groups, content.sets ? &*content.sets : nullptr,
                          content.contours ? &report : nullptr);
 }
 
 // Writes the picture and the statistics asked for, in that order. Throws
 // std::runtime_error.
-void write(const PlotOptions& options, Gathered& g, PlaneStore& planes,
+void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
            const UncertaintyRun* uncertainty) {
   std::optional<PoleSets> sets = find_sets(options, g.density);
   PlotContent content = plot_content(options, std::move(g.files), g.statistics.groups(),
                                      std::move(sets), g.rose, g.density);
+  if (content.lines > 0) {
+    content.line_groups = g.lines.groups();
+    for (Group& group : content.line_groups) as_lines(group);
+  }
   if (uncertainty != nullptr) {
     content.regions = true;
     content.regions_drawn = options.uncertainty && content.poles;
@@ -149,7 +177,7 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes,
   if (options.picture) {
     OutputFile file(options.output);
     XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
-    write_picture(writer, content, planes);
+    write_picture(writer, content, planes, lines);
     file.commit();
   }
   if (!options.stats.empty()) {
@@ -184,17 +212,18 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   try {
     Gathered gathered(options.inputs);
-    // Without a picture no plane is kept.
-    PlaneStore planes(options.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0,
-                      options.picture && (options.planes || options.poles));
+    // Without a picture no plane or line is kept.
+    const std::size_t kept = options.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0;
+    PlaneStore planes(kept, options.picture && (options.planes || options.poles));
+    LineStore lines(kept, options.picture && options.poles);
     std::unique_ptr<UncertaintyRun> uncertainty;
     if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options);
-    gather(options, gathered, planes, uncertainty.get());
+    gather(options, gathered, planes, lines, uncertainty.get());
     // The table is complete before the picture is started: one temporary
     // output file at a time.
     if (uncertainty) uncertainty->finish();
-    write(options, gathered, planes, uncertainty.get());
-  } catch (const ResultsError& e) {
+    write(options, gathered, planes, lines, uncertainty.get());
+  } catch (const InputError& e) {
     err << "korvanplot: " << e.what() << "\n";
     return 2;
   } catch (const std::exception& e) {

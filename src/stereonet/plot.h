@@ -1,6 +1,7 @@
-// korvanplot: stereonets of the planes in korvandelix's results files.
+// korvanplot: stereonets of the planes in korvandelix's results files, and
+// of the planes and lines of tables.
 //
-//   korvanplot [OPTION]... RESULTS... [-o OUT.svg] [--stats FILE]
+//   korvanplot [OPTION]... FILE... [-o OUT.svg] [--stats FILE]
 //
 // Reads the files one record at a time (memory does not grow with their
 // length), gathers the statistics, the density of the poles and the strikes
@@ -9,7 +10,8 @@
 // beside its file, renamed when complete.
 //
 // The parts, each in its own file: the command line (command_line.h), the
-// reading of results files (results_file.h), the planes kept for drawing
+// reading of results files and tables (data_file.h, results_file.h,
+// table_file.h, text_source.h), the planes and lines kept for drawing
 // (plane_store.h), what the picture shows (plot_content.h), its legend
 // (legend.h) and page layout (layout.h), the SVG picture (picture.h,
 // picture_panels.h) written through the XML writer (xml_writer.h), and the

@@ -46,10 +46,14 @@ PlotContent plot_content(const PlotOptions& options, std::vector<InputFile> file
   c.groups = std::move(groups);
   c.sets = std::move(sets);
   c.rose = rose;
-  for (const InputFile& f : c.files) c.skipped += f.skipped;
+  for (const InputFile& f : c.files) {
+    c.skipped += f.skipped;
+    c.lines += f.lines;
+  }
   const std::int64_t n = c.count();
   c.planes = options.planes || n <= kMaxPlanesDrawn;
   c.poles = options.poles || n <= kMaxPolesDrawn;
+  c.line_markers = c.lines > 0 && (options.poles || c.lines <= kMaxPolesDrawn);
   // Without a picture the density is only worked out when asked for.
   c.contours = n > 0 && (options.contours || (!c.poles && options.picture));
   c.grid = options.grid;

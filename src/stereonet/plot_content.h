@@ -24,12 +24,14 @@ inline constexpr long long kMaxPlanesDrawn = 2000;
 inline constexpr long long kMaxPolesDrawn = 50000;
 
 // One input file: its name as given ("-" for standard input), the title of
-// its first line, its planes and its skipped (rejected) records.
+// its first line (a results file's), its planes, its skipped (rejected)
+// records and its lines.
 struct InputFile {
   std::string name;
   std::string title;
   std::int64_t planes = 0;
   std::int64_t skipped = 0;
+  std::int64_t lines = 0;
 };
 
 // The name a file is shown by in the legend and the title.
@@ -58,11 +60,13 @@ struct PlotContent {
   std::optional<PoleSets> sets;  // with --sets or --set
   RoseCounts rose;
   std::int64_t skipped = 0;  // records skipped in all files
+  std::int64_t lines = 0;    // lines in all files
 
   // The layers drawn.
-  bool planes = false;    // the great circles
-  bool poles = false;     // the single poles
-  bool contours = false;  // the density bands (filled in `density`)
+  bool planes = false;        // the great circles
+  bool poles = false;         // the single poles
+  bool line_markers = false;  // the markers of the lines
+  bool contours = false;      // the density bands (filled in `density`)
   bool grid = false;
   bool girdle = false;
   bool rose_panel = false;
@@ -82,6 +86,10 @@ struct PlotContent {
 
   const AxialStatistics& all() const { return groups.front().statistics; }
   std::int64_t count() const { return all().count; }
+
+  // The lines' groups ("all", then each file; kind lines); none without
+  // lines.
+  std::vector<Group> line_groups;
 };
 
 // The content of the picture: the layers chosen from the options and the

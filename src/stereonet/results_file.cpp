@@ -1,23 +1,14 @@
 #include "stereonet/results_file.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <utility>
 
-#include "stereonet/shown_name.h"
 #include "textio/fixed_text.h"
 #include "textio/freeform.h"
 
 namespace kvx::stereonet {
 
 namespace {
-
-constexpr std::size_t kBlock = 65536;
-// The longest line read, in bytes before its line feed.
-constexpr std::size_t kLongestLine = 1 << 20;
 
 // The column names of the second header line, in their order.
 constexpr std::string_view kColumns[] = {"dipa1",  "dipdir1", "dipa2",  "dipdir2",
@@ -69,25 +60,25 @@ void read_measured(std::string_view text, MeasuredValues& m) {
 
 }  // namespace
 
-ResultsFile::ResultsFile(std::string name) : name_(std::move(name)) {
-  if (name_ == "-") {
-    input_.fd = STDIN_FILENO;
-  } else {
-    input_.fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (input_.fd < 0) throw ResultsError(shown_name(name_) + ": " + std::strerror(errno));
-    input_.own = true;
-  }
+bool is_results_title_line(std::string_view line) {
+  const std::size_t tab = line.find('\t');
+  const std::string_view head = line.substr(0, tab);
+  return tab != std::string_view::npos && line.substr(tab + 1).starts_with("input file = ") &&
+         head.size() >= 2 && head.front() == '\'' && head.back() == '\'';
+}
+
+ResultsFile::ResultsFile(std::string name) : ResultsFile(TextSource(std::move(name))) {}
+
+ResultsFile::ResultsFile(TextSource source) : source_(std::move(source)) {
   std::string_view line;
   if (!read_line(line)) fail("empty file, not a results file of korvandelix");
   // First line: the quoted title, a tab, "input file = ...".
-  const std::size_t tab = line.find('\t');
-  std::string_view head = line.substr(0, tab);
-  if (tab == std::string_view::npos || line.substr(tab + 1).rfind("input file = ", 0) != 0 ||
-      head.size() < 2 || head.front() != '\'' || head.back() != '\'') {
+  if (!is_results_title_line(line)) {
     fail(
         "not a results file of korvandelix (the first line should be the quoted title, "
         "a tab and \"input file = \")");
   }
+  const std::string_view head = line.substr(0, line.find('\t'));
   title_ = std::string(head.substr(1, head.size() - 2));
   if (blank(title_)) title_.clear();
 
@@ -101,65 +92,6 @@ ResultsFile::ResultsFile(std::string name) : name_(std::move(name)) {
     fail(
         "not the column-name line of a results file "
         "('dipa1' 'dipdir1' 'dipa2' 'dipdir2' 'strike' 'dip' 'comment')");
-  }
-}
-
-ResultsFile::Descriptor::~Descriptor() {
-  if (own) ::close(fd);
-}
-
-// A result line is short: a "line" of more than a mebibyte is some other
-// kind of file, and reading on would only fill the memory. The limit holds
-// for every line wherever it starts in the buffer.
-void ResultsFile::too_long() {
-  ++line_number_;
-  fail("a line longer than 1 MiB: not a results file of korvandelix");
-}
-
-void ResultsFile::fail(std::string_view what) const {
-  throw ResultsError(shown_name(name_) + ":" + std::to_string(line_number_) + ": " +
-                     std::string(what));
-}
-
-bool ResultsFile::read_line(std::string_view& line) {
-  for (;;) {
-    const std::size_t lf = buffer_.find('\n', begin_);
-    if (lf != std::string::npos || (at_end_ && begin_ < buffer_.size())) {
-      const std::size_t end = lf == std::string::npos ? buffer_.size() : lf;
-      if (end - begin_ > kLongestLine) too_long();
-      std::string_view text(buffer_.data() + begin_, end - begin_);
-      begin_ = lf == std::string::npos ? buffer_.size() : lf + 1;
-      ++line_number_;
-      if (text.find('\r') != std::string_view::npos) {
-        // Carriage returns are dropped wherever they stand.
-        line_.assign(text);
-        std::erase(line_, '\r');
-        text = line_;
-      }
-      line = text;
-      return true;
-    }
-    if (at_end_) return false;
-    // Keep the unread rest, the beginning of a line, and append the next
-    // block; a rest already over the limit is refused at once, so memory
-    // stays bounded.
-    buffer_.erase(0, begin_);
-    begin_ = 0;
-    if (buffer_.size() > kLongestLine) too_long();
-    const std::size_t old = buffer_.size();
-    buffer_.resize(old + kBlock);
-    ssize_t got;
-    do {
-      got = ::read(input_.fd, buffer_.data() + old, kBlock);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-      const int error = errno;
-      buffer_.resize(old);
-      throw ResultsError(shown_name(name_) + ":" + std::to_string(line_number_ + 1) + ": " +
-                         std::strerror(error));
-    }
-    buffer_.resize(old + static_cast<std::size_t>(got));
-    if (got == 0) at_end_ = true;
   }
 }
 
@@ -186,7 +118,7 @@ bool ResultsFile::next(ResultRecord& record) {
          " tab-separated columns where a result line has 7");
   }
   record.number = ++records_;
-  record.line = line_number_;
+  record.line = source_.line_number();
   record.comment.clear();
   read_measured(line.substr(0, static_cast<std::size_t>(columns[4].data() - line.data())),
                 record.measured);

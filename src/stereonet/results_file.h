@@ -11,23 +11,24 @@
 // its data format; the fifth and sixth the strike (dip to its right) and the
 // dip, both blank on a rejected record. Each column is read with the program's own
 // free-form reader, as korvandelix reads its files. Lines follow the line
-// rules of files: a carriage return is dropped, a last line without a line
-// feed counts; blank lines between records are passed over.
+// rules of text_source.h; blank lines between records are passed over.
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "stereonet/text_source.h"
 
 namespace kvx::stereonet {
 
 // A file that is not a results file, or that cannot be read: the message
 // names the file and, for a fault in its text, the line.
-class ResultsError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using ResultsError = InputError;
+
+// True when the line is the first header line of a results file: the quoted
+// title, a tab and "input file = ".
+bool is_results_title_line(std::string_view line);
 
 // The data format of a record, told by its second column: a quoted compass
 // letter (alphanumerical) or a number (numerical).
@@ -72,38 +73,25 @@ class ResultsFile {
   // Opens the file ("-" is standard input) and reads its two header lines.
   // Throws ResultsError.
   explicit ResultsFile(std::string name);
+  // Reads the two header lines from the source, at its start.
+  explicit ResultsFile(TextSource source);
   ResultsFile(const ResultsFile&) = delete;
   ResultsFile& operator=(const ResultsFile&) = delete;
 
   // The name as given, and the title of the first header line (the text
   // between its quotes).
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return source_.name(); }
   const std::string& title() const { return title_; }
 
   // The next record; false at the end of the file. Throws ResultsError.
   bool next(ResultRecord& record);
 
  private:
-  bool read_line(std::string_view& line);
-  [[noreturn]] void too_long();
-  [[noreturn]] void fail(std::string_view what) const;
+  bool read_line(std::string_view& line) { return source_.read_line(line); }
+  [[noreturn]] void fail(std::string_view what) const { source_.fail(what); }
 
-  std::string name_;
+  TextSource source_;
   std::string title_;
-  struct Descriptor {
-    int fd = -1;
-    bool own = false;
-    Descriptor() = default;
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor();
-  };
-  Descriptor input_;
-  std::string buffer_;
-  std::size_t begin_ = 0;  // start of the unread text in buffer_
-  bool at_end_ = false;
-  std::string line_;  // a line that ran over the end of a block
-  std::int64_t line_number_ = 0;
   std::int64_t records_ = 0;
 };
 

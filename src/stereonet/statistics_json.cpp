@@ -18,8 +18,14 @@ void group(JsonWriter& json, const Group& g) {
   json.key("count").value(s.count).key("skipped").value(s.skipped);
   json.key("weighted").value(s.weighted).key("exact").value(s.exact);
   if (s.weighted) json.key("effective_count").value(s.effective_count);
+  const bool lines = g.kind == GroupKind::lines;
   if (s.count == 0) {
-    for (const char* name : {"mean_pole", "mean_plane", "fisher"}) json.key(name).null();
+    if (lines) {
+      json.key("mean_line").null();
+    } else {
+      json.key("mean_pole").null().key("mean_plane").null();
+    }
+    json.key("fisher").null();
     json.key("reason").value(s.fisher_reason);
     for (const char* name : {"eigenvalues", "eigenvectors", "woodcock", "bingham", "shape"}) {
       json.key(name).null();
@@ -28,11 +34,16 @@ void group(JsonWriter& json, const Group& g) {
     json.end_object();
     return;
   }
-  json.key("mean_pole");
-  axis(json, s.mean_pole);
-  const StrikeDip plane = axis_plane(s.mean_pole);
-  json.key("mean_plane").begin_object();
-  json.key("strike").value(plane.strike).key("dip").value(plane.dip).end_object();
+  if (lines) {
+    json.key("mean_line");
+    axis(json, s.mean_pole);
+  } else {
+    json.key("mean_pole");
+    axis(json, s.mean_pole);
+    const StrikeDip plane = axis_plane(s.mean_pole);
+    json.key("mean_plane").begin_object();
+    json.key("strike").value(plane.strike).key("dip").value(plane.dip).end_object();
+  }
   json.key("fisher");
   if (s.fisher) {
     json.begin_object().key("k").value(s.k).key("alpha95").value(s.alpha95).end_object();

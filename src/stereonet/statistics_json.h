@@ -2,7 +2,8 @@
 //
 //   {"groups": [GROUP, ...], "sets": SETS or null, "density": DENSITY or null}
 //
-// the groups "all" first, then the files in the order given, then the sets.
+// the groups "all" first, then the files in the order given, then those of
+// the lines of a run with lines (lineations, fold axes), then the sets.
 // A GROUP:
 //   {"name": "...", "kind": "all" | "file" | "set", "count": N, "skipped": N,
 //    "weighted": false, "exact": true (false: figures from cells),
@@ -16,6 +17,11 @@
 //    "shape": "cluster" | "girdle" | "uniform",
 //    "girdle_axis": {"trend": T, "plunge": P} where defined, else
 //    "girdle_reason": "..."}
+// A group of lines has "kind": "lines" ("name": "all" for the lines of the
+// run, else the file's name), its "mean_line" {"trend": T, "plunge": P} in
+// place of "mean_pole" and "mean_plane", and "skipped": 0 (records without a
+// plane or line are counted in the poles' groups); its other figures are
+// those of the lines taken as axes.
 // Angles in degrees; axes on the lower hemisphere; strikes by the right-hand
 // rule. A group without poles has null for every figure but its counts. JSON
 // has no infinity: an infinite figure (k of identical poles, K where S2 = S3)

@@ -390,7 +390,7 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
       {{in, "--="}, "option '--=' is ambiguous"},
       {{in, "-hx"}, "invalid option -- 'x'"},
       {{in, "-Vo"}, "option requires an argument -- 'o'"},
-      {{}, "no results file given"},
+      {{}, "no input file given"},
       {{"-"}, "reading standard input needs -o OUT.svg"},
       {{"-", "-", "-o", out}, "standard input (-) can be read only once"},
       {{in, "--sets", "0"}, "--sets takes a number of sets from 1 to 9: 0"},
@@ -443,7 +443,7 @@ TEST(Korvanplot, OptionsAfterOperandsEvenWithPosixlyCorrect) {
 TEST(Korvanplot, HelpAndVersion) {
   PlotRun run = plot({"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("Usage: korvanplot [OPTION]... RESULTS... [-o OUT.svg]\n", 0), 0u);
+  EXPECT_EQ(run.out.rfind("Usage: korvanplot [OPTION]... FILE... [-o OUT.svg]\n", 0), 0u);
   for (const char* option :
        {"--equal-angle", "--grid", "--planes", "--poles", "--contours", "--girdle", "--rose",
         "--sets=N", "--set=NAME=T/P/R", "--stats=FILE", "--no-picture", "--version"}) {

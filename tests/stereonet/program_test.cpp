@@ -91,8 +91,9 @@ TEST(Program, StandardInputAndExitStatus) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.err,
             "korvanplot: " + (dir / "bad.txt").string() +
-                ":1: not a results file of korvandelix (the first line should be the quoted title, "
-                "a tab and \"input file = \")\n");
+                ":1: not a results file of korvandelix, nor a table: its header line names no "
+                "columns of planes (dip direction or strike, and dip) or of lines (trend and "
+                "plunge); --columns names them\n");
   EXPECT_FALSE(fs::exists(dir / "bad.svg"));
   EXPECT_EQ(run(dir, {"--bogus"}).status, 2);
 }
