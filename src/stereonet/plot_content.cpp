@@ -37,7 +37,8 @@ PlotContent plot_content(const PlotOptions& options, std::vector<InputFile> file
     const DensityGrid grid = density.grid(options.net, kDensityCells);
     c.density.maximum = grid.maximum;
     c.density.step = contour_step(grid.maximum, kMaxBands);
-    c.density.bands = contour_bands(grid, c.density.step);
+    c.density.bands =
+        contour_bands(grid, stepped_levels(c.density.step, c.density.step, grid.maximum));
   }
   return c;
 }
