@@ -6,7 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "stereonet/command_line.h"
 #include "stereonet/density.h"
+#include "stereonet/layout.h"
 #include "stereonet/sets.h"
 #include "stereonet/statistics_json.h"
 
@@ -34,14 +36,14 @@ std::vector<Vec3> survey(std::size_t n) {
   return poles;
 }
 
-// The density as a picture draws it: the poles kept
+// The density as a picture of the default width draws it: the poles kept
 // (beyond 100,000 also written to the temporary file), the grid evaluated
 // from every pole, the bands and lines traced. The method: 0 exponential
 // Kamb, 1 Kamb, 2 Schmidt.
 void BM_DensityGrid(benchmark::State& state) {
   const std::vector<Vec3> poles = survey(static_cast<std::size_t>(state.range(0)));
   const auto method = static_cast<ContourMethod>(state.range(1));
-  const int cells = 200;
+  const int cells = density_cells(kDefaultWidth);
   for (auto _ : state) {
     KambDensity density;
     for (const Vec3& p : poles) density.add(p);

@@ -77,20 +77,37 @@ void add_left_out(std::vector<LegendEntry>& out, const PlotContent& c) {
 void add_density(std::vector<LegendEntry>& out, const PlotContent& c) {
   if (!c.contours) return;
   const DensityBands& d = c.density;
+  const bool sigmas = in_sigmas(d.method);
+  const std::string unit = sigmas ? "\xCF\x83" : "%";
+  auto levels_text = [&](const std::vector<double>& levels) {
+    std::string text;
+    for (double level : levels) text += (text.empty() ? "" : ", ") + number_text(level);
+    return text + unit;
+  };
   out.push_back({Kind::gap, "", 0});
-  out.push_back({Kind::heading, "Pole density (exponential Kamb)"});
-  out.push_back({Kind::text, "\xCF\x83 units; uniform: 3\xCF\x83; max " + fixed_text(d.maximum, 1) +
-                                 "\xCF\x83"});
+  out.push_back({Kind::heading, "Pole density"});
+  out.push_back({Kind::text, std::string(method_title(d.method))});
+  out.push_back({Kind::text, (sigmas ? "In \xCF\x83; uniform: 3\xCF\x83; max "
+                                     : "In % of poles per 1% of area; uniform: 1%; max ") +
+                                 fixed_text(d.maximum, 1) + unit});
   if (d.bands.empty()) {
-    out.push_back({Kind::text, "No band: density below " + number_text(d.step) + "\xCF\x83"});
+    const double first = d.unreached.empty() ? 2.0 : d.unreached.front();
+    out.push_back({Kind::text, "No contour: density below " + number_text(first) + unit});
   }
   for (std::size_t k = 0; k < d.bands.size(); ++k) {
     const std::string lo = number_text(d.bands[k].level);
-    out.push_back({Kind::band,
-                   k + 1 < d.bands.size()
-                       ? lo + "\xE2\x80\x93" + number_text(d.bands[k + 1].level) + "\xCF\x83"
-                       : "\xE2\x89\xA5 " + lo + "\xCF\x83",
-                   static_cast<int>(k + 1)});
+    std::string text;
+    if (c.lines_only) {
+      text = lo + unit;
+    } else if (k + 1 < d.bands.size()) {
+      text = lo + "\xE2\x80\x93" + number_text(d.bands[k + 1].level) + unit;
+    } else {
+      text = "\xE2\x89\xA5 " + lo + unit;
+    }
+    out.push_back({c.lines_only ? Kind::level : Kind::band, text, static_cast<int>(k + 1)});
+  }
+  if (!d.unreached.empty() && !d.bands.empty()) {
+    out.push_back({Kind::text, "Not reached: " + levels_text(d.unreached)});
   }
 }
 

@@ -16,13 +16,14 @@ struct LegendEntry {
     text,     // an indented line
     file,     // a file's name, its colour's dot before it
     band,     // a density band, its colour's square before it
+    level,    // a contour level drawn as a line only, its line before it
     mean,     // the mean plane, the mean marker before it
     girdle,   // the best-fit girdle, a dashed line before it
     gap,      // half a line of space
   };
   Kind kind = Kind::text;
   std::string text;  // the text as it is shown (escaped when written)
-  int index = 0;     // file number or band number, from 1
+  int index = 0;     // file number or band (level) number, from 1
 };
 
 std::vector<LegendEntry> legend_entries(const PlotContent& content);

@@ -17,6 +17,7 @@ namespace {
 
 // What reading the inputs gathers, one plane at a time.
 struct Gathered {
+  explicit Gathered(const PlotOptions& options) : rose(options.rose_bin, options.rose_min_dip) {}
   std::vector<InputFile> files;
   OrientationStatistics statistics;
   KambDensity density;
@@ -40,7 +41,7 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes) {
       const Vec3 pole = pole_of_plane(record.strike, record.dip);
       g.statistics.add(pole);
       g.density.add(pole);
-      g.rose.add(record.strike);
+      g.rose.add(record.strike, record.dip);
       planes.add({record.number, static_cast<std::int32_t>(k), record.strike, record.dip});
     }
     g.files.push_back(std::move(info));
@@ -71,19 +72,29 @@ bool replaces_an_input(const PlotOptions& options, std::ostream& err) {
   return false;
 }
 
-// Writes the picture of what was gathered. Throws std::runtime_error.
-void write(const PlotOptions& options, Gathered& g, PlaneStore& planes) {
+// Writes the picture of what was gathered: SVG as it is made, PDF and PNG
+// rendered from the whole SVG in memory. Throws UsageError (levels) and
+// std::runtime_error.
+void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, const RenderSvg& render) {
   const PlotContent content =
       plot_content(options, std::move(g.files), g.statistics.summary(), g.rose, g.density);
   OutputFile file(options.output);
-  XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
-  write_picture(writer, content, planes);
+  if (options.format == OutputFormat::svg) {
+    XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
+    write_picture(writer, content, planes);
+  } else {
+    std::string svg;
+    XmlWriter writer([&](std::string_view bytes) { svg += bytes; });
+    write_picture(writer, content, planes);
+    render(svg, options.format, options.dpi, [&](std::string_view bytes) { file.write(bytes); });
+  }
   file.commit();
 }
 
 }  // namespace
 
-int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const RenderSvg& render) {
   CommandLine line;
   try {
     line = parse_command_line(args);
@@ -102,13 +113,20 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
       break;
   }
   const PlotOptions& options = line.options;
+  if (options.format != OutputFormat::svg && !render) {
+    err << "korvanplot: " << kNoRenderer << "\n";
+    return 2;
+  }
   if (replaces_an_input(options, err)) return 2;
 
   try {
-    Gathered gathered;
+    Gathered gathered(options);
     PlaneStore planes(static_cast<std::size_t>(kMaxPolesDrawn), options.planes || options.poles);
     gather(options, gathered, planes);
-    write(options, gathered, planes);
+    write(options, gathered, planes, render);
+  } catch (const UsageError& e) {
+    err << "korvanplot: " << e.message << "\n";
+    return 2;
   } catch (const ResultsError& e) {
     err << "korvanplot: " << e.what() << "\n";
     return 2;

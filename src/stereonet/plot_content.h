@@ -32,11 +32,19 @@ struct InputFile {
 // The name a file is shown by in the legend and the title.
 std::string shown_file_name(const InputFile& file);
 
-// The contour bands of the density of the poles, in sigma units.
+// Above this number of poles drawn they are drawn smaller and hollow, so
+// that the contours under them show.
+inline constexpr long long kManyPoles = 1000;
+
+// The contours of the density of the poles, in the method's unit (sigma, or
+// percent for Schmidt).
 struct DensityBands {
-  double step = 0.0;     // the levels are its multiples
+  ContourMethod method = ContourMethod::exp_kamb;
+  double step = 0.0;     // between the levels when they were stepped; 0 when listed
   double maximum = 0.0;  // the greatest density on the grid
-  std::vector<ContourBand> bands;
+  double uniform = 0.0;  // the density of uniformly spread poles
+  std::vector<ContourBand> bands;  // of the levels the density reaches
+  std::vector<double> unreached;   // levels asked for above the maximum
 };
 
 struct PlotContent {
@@ -53,11 +61,22 @@ struct PlotContent {
   bool grid = false;
   bool girdle = false;
   bool rose_panel = false;
+  bool lines_only = false;  // contour lines without filled bands
+  bool many_poles = false;  // poles drawn small and hollow
+  double width = kDefaultWidth;  // of the page, mm
   DensityBands density;
 };
 
+// The levels of the contours: those asked for, else from 2 sigma (the
+// interval's first multiple in percent) every interval, the interval asked
+// for or chosen from the maximum. Throws UsageError when an interval asked
+// for makes more than kMaxLevels levels.
+std::vector<double> contour_levels(const PlotOptions& options, double maximum);
+
 // The content of the picture: the layers chosen from the options and the
-// number of planes, the density bands computed when they are drawn.
+// number of planes, the density bands computed when they are drawn. Throws
+// UsageError (contour_levels), std::runtime_error when the poles kept on
+// disk cannot be read.
 PlotContent plot_content(const PlotOptions& options, std::vector<InputFile> files,
                          const Summary& summary, const RoseCounts& rose,
                          const KambDensity& density);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "stereonet/axial_samples.h"
+#include "stereonet/command_line.h"
+#include "stereonet/layout.h"
 
 namespace kvx::stereonet {
 namespace {
@@ -234,19 +236,20 @@ double band_at(const std::vector<ContourBand>& bands, Point p) {
   return level;
 }
 
-// A million poles, far beyond those kept in memory: the density a
-// picture's grid (of the net's 85 mm at 0.4 mm) holds at a few hundred of its nodes (spread over
-// the net and crowded round the sets) against the exponential Kamb density summed over every pole
-// there, and the band the contours draw at each of those nodes against the levels round the exact
-// density, within 0.25 sigma. (Between the nodes the contours interpolate: the counting kernel,
-// 0.12 degrees wide here, is far narrower than the picture can show.)
+// A million poles, far beyond those kept in memory: the density the
+// picture's grid holds at a few hundred of its nodes (spread over the net
+// and crowded round the sets) against the exponential Kamb density summed
+// over every pole there, and the band the contours draw at each of those
+// nodes against the levels round the exact density, within 0.25 sigma.
+// (Between the nodes the contours interpolate: the counting kernel, 0.12
+// degrees wide here, is far narrower than the picture can show.)
 TEST(Kamb, AMillionPolesAtTheGridNodes) {
   const std::size_t n = 1'000'000;
   const std::vector<Vec3> poles = survey(n, 11);
   KambDensity density;
   for (const Vec3& p : poles) density.add(p);
   ASSERT_FALSE(density.sample().exact());
-  const DensityGrid g = density.grid(Net::equal_area, 212);
+  const DensityGrid g = density.grid(Net::equal_area, density_cells(kDefaultWidth));
   const std::vector<double> levels = stepped_levels(2.0, contour_step(g.maximum, 10), g.maximum);
   const std::vector<ContourBand> bands = contour_bands(g, levels);
 

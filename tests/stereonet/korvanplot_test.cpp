@@ -64,9 +64,14 @@ std::vector<std::string> records(const std::vector<const XmlElement*>& elements)
   return out;
 }
 
+// Every text of the picture a line; the lines of a wrapped legend entry (a
+// text's tspans) joined into one.
 std::string all_text(const XmlCheck& xml) {
   std::string text;
-  for (const XmlElement& e : xml.elements) text += e.text + "\n";
+  for (const XmlElement& e : xml.elements) {
+    if (e.name == "tspan" && !text.empty()) text.back() = ' ';
+    text += e.text + "\n";
+  }
   return text;
 }
 
@@ -316,7 +321,7 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{in, "--output=" + out},
                                                {in, "--output", out},
                                                {"-o" + out, in},
-                                               {"--outp", out, "--gri", "--cont", in},
+                                               {"--outp", out, "--gri", "--contour-m", "kamb", in},
                                                {"-o", out, "--", in},
                                                {in, "--grid", "-o", out, "--rose"}}) {
     const PlotRun run = plot(args);

@@ -1,0 +1,121 @@
+#include "stereonet/picture_style.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "stereonet/layout.h"
+#include "stereonet/markers.h"
+
+namespace kvx::stereonet {
+
+namespace {
+
+constexpr std::string_view kBase =
+    "svg { font-family: 'DejaVu Sans', 'Helvetica Neue', Helvetica, Arial, sans-serif; }\n"
+    ".background { fill: #ffffff; }\n"
+    ".net-face { fill: #ffffff; }\n"
+    ".primitive { fill: none; stroke: #000000; stroke-width: 0.35; }\n"
+    ".tick { stroke: #000000; stroke-width: 0.25; }\n"
+    ".grid path { fill: none; stroke: #9a9a9a; stroke-width: 0.1; }\n"
+    ".contours path { stroke: none; }\n"
+    ".contour-lines .edge { fill: none; }\n"
+    ".mean { fill: #ffffff; stroke: #000000; stroke-width: 0.35; }\n"
+    ".mean-centre { fill: #000000; }\n"
+    ".girdle { fill: none; stroke: #000000; stroke-width: 0.4; stroke-dasharray: 1.8 1.1; }\n"
+    ".rose .petal { fill: #8d99ae; stroke: #2b2d42; stroke-width: 0.2; }\n"
+    ".rose .ring { fill: none; stroke: #9a9a9a; stroke-width: 0.12; }\n"
+    ".rose .frame { fill: none; stroke: #000000; stroke-width: 0.3; }\n"
+    ".rose .ring-label { text-anchor: middle; fill: #333333; paint-order: stroke; stroke: #ffffff; "
+    "stroke-width: 0.5; stroke-linejoin: round; }\n"
+    ".caption { text-anchor: middle; }\n"
+    ".legend .heading { font-weight: bold; }\n"
+    ".legend .swatch { stroke: #000000; stroke-width: 0.12; }\n"
+    ".legend .swatch-line { fill: none; stroke-width: 0.35; }\n"
+    ".legend .marker { stroke: #ffffff; stroke-width: 0.12; }\n";
+
+// A colour between the anchors of the density scale, t from 0 to 1.
+std::string ramp_colour(double t) {
+  static constexpr std::array<std::array<double, 3>, 5> kAnchors = {
+      {{255, 247, 188}, {254, 217, 118}, {253, 141, 60}, {227, 26, 28}, {128, 0, 38}}};
+  const double x = std::clamp(t, 0.0, 1.0) * (kAnchors.size() - 1);
+  const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(x), kAnchors.size() - 2);
+  const double u = x - static_cast<double>(k);
+  char text[8];
+  int c[3];
+  for (std::size_t m = 0; m < 3; ++m) {
+    c[m] = static_cast<int>(std::lround(kAnchors[k][m] * (1 - u) + kAnchors[k + 1][m] * u));
+  }
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c[0], c[1], c[2]);
+  return text;
+}
+
+std::string size_rule(std::string_view selector, double size) {
+  return std::string(selector) + " { font-size: " + number_text(size) + "px; }\n";
+}
+
+}  // namespace
+
+double pole_radius(bool many) { return many ? 0.3 : 0.6; }
+
+std::string band_colour(int band, int bands) {
+  return ramp_colour(bands == 1 ? 0.35 : (band - 1.0) / (bands - 1.0));
+}
+
+std::string style_sheet(const PlotContent& c) {
+  std::string sheet(kBase);
+  // Text: every size at print size, in points (layout.h).
+  sheet += size_rule("text", kFontSize);
+  sheet += size_rule(".cardinal", kCardinalSize);
+  sheet += ".cardinal { font-weight: bold; text-anchor: middle; fill: #000000; }\n";
+  // Great circles: fainter the more there are, so that they do not hide
+  // the poles and the contours.
+  const double planes = static_cast<double>(std::max<std::int64_t>(c.summary.count, 1));
+  const double opacity = std::clamp(0.7 * std::sqrt(40.0 / planes), 0.15, 0.7);
+  sheet += ".plane { fill: none; stroke-width: " + number_text(planes > 100 ? 0.12 : 0.18) +
+           "; stroke-opacity: " + number_text(opacity) + "; }\n";
+  if (c.many_poles) {
+    // Hollow, thin and the fainter the more there are: dense sets become a
+    // haze through which the bands and the lines over them show.
+    const double faint = std::clamp(0.6 * std::sqrt(static_cast<double>(kManyPoles) / planes), 0.2, 0.6);
+    sheet += ".poles .pole { stroke-width: 0.1; stroke-opacity: " + number_text(faint) + "; }\n";
+  } else {
+    sheet += ".pole { stroke: #ffffff; stroke-width: 0.1; }\n";
+  }
+  for (std::size_t k = 0; k < c.files.size(); ++k) {
+    const FileStyle style = file_style(k);
+    const std::string n = std::to_string(k + 1);
+    sheet += ".file-" + n + " .plane, .legend .line-" + n + " { stroke: " + style.colour + ";" +
+             (style.dash.empty() ? "" : " stroke-dasharray: " + std::string(style.dash) + ";") +
+             " }\n";
+    if (c.many_poles) {
+      sheet += ".file-" + n + " .pole { fill: none; stroke: " + style.colour + "; }\n";
+      sheet += ".legend .file-" + n + " { fill: none; stroke: " + style.colour +
+               "; stroke-width: 0.2; }\n";
+    } else {
+      sheet += ".file-" + n + " .pole, .legend .file-" + n + " { fill: " + style.colour + "; }\n";
+    }
+  }
+  // The bands pale to dark; their lines dark over them, or in the bands'
+  // colours (darker) when drawn alone.
+  const int bands = static_cast<int>(c.density.bands.size());
+  if (c.lines_only) {
+    sheet += ".contour-lines .edge { stroke-width: 0.3; }\n";
+  } else {
+    sheet += ".contour-lines .edge { stroke: #000000; stroke-width: 0.12; stroke-opacity: 0.7; }\n";
+  }
+  for (int k = 1; k <= bands; ++k) {
+    const std::string n = std::to_string(k);
+    if (c.lines_only) {
+      const double t = bands == 1 ? 0.75 : 0.45 + 0.55 * (k - 1.0) / (bands - 1.0);
+      sheet += ".edge-" + n + " { stroke: " + ramp_colour(t) + "; }\n";
+    } else {
+      sheet += ".band-" + n + " { fill: " + band_colour(k, bands) + "; }\n";
+    }
+  }
+  return sheet;
+}
+
+}  // namespace kvx::stereonet
