@@ -11,6 +11,7 @@
 #include "stereonet/layout.h"
 #include "stereonet/sets.h"
 #include "stereonet/statistics_json.h"
+#include "stereonet/uncertainty.h"
 
 namespace kvx::stereonet {
 namespace {
@@ -85,6 +86,43 @@ BENCHMARK(BM_StatisticsWithSets)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+
+// Field records as bench/whole_run.sh generates them: dips 5 to 85 degrees,
+// directions 20 to 160 degrees apart, every seventh a dip-and-strike record.
+std::vector<truedip::Observation<double>> field_records(std::size_t n) {
+  std::mt19937_64 rng(12345);
+  std::uniform_real_distribution<double> unit;
+  std::vector<truedip::Observation<double>> records;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double d1 = 5.0 + 80.0 * unit(rng);
+    const double d2 = 5.0 + 80.0 * unit(rng);
+    const double t1 = 360.0 * unit(rng);
+    const double t2 = t1 + 20.0 + 140.0 * unit(rng);
+    records.push_back(
+        i % 7 == 0
+            ? truedip::Observation<double>{d1, t1, 0.0, t2, truedip::RecordCase::dip_and_strike}
+            : truedip::Observation<double>{d1, t1, d2, t2, truedip::RecordCase::two_dips});
+  }
+  return records;
+}
+
+// The 95% region of each record: the linear propagation and its
+// nonlinearity (Arg 0), and the whole choice with the Monte Carlo where it
+// is needed (Arg 1). Processor time per record.
+void BM_PoleRegion(benchmark::State& state) {
+  const auto records = field_records(10000);
+  RegionScratch scratch;
+  const FieldErrors errors;
+  for (auto _ : state) {
+    for (const auto& o : records) {
+      const PoleRegion r =
+          state.range(0) == 0 ? linear_region(o, errors) : pole_region(o, errors, scratch);
+      benchmark::DoNotOptimize(r.major);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+}
+BENCHMARK(BM_PoleRegion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kvx::stereonet

@@ -65,8 +65,12 @@ runs=${RUNS:-3}
 # The line of runstat's figures with the median wall time of lines on stdin.
 median() { sort -n | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
 
-printf '%-10s %-7s %8s %8s %7s %11s %7s %9s %8s %8s %6s\n' \
-  records format wall-s user-s sys-s records/s MB/s peak-RSS cat-s awk-s x-awk
+if [ -n "${PLOT_ONLY:-}" ]; then
+  sizes=()
+else
+  printf '%-10s %-7s %8s %8s %7s %11s %7s %9s %8s %8s %6s\n' \
+    records format wall-s user-s sys-s records/s MB/s peak-RSS cat-s awk-s x-awk
+fi
 for n in "${sizes[@]}"; do
   # The program on both formats, each run followed by one of the awk script
   # on the numerical file of the same records.
@@ -101,18 +105,23 @@ done
 
 # Start-up: milliseconds from the start to the first output, which the program
 # writes just before it waits for Return at its head.
-echo "start to first prompt, ms (min median max of 21 runs):"
-"$runstat" prompt 21 -- "$program" | tail -1
-echo "start to end of /bin/true, ms (min median max of 21 runs):"
-"$runstat" exit 21 -- /bin/true | tail -1
+if [ -z "${PLOT_ONLY:-}" ]; then
+  echo "start to first prompt, ms (min median max of 21 runs):"
+  "$runstat" prompt 21 -- "$program" | tail -1
+  echo "start to end of /bin/true, ms (min median max of 21 runs):"
+  "$runstat" exit 21 -- /bin/true | tail -1
+fi
 
 # ---------------------------------------------------------------------------
-# korvanplot: a 1,000,000-record results file (written by korvandelix from
+# korvanplot: a results file of 1,000,000 records (written by korvandelix from
 # generated records in three sets of planes and a scatter) drawn with
-# contours. Prints the time, the peak memory and the size of the picture.
-#   PLOT_RECORDS=N bench/whole_run.sh ...   another number of records
+# contours and a rose; then with three sets, contours and the statistics as
+# JSON on standard output. Prints the time (user + system is the CPU time of
+# the whole process), the peak memory and the size of what was written.
+#   PLOT_RECORDS="N ..." bench/whole_run.sh ...   other numbers of records
+#   PLOT_ONLY=1 bench/whole_run.sh                korvanplot alone
 plot_bench() {
-  local n=${PLOT_RECORDS:-1000000}
+  local n=$1
   cmake --build "$build" --target korvandelix korvanplot -j "$(nproc)" >/dev/null
   local plot_work
   plot_work=$(mktemp -d)
@@ -133,12 +142,23 @@ plot_bench() {
   }' > "$plot_work/in.txt"
   printf '\n1\n%s\n2\n1\n%s\n' "$plot_work/in.txt" "$plot_work/results.txt" > "$plot_work/answers"
   "$program" < "$plot_work/answers" > /dev/null
-  read -r wall user sys rss_kb status < <("$runstat" run /dev/null /dev/null -- \
-    "$PWD/$build/korvanplot" --contours --rose "$plot_work/results.txt" -o "$plot_work/plot.svg")
-  [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
-  awk -v n="$n" -v s="$wall" -v u="$user" -v kb="$rss_kb" -v b="$(stat -c %s "$plot_work/plot.svg")" 'BEGIN {
-    printf "korvanplot --contours --rose, %d records: wall %.2f s, user %.2f s, peak RSS %.1f MiB, picture %.0f KiB\n",
-           n, s, u, kb / 1024, b / 1024 }'
+  local korvanplot=$PWD/$build/korvanplot
+  local label options
+  for label in "--contours --rose" "--sets 3 --contours --stats -"; do
+    read -r -a options <<< "$label"
+    options+=("$plot_work/results.txt" -o "$plot_work/plot.svg")
+    : > "$plot_work/runs"
+    for _ in $(seq "$runs"); do
+      "$runstat" run /dev/null "$plot_work/stats.json" -- "$korvanplot" "${options[@]}" \
+        >> "$plot_work/runs"
+    done
+    read -r wall user sys rss_kb status < <(median < "$plot_work/runs")
+    [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
+    awk -v n="$n" -v o="$label" -v s="$wall" -v u="$user" -v y="$sys" -v kb="$rss_kb" \
+        -v b="$(stat -c %s "$plot_work/plot.svg")" -v j="$(stat -c %s "$plot_work/stats.json")" 'BEGIN {
+      printf "korvanplot %s, %d records: wall %.2f s, CPU %.2f s (user %.2f), peak RSS %.1f MiB, picture %.0f KiB%s\n",
+             o, n, s, u + y, u, kb / 1024, b / 1024, (j > 0 ? sprintf(", statistics %.1f KiB", j / 1024) : "") }'
+  done
   rm -rf "$plot_work"
 }
-plot_bench
+for plot_n in ${PLOT_RECORDS:-100000 1000000}; do plot_bench "$plot_n"; done

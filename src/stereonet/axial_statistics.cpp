@@ -263,6 +263,8 @@ const char* kind_name(GroupKind kind) {
       return "all";
     case GroupKind::file:
       return "file";
+    case GroupKind::weighted:
+      return "weighted";
     case GroupKind::set:
       break;
   }

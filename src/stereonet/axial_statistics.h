@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "stereonet/geometry.h"
-#include "stereonet/statistics.h"
+#include "stereonet/symmetric_eigen.h"
 
 namespace kvx::stereonet {
 
@@ -160,8 +160,8 @@ class AxialAccumulator {
 };
 
 // The groups of a run that stream: "all" poles and each input file.
-enum class GroupKind { all, file, set };
-const char* kind_name(GroupKind kind);  // "all", "file", "set"
+enum class GroupKind { all, file, set, weighted };
+const char* kind_name(GroupKind kind);  // "all", "file", "set", "weighted"
 
 struct Group {
   std::string name;

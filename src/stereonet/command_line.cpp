@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <getopt.h>
+#include <optional>
 
 #include "stereonet/shown_name.h"
 
@@ -24,8 +27,8 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kExitStatus =
     "\n"
-    "Exit status: 0 done, 1 the picture could not be written, 2 a wrong option or\n"
-    "an input that is not a results file (nothing is written then).\n";
+    "Exit status: 0 done, 1 the picture or the statistics could not be written, 2 a\n"
+    "wrong option or an input that is not a results file (nothing is written then).\n";
 
 // The help text of an option starts in this column; its first column holds
 // "  -o, --output=FILE".
@@ -69,6 +72,50 @@ std::vector<double> read_levels(std::string_view value) {
     throw UsageError{"--levels: more than " + std::to_string(kMaxLevels) + " levels"};
   }
   return levels;
+}
+
+// An angle in degrees given to an option: a finite number, at least 0 (and
+// at most `most`), written whole.
+double angle_value(std::string_view option, std::string_view value, double most) {
+  const std::string text(value);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(v) ||
+      v < 0.0 || v > most) {
+    throw UsageError{"--" + std::string(option) + ": " + shown_name(text) +
+                     " is not an angle in degrees from 0 to " +
+                     std::to_string(static_cast<int>(most))};
+  }
+  return v;
+}
+
+// --sets N: a whole number from 1 to kMaxSets.
+void apply_sets(CommandLine& line, std::string_view value) {
+  int n = 0;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, n);
+  if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSets) {
+    throw UsageError{"--sets takes a number of sets from 1 to " + std::to_string(kMaxSets) + ": " +
+                     shown_name(std::string(value))};
+  }
+  line.options.sets = n;
+}
+
+// --set NAME=TREND/PLUNGE/RADIUS, each name once.
+void apply_set(CommandLine& line, std::string_view value) {
+  std::string error;
+  std::optional<SetWindow> window = parse_set_window(value, error);
+  if (!window) throw UsageError{shown_name(error)};
+  std::vector<SetWindow>& windows = line.options.windows;
+  if (std::any_of(windows.begin(), windows.end(),
+                  [&](const SetWindow& w) { return w.name == window->name; })) {
+    throw UsageError{"a set is named twice: " + shown_name(window->name)};
+  }
+  if (windows.size() == static_cast<std::size_t>(kMaxSets)) {
+    throw UsageError{"at most " + std::to_string(kMaxSets) + " sets (--set)"};
+  }
+  windows.push_back(std::move(*window));
 }
 
 constexpr OptionSpec kOptions[] = {
@@ -182,6 +229,56 @@ constexpr OptionSpec kOptions[] = {
        }
        line.options.dpi = static_cast<int>(dpi);
      }},
+    {"uncertainty", 0, "",
+     "draw each plane's 95% confidence region round its pole,\n"
+     "from the errors of its field readings",
+     [](CommandLine& line, std::string_view) { line.options.uncertainty = true; }},
+    {"dip-error", 0, "DEG", "standard error of each apparent dip (default 1)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.dip_error = angle_value("dip-error", value, 30.0);
+     }},
+    {"azimuth-error", 0, "DEG",
+     "standard error of each direction (a compass letter\n"
+     "too) and of a given strike (default 2)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.azimuth_error = angle_value("azimuth-error", value, 30.0);
+     }},
+    {"max-cone", 0, "DEG",
+     "planes whose region is wider than DEG (semi-major\n"
+     "axis) get a hollow pole and are counted (default 10)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.max_cone = angle_value("max-cone", value, 90.0);
+     }},
+    {"table", 0, "FILE",
+     "write each record's plane and uncertainty as CSV to\n"
+     "FILE (- for standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the table's name is empty"};
+       line.options.table = value;
+     }},
+    {"weighted", 0, "",
+     "weight each pole by the inverse of its variance in the\n"
+     "mean, k and alpha95",
+     [](CommandLine& line, std::string_view) { line.options.weighted = true; }},
+    {"sets", 0, "N",
+     "sort the poles into N sets (1 to 9) by axial k-means;\n"
+     "each set in its colour and marker, with its mean\n"
+     "plane, its mean pole and the 95% cone about it",
+     apply_sets},
+    {"set", 0, "NAME=T/P/R",
+     "a set of the poles within R degrees of the axis of\n"
+     "trend T and plunge P (repeatable, up to 9; poles in\n"
+     "none are unassigned; not with --sets)",
+     apply_set},
+    {"stats", 0, "FILE",
+     "write every statistic as JSON to FILE (- writes to\n"
+     "standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the statistics file's name is empty"};
+       line.options.stats = value;
+     }},
+    {"no-picture", 0, "", "write no picture, only the statistics (--stats)",
+     [](CommandLine& line, std::string_view) { line.options.picture = false; }},
     {"help", 'h', "", "show this help and exit",
      [](CommandLine& line, std::string_view) { line.help = true; }},
     {"version", 'V', "", "show the version and exit",
@@ -279,6 +376,32 @@ void read_options(const std::vector<std::string>& args, CommandLine& line) {
   }
 }
 
+// The options that decide what is written agree; the picture's default
+// name is filled in.
+void settle_outputs(PlotOptions& options) {
+  if (options.sets > 0 && !options.windows.empty()) {
+    throw UsageError{"--sets and --set cannot be used together"};
+  }
+  if (!options.picture) {
+    if (options.stats.empty()) throw UsageError{"--no-picture needs --stats FILE"};
+    if (!options.output.empty()) throw UsageError{"--no-picture and -o: no picture to write"};
+    return;
+  }
+  if (!options.format_given && !options.output.empty()) {
+    options.format = format_of_name(options.output);
+  }
+  if (options.output.empty()) {
+    if (options.inputs.front() == "-") throw UsageError{"reading standard input needs -o OUT.svg"};
+    options.output = default_output_name(options.inputs.front(), options.format);
+  }
+  if (options.stats == "-" && options.output == "-") {
+    throw UsageError{"the picture and the statistics cannot both go to standard output"};
+  }
+  if (options.stats == options.output) {
+    throw UsageError{"the picture and the statistics would go to the same file"};
+  }
+}
+
 }  // namespace
 
 std::span<const OptionSpec> option_table() { return kOptions; }
@@ -302,15 +425,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (!options.levels.empty() && options.interval > 0.0) {
     throw UsageError{"--levels and --interval cannot both be given"};
   }
-  if (!options.format_given && !options.output.empty()) {
-    options.format = format_of_name(options.output);
-  }
-  if (options.output.empty()) {
-    if (options.inputs.front() == "-") throw UsageError{"reading standard input needs -o OUT.svg"};
-    options.output = default_output_name(options.inputs.front(), options.format);
-  }
+  settle_outputs(options);
   if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1) {
     throw UsageError{"standard input (-) can be read only once"};
+  }
+  if (options.table == "-" && options.output == "-") {
+    throw UsageError{"the picture and the table cannot both go to standard output"};
+  }
+  if (!options.table.empty() && options.table != "-" && options.table == options.output) {
+    throw UsageError{"the picture and the table cannot be one file"};
   }
   return line;
 }

@@ -15,6 +15,7 @@
 
 #include "stereonet/density.h"
 #include "stereonet/geometry.h"
+#include "stereonet/sets.h"
 
 namespace kvx::stereonet {
 
@@ -34,7 +35,8 @@ enum class OutputFormat { svg, pdf, png };
 
 struct PlotOptions {
   std::vector<std::string> inputs;
-  std::string output;  // empty until given: then the first input's name with the format's ending
+  std::string output;  // empty until given: then the first input's name with the format's
+                       // ending (none with --no-picture)
   Net net = Net::equal_area;
   bool grid = false;
   bool planes = false;  // great circles whatever their number
@@ -57,7 +59,24 @@ struct PlotOptions {
   OutputFormat format = OutputFormat::svg;
   bool format_given = false;
   int dpi = kDefaultDpi;
+  // The uncertainty of each plane from the errors of its field readings:
+  // drawn (uncertainty), written as a table (table: a file, "-" standard
+  // output), and weighting the statistics (weighted).
+  bool uncertainty = false;
+  double dip_error = 1.0;      // standard error of an apparent dip, degrees
+  double azimuth_error = 2.0;  // of a direction or a strike, degrees
+  double max_cone = 10.0;      // regions wider than this: hollow markers
+  std::string table;
+  bool weighted = false;
+  bool regions() const { return uncertainty || !table.empty() || weighted; }
+  int sets = 0;                    // --sets N: that many sets by k-means (0: none)
+  std::vector<SetWindow> windows;  // --set NAME=TREND/PLUNGE/RADIUS, in their order
+  std::string stats;               // --stats FILE: the statistics as JSON ("-": standard output)
+  bool picture = true;             // false: --no-picture
 };
+
+// The most sets, by k-means or windows: each its own colour.
+inline constexpr int kMaxSets = 9;
 
 // What the command line asks for: a picture, the help or the version.
 enum class Action { plot, help, version };

@@ -9,15 +9,18 @@
 #include "blocks/version.h"
 #include "stereonet/layout.h"
 #include "stereonet/legend.h"
-#include "stereonet/markers.h"
+#include "stereonet/file_style.h"
+#include "stereonet/marks.h"
 #include "stereonet/picture_panels.h"
 #include "stereonet/picture_style.h"
+#include "stereonet/region_path.h"
 #include "textio/write_fully.h"
 
 namespace kvx::stereonet {
 
 namespace {
 
+constexpr double kMeanRadius = 1.3;  // of the circle of the mean marker's area
 constexpr int kCurvePieces = 12;
 // The primitive's ticks (mm).
 constexpr double kMajorTick = 2.2;
@@ -46,8 +49,15 @@ class Picture {
   void rings(PathData& d, const std::vector<std::vector<Point>>& rings) const;
   void net_grid();
   void planes_and_poles(PlaneStore& planes);
+  void regions(PlaneStore& planes);
+  void poles_of_sets(PlaneStore& planes);
   void girdle();
-  void mean_marker();
+  void means_and_cones();
+  // A pole drawn hollow: its region is wider than --max-cone, or not computed.
+  bool hollow(const Plane& p) const {
+    return c_.regions_drawn && (p.mark == RegionMark::hollow || p.mark == RegionMark::wide);
+  }
+  void mean_and_cone(const AxialStatistics& s, int set);
   void primitive();
   void great_circle(PathData& d, double strike, double dip) const;
 
@@ -61,10 +71,11 @@ void Picture::write(PlaneStore& planes) {
   head();
   if (c_.contours && !c_.lines_only) contours();
   if (c_.grid) net_grid();
-  if (c_.summary.count > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
+  if (c_.count() > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
+  if (c_.count() > 0 && c_.regions_drawn) regions(planes);
   if (c_.contours) contour_lines();
-  if (c_.summary.count > 0 && c_.girdle) girdle();
-  if (c_.summary.count > 0) mean_marker();
+  if (c_.count() > 0 && c_.girdle && c_.all().girdle_defined) girdle();
+  if (c_.count() > 0) means_and_cones();
   primitive();
   if (c_.rose_panel) write_rose_panel(w_, l_, c_.rose);
   write_legend(w_, l_, c_.planes);
@@ -92,8 +103,9 @@ void Picture::head() {
   w_.start("title").text("Stereonet: " + title).end_line();
   w_.start("desc")
       .text(std::string(c_.net == Net::equal_area ? "Equal-area" : "Equal-angle") +
-            " lower-hemisphere net of " + group_digits(c_.summary.count) +
-            " planes, drawn by korvanplot " + std::string(program_version))
+            " lower-hemisphere net of " + group_digits(c_.count()) +
+            (c_.count() == 1 ? " plane" : " planes") + ", drawn by korvanplot " +
+            std::string(program_version))
       .end_line();
   style();
   w_.start("defs").start("clipPath").attribute("id", "net-clip");
@@ -218,10 +230,15 @@ void Picture::great_circle(PathData& d, double strike, double dip) const {
       180.0, kCurvePieces);
 }
 
-// Great circles, then poles, one group per file inside each.
+// Great circles, then poles, one group per file inside each (per set when
+// there are sets).
 void Picture::planes_and_poles(PlaneStore& planes) {
   for (const bool circles : {true, false}) {
     if (circles ? !c_.planes : !c_.poles) continue;
+    if (!circles && c_.sets) {
+      poles_of_sets(planes);
+      continue;
+    }
     w_.start("g")
         .attribute("class", circles ? "planes" : "poles")
         .attribute("clip-path", "url(#net-clip)")
@@ -245,23 +262,8 @@ void Picture::planes_and_poles(PlaneStore& planes) {
             .end_line();
       } else {
         const Point q = project(c_.net, pole_of_plane(p.strike, p.dip));
-        const double x = l_.net.page_x(q);
-        const double y = l_.net.page_y(q);
-        if (shape == MarkerShape::circle) {
-          w_.start("circle")
-              .attribute("class", "pole")
-              .attribute("data-record", p.record)
-              .attribute("cx", x)
-              .attribute("cy", y)
-              .attribute("r", radius)
-              .end_line();
-        } else {
-          w_.start("path")
-              .attribute("class", "pole")
-              .attribute("data-record", p.record)
-              .path("d", [&](PathData& d) { marker_outline(d, shape, x, y, radius); })
-              .end_line();
-        }
+        write_marker(w_, shape, hollow(p) ? "pole hollow" : "pole", l_.net.page_x(q),
+                     l_.net.page_y(q), radius, p.record);
       }
     });
     if (open_file >= 0) w_.end_line();
@@ -269,37 +271,111 @@ void Picture::planes_and_poles(PlaneStore& planes) {
   }
 }
 
+// Each plane's 95% region round its pole, one group per file.
+void Picture::regions(PlaneStore& planes) {
+  w_.start("g").attribute("class", "regions").attribute("clip-path", "url(#net-clip)").newline();
+  int open_file = -1;
+  planes.for_each([&](const Plane& p) {
+    if (p.mark != RegionMark::region && p.mark != RegionMark::hollow) return;
+    if (p.file != open_file) {
+      if (open_file >= 0) w_.end_line();
+      open_file = p.file;
+      w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(p.file) + 1));
+      w_.newline();
+    }
+    const PoleRegion region = plane_region(p);
+    w_.start("path")
+        .attribute("class", "uncertainty")
+        .attribute("data-record", p.record)
+        .path("d",
+              [&](PathData& d) {
+                append_region_outline(d, c_.net, l_.net, region, outline_points(region.major));
+              })
+        .end_line();
+  });
+  if (open_file >= 0) w_.end_line();
+  w_.end_line();
+}
+
+// The poles of each set in a group of its own, <g class="set-K"
+// data-set="NAME">, then those in no set (<g class="unassigned">): each in its
+// set's marker. A pole is put in its set as the sets saw it, to the binary32
+// of the poles they were found from.
+void Picture::poles_of_sets(PlaneStore& planes) {
+  const PoleSets& sets = *c_.sets;
+  w_.start("g").attribute("class", "poles").attribute("clip-path", "url(#net-clip)").newline();
+  for (int set = 0; set <= static_cast<int>(sets.size()); ++set) {
+    const bool unassigned = set == static_cast<int>(sets.size());
+    if (unassigned && sets.method != PoleSets::Method::windows) break;
+    w_.start("g");
+    if (unassigned) {
+      w_.attribute("class", "unassigned");
+    } else {
+      w_.attribute("class", numbered("set-", static_cast<std::size_t>(set) + 1))
+          .attribute("data-set", sets.names[static_cast<std::size_t>(set)]);
+    }
+    w_.newline();
+    planes.for_each([&](const Plane& p) {
+      const Vec3 pole = pole_of_plane(p.strike, p.dip);
+      if (sets.assign(PoleSample::as_kept(pole)) != (unassigned ? -1 : set)) return;
+      const Point q = project(c_.net, pole);
+      write_pole(w_, unassigned ? 0 : set + 1, l_.net.page_x(q), l_.net.page_y(q),
+                 pole_radius(c_.many_poles), p.record, hollow(p));
+    });
+    w_.end_line();
+  }
+  w_.end_line();
+}
+
 void Picture::girdle() {
-  const StrikeDip sd = plane_of_pole(c_.summary.girdle_pole);
+  const StrikeDip sd = axis_plane(c_.all().girdle_axis);
   w_.start("path")
       .attribute("class", "girdle")
       .path("d", [&](PathData& d) { great_circle(d, sd.strike, sd.dip); })
       .end_line();
 }
 
-// A square turned on its corner, with a dot in the middle.
-void Picture::mean_marker() {
-  const Point p = project(c_.net, c_.summary.mean_pole);
-  const double x = l_.net.page_x(p);
-  const double y = l_.net.page_y(p);
-  const double s = 1.7;
-  w_.start("path")
-      .attribute("class", "mean")
-      .path("d",
-            [&](PathData& d) {
-              d.move(x, y - s);
-              d.line(x + s, y);
-              d.line(x, y + s);
-              d.line(x - s, y);
-              d.close();
-            })
-      .end_line();
-  w_.start("circle")
-      .attribute("class", "mean-centre")
-      .attribute("cx", x)
-      .attribute("cy", y)
-      .attribute("r", 0.3)
-      .end_line();
+// The means and their cones: of all planes when there are no sets, else of
+// each set in <g class="set set-K" data-set="NAME">, with its mean plane.
+void Picture::means_and_cones() {
+  if (!c_.sets) {
+    mean_and_cone(c_.all(), 0);
+    return;
+  }
+  const PoleSets& sets = *c_.sets;
+  w_.start("g").attribute("class", "sets").newline();
+  for (std::size_t k = 0; k < sets.size(); ++k) {
+    w_.start("g")
+        .attribute("class", "set " + numbered("set-", k + 1))
+        .attribute("data-set", sets.names[k])
+        .newline();
+    mean_and_cone(sets.statistics[k], static_cast<int>(k + 1));
+    w_.end_line();
+  }
+  w_.end_line();
+}
+
+// A cluster's mean pole, its cone of confidence (where alpha95 is given,
+// above 0 and below 90 degrees, beyond which it would hold every axis) and,
+// for a set, its mean plane. A girdle or a uniform spread has no mean drawn.
+void Picture::mean_and_cone(const AxialStatistics& s, int set) {
+  if (s.count == 0 || s.shape != Shape::cluster) return;
+  if (set > 0) {
+    const StrikeDip sd = axis_plane(s.mean_pole);
+    w_.start("path")
+        .attribute("class", "mean-plane")
+        .path("d", [&](PathData& d) { great_circle(d, sd.strike, sd.dip); })
+        .end_line();
+  }
+  // The cone over the mean: a cone smaller than the marker shows inside it.
+  const Point p = project(c_.net, s.mean_pole);
+  write_mean(w_, set, l_.net.page_x(p), l_.net.page_y(p), kMeanRadius);
+  if (s.fisher && s.alpha95 > 0.0 && s.alpha95 < 90.0) {
+    w_.start("path")
+        .attribute("class", "cone")
+        .path("d", [&](PathData& d) { append_cone(d, c_.net, l_.net, s.mean_pole, s.alpha95); })
+        .end_line();
+  }
 }
 
 void Picture::primitive() {

@@ -5,7 +5,13 @@
 // (<g class="contours">), the grid, the great circles and the poles (groups
 // "planes" and "poles", one <g class="file-K"> per file inside, each plane
 // <path class="plane" data-record="N">, each pole <circle class="pole"
-// data-record="N">), the girdle, the mean marker, the primitive with its
+// data-record="N">; with sets the poles are grouped by set instead, <g
+// class="set-K" data-set="NAME"> and <g class="unassigned">, each pole in
+// its set's marker shape, a <circle> or a <path class="pole">), the girdle,
+// the means and cones (of all planes without sets; with sets <g
+// class="sets">, each set's <g class="set set-K" data-set="NAME"> holding
+// <path class="mean-plane">, <path class="mean">, <circle
+// class="mean-centre"> and <path class="cone">), the primitive with its
 // ticks and N E S W; then the rose panel and the legend. All colours and
 // line widths are in the <style> block at the top.
 #pragma once

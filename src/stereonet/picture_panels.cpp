@@ -3,7 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "stereonet/markers.h"
+#include "stereonet/file_style.h"
+#include "stereonet/marks.h"
 #include "stereonet/text_fit.h"
 #include "textio/write_fully.h"
 
@@ -15,24 +16,6 @@ using Kind = LegendEntry::Kind;
 
 std::string numbered(std::string_view prefix, int n) {
   return std::string(prefix) + std::to_string(n);
-}
-
-// A marker of class cls centred on (x, y), of about the radius r.
-void write_marker(XmlWriter& w, MarkerShape shape, const std::string& cls, double x, double y,
-                  double r) {
-  if (shape == MarkerShape::circle) {
-    w.start("circle")
-        .attribute("class", cls)
-        .attribute("cx", x)
-        .attribute("cy", y)
-        .attribute("r", r)
-        .end_line();
-    return;
-  }
-  w.start("path")
-      .attribute("class", cls)
-      .path("d", [&](PathData& d) { marker_outline(d, shape, x, y, r); })
-      .end_line();
 }
 
 // A short horizontal line of class cls before a legend entry.
@@ -53,7 +36,9 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y, b
     case Kind::file: {
       if (planes) write_swatch_line(w, numbered("swatch-line line-", entry.index), x, y);
       const FileStyle style = file_style(static_cast<std::size_t>(entry.index - 1));
-      write_marker(w, style.shape, numbered("marker file-", entry.index), x + 2.0, y, 1.1);
+      w.start("g").attribute("class", numbered("file-", entry.index));
+      write_marker(w, style.shape, "marker", x + 2.0, y, 1.1);
+      w.end_line();
       break;
     }
     case Kind::band:
@@ -68,21 +53,22 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y, b
     case Kind::level:
       write_swatch_line(w, numbered("swatch-line edge-", entry.index), x, y);
       break;
-    case Kind::mean: {
-      const double s = 1.5;
-      w.start("path")
-          .attribute("class", "mean")
-          .path("d",
-                [&](PathData& d) {
-                  d.move(x + 2.0, y - s);
-                  d.line(x + 2.0 + s, y);
-                  d.line(x + 2.0, y + s);
-                  d.line(x + 2.0 - s, y);
-                  d.close();
-                })
-          .end_line();
+    case Kind::mean:
+      // A set's mean in the set's colours, through its group's class.
+      if (entry.index > 0) w.start("g").attribute("class", numbered("set-", entry.index));
+      write_mean(w, entry.index, x + 2.0, y, 1.28);
+      if (entry.index > 0) w.end_line();
       break;
-    }
+    case Kind::set:
+      w.start("g").attribute("class", numbered("set-", entry.index));
+      write_pole(w, entry.index, x + 2.0, y, 1.1);
+      w.end_line();
+      break;
+    case Kind::unassigned:
+      w.start("g").attribute("class", "unassigned");
+      write_pole(w, 0, x + 2.0, y, 1.1);
+      w.end_line();
+      break;
     case Kind::girdle:
       w.start("path")
           .attribute("class", "girdle")

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "stereonet/command_line.h"
+#include "stereonet/file_style.h"
 #include "stereonet/layout.h"
-#include "stereonet/markers.h"
 
 namespace kvx::stereonet {
 
@@ -22,8 +23,11 @@ constexpr std::string_view kBase =
     ".grid path { fill: none; stroke: #9a9a9a; stroke-width: 0.1; }\n"
     ".contours path { stroke: none; }\n"
     ".contour-lines .edge { fill: none; }\n"
+    ".uncertainty { fill: none; stroke-width: 0.15; stroke-opacity: 0.8; }\n"
     ".mean { fill: #ffffff; stroke: #000000; stroke-width: 0.35; }\n"
     ".mean-centre { fill: #000000; }\n"
+    ".cone { fill: none; stroke: #000000; stroke-width: 0.3; }\n"
+    ".mean-plane { fill: none; stroke: #000000; stroke-width: 0.4; stroke-dasharray: 1.6 0.8; }\n"
     ".girdle { fill: none; stroke: #000000; stroke-width: 0.4; stroke-dasharray: 1.8 1.1; }\n"
     ".rose .petal { fill: #8d99ae; stroke: #2b2d42; stroke-width: 0.2; }\n"
     ".rose .ring { fill: none; stroke: #9a9a9a; stroke-width: 0.12; }\n"
@@ -35,6 +39,17 @@ constexpr std::string_view kBase =
     ".legend .swatch { stroke: #000000; stroke-width: 0.12; }\n"
     ".legend .swatch-line { fill: none; stroke-width: 0.35; }\n"
     ".legend .marker { stroke: #ffffff; stroke-width: 0.12; }\n";
+
+// Colours of the sets (indigo, teal, purple, olive, green, sky, wine, brown,
+// grey): none of the files' colours, none of the yellows and reds of the
+// density bands, the first three told apart in lightness as well as hue
+// (and every pole has a white rim); each set has its marker shape besides,
+// so the sets read in grey print and for the common colour-vision
+// deficiencies.
+constexpr std::string_view kSetColours[] = {"#332288", "#44aa99", "#aa4499", "#6b6b00", "#117733",
+                                            "#88ccee", "#882255", "#5c3c1c", "#999999"};
+static_assert(std::size(kSetColours) == static_cast<std::size_t>(kMaxSets));
+constexpr std::string_view kUnassigned = "#b0b0b0";
 
 // A colour between the anchors of the density scale, t from 0 to 1.
 std::string ramp_colour(double t) {
@@ -72,7 +87,7 @@ std::string style_sheet(const PlotContent& c) {
   sheet += ".cardinal { font-weight: bold; text-anchor: middle; fill: #000000; }\n";
   // Great circles: fainter the more there are, so that they do not hide
   // the poles and the contours.
-  const double planes = static_cast<double>(std::max<std::int64_t>(c.summary.count, 1));
+  const double planes = static_cast<double>(std::max<std::int64_t>(c.count(), 1));
   const double opacity = std::clamp(0.7 * std::sqrt(40.0 / planes), 0.15, 0.7);
   sheet += ".plane { fill: none; stroke-width: " + number_text(planes > 100 ? 0.12 : 0.18) +
            "; stroke-opacity: " + number_text(opacity) + "; }\n";
@@ -84,20 +99,39 @@ std::string style_sheet(const PlotContent& c) {
   } else {
     sheet += ".pole { stroke: #ffffff; stroke-width: 0.1; }\n";
   }
+  // A group's poles: filled, or hollow in its colour when there are many.
+  // (A file's marker in the legend is a .marker in the file's group.)
+  auto poles = [&](const std::string& group, std::string_view colour) {
+    const std::string selector = group + " .pole, " + group + " .marker";
+    if (c.many_poles) {
+      sheet += selector + " { fill: none; stroke: " + std::string(colour) + "; }\n";
+    } else {
+      sheet += selector + " { fill: " + std::string(colour) + "; }\n";
+    }
+  };
   for (std::size_t k = 0; k < c.files.size(); ++k) {
     const FileStyle style = file_style(k);
     const std::string n = std::to_string(k + 1);
     sheet += ".file-" + n + " .plane, .legend .line-" + n + " { stroke: " + style.colour + ";" +
              (style.dash.empty() ? "" : " stroke-dasharray: " + std::string(style.dash) + ";") +
              " }\n";
-    if (c.many_poles) {
-      sheet += ".file-" + n + " .pole { fill: none; stroke: " + style.colour + "; }\n";
-      sheet += ".legend .file-" + n + " { fill: none; stroke: " + style.colour +
-               "; stroke-width: 0.2; }\n";
-    } else {
-      sheet += ".file-" + n + " .pole, .legend .file-" + n + " { fill: " + style.colour + "; }\n";
+    poles(".file-" + n, style.colour);
+    if (c.regions_drawn) {
+      sheet += ".file-" + n + " .uncertainty, .file-" + n + " .pole.hollow { stroke: " +
+               style.colour + "; }\n";
     }
   }
+  for (std::size_t k = 0; c.sets && k < c.sets->size(); ++k) {
+    const std::string colour(kSetColours[k % std::size(kSetColours)]);
+    const std::string n = ".set-" + std::to_string(k + 1);
+    poles(n, colour);
+    sheet += n + " .mean-centre { fill: " + colour + "; }\n";
+    sheet += n + " .mean, " + n + " .cone, " + n + " .mean-plane { stroke: " + colour + "; }\n";
+    if (c.regions_drawn) sheet += n + " .pole.hollow { stroke: " + colour + "; }\n";
+  }
+  if (c.sets) poles(".unassigned", kUnassigned);
+  if (c.regions_drawn) sheet += ".poles .pole.hollow { fill: #ffffff; stroke-width: 0.3; }\n";
+  if (c.many_poles) sheet += ".legend .pole, .legend .marker { stroke-width: 0.25; }\n";
   // The bands pale to dark; their lines dark over them, or in the bands'
   // colours (darker) when drawn alone.
   const int bands = static_cast<int>(c.density.bands.size());

@@ -11,13 +11,26 @@
 
 namespace kvx::stereonet {
 
-// One plane as drawn: its record number in its file, the file (from 0), and
-// its strike and dip as read.
+// How a plane's uncertainty is drawn (--uncertainty).
+enum class RegionMark : std::uint8_t {
+  none,    // not computed, or no region
+  region,  // its 95% region round the pole
+  hollow,  // its region, wider than --max-cone: a hollow pole
+  wide,    // wider than any region drawn: a hollow pole alone
+};
+
+// One plane as drawn: its record number in its file, the file (from 0), its
+// strike and dip as read, and its 95% region (uncertainty.h): the semi-axes
+// in degrees and the unit major axis in the tangent plane at the pole.
 struct Plane {
   std::int64_t record;
   std::int32_t file;
   float strike;
   float dip;
+  RegionMark mark = RegionMark::none;
+  float major = 0.0f;
+  float minor = 0.0f;
+  float major_axis[3] = {0.0f, 0.0f, 0.0f};
 };
 
 class PlaneStore {

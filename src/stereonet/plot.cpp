@@ -1,5 +1,7 @@
 #include "stereonet/plot.h"
 
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,8 @@
 #include "stereonet/plane_store.h"
 #include "stereonet/results_file.h"
 #include "stereonet/shown_name.h"
+#include "stereonet/statistics_json.h"
+#include "stereonet/uncertainty_run.h"
 #include "stereonet/xml_writer.h"
 
 namespace kvx::stereonet {
@@ -17,78 +21,152 @@ namespace {
 
 // What reading the inputs gathers, one plane at a time.
 struct Gathered {
-  explicit Gathered(const PlotOptions& options) : rose(options.rose_bin, options.rose_min_dip) {}
+  explicit Gathered(const PlotOptions& options)
+      : statistics(options.inputs), rose(options.rose_bin, options.rose_min_dip) {}
   std::vector<InputFile> files;
-  OrientationStatistics statistics;
+  RunStatistics statistics;
   KambDensity density;
   RoseCounts rose;
+  AxialAccumulator weighted;  // --weighted: the poles weighted by pole_weight
 };
 
 // Reads every input, gathering the planes. Throws ResultsError for an input
 // that is not a results file, std::runtime_error when the planes cannot be
 // kept.
-void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes) {
+void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes,
+            UncertaintyRun* uncertainty) {
   for (std::size_t k = 0; k < options.inputs.size(); ++k) {
     ResultsFile results(options.inputs[k]);
     InputFile info{options.inputs[k], results.title(), 0, 0};
     ResultRecord record;
     while (results.next(record)) {
+      Plane plane{record.number, static_cast<std::int32_t>(k), record.strike, record.dip};
+      const double weight =
+          uncertainty != nullptr ? uncertainty->record(options.inputs[k], record, plane) : 1.0;
       if (!record.converted) {
         ++info.skipped;
+        g.statistics.skip(k);
         continue;
       }
       ++info.planes;
       const Vec3 pole = pole_of_plane(record.strike, record.dip);
-      g.statistics.add(pole);
+      g.statistics.add(k, pole);
       g.density.add(pole);
       g.rose.add(record.strike, record.dip);
-      planes.add({record.number, static_cast<std::int32_t>(k), record.strike, record.dip});
+      if (options.weighted) g.weighted.add(pole, weight);
+      planes.add(plane);
     }
     g.files.push_back(std::move(info));
   }
 }
 
-// True (with a message) when the output is one of the inputs, by any name
-// (the same device and inode; standard input when it is a file), which the
-// picture would replace.
-bool replaces_an_input(const PlotOptions& options, std::ostream& err) {
-  if (options.output == "-") return false;
-  struct stat output {};
-  const bool exists = ::stat(options.output.c_str(), &output) == 0;
-  for (const std::string& input : options.inputs) {
-    bool same = input == options.output;
-    if (!same && exists) {
-      struct stat st {};
-      const bool found = input == "-" ? ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)
-                                      : ::stat(input.c_str(), &st) == 0;
-      same = found && st.st_dev == output.st_dev && st.st_ino == output.st_ino;
+// The sets asked for, found among the poles gathered.
+std::optional<PoleSets> find_sets(const PlotOptions& options, const KambDensity& density) {
+  if (options.sets > 0) return cluster_sets(density.sample(), options.sets);
+  if (!options.windows.empty()) return window_sets(density.sample(), options.windows);
+  return std::nullopt;
+}
+
+// True when the two names are one file: the same name, or the same device
+// and inode ("-": standard input).
+bool same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa {};
+  struct stat sb {};
+  auto look = [](const std::string& name, struct stat& st) {
+    return name == "-" ? ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)
+                       : ::stat(name.c_str(), &st) == 0;
+  };
+  return look(a, sa) && look(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// True (with a message) when an output is one of the inputs, by any name
+// (the same device and inode; standard input when it is a file), which it
+// would replace, or when two outputs are one regular file (a device may well
+// take both).
+bool outputs_clash(const PlotOptions& options, std::ostream& err) {
+  const struct {
+    const std::string& name;
+    const char* what;
+  } outputs[] = {
+      {options.output, "picture"}, {options.stats, "statistics"}, {options.table, "table"}};
+  auto named = [](const std::string& name) { return !name.empty() && name != "-"; };
+  for (const auto& o : outputs) {
+    if (!named(o.name)) continue;
+    for (const std::string& input : options.inputs) {
+      if (same_file(o.name, input)) {
+        err << "korvanplot: " << shown_name(o.name) << ": is an input; the " << o.what
+            << " would replace it\n";
+        return true;
+      }
     }
-    if (same) {
-      err << "korvanplot: " << shown_name(options.output)
-          << ": is an input; the picture would replace it\n";
+  }
+  for (std::size_t a = 0; a < std::size(outputs); ++a) {
+    for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
+      if (!named(outputs[a].name) || !named(outputs[b].name)) continue;
+      if (!same_file(outputs[a].name, outputs[b].name)) continue;
+      struct stat st {};
+      if (::stat(outputs[a].name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) continue;
+      err << "korvanplot: " << shown_name(outputs[b].name) << ": is also the " << outputs[a].what
+          << " file; the " << outputs[b].what << " would replace it\n";
       return true;
     }
   }
   return false;
 }
 
-// Writes the picture of what was gathered: SVG as it is made, PDF and PNG
-// rendered from the whole SVG in memory. Throws UsageError (levels) and
-// std::runtime_error.
-void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, const RenderSvg& render) {
-  const PlotContent content =
-      plot_content(options, std::move(g.files), g.statistics.summary(), g.rose, g.density);
-  OutputFile file(options.output);
-  if (options.format == OutputFormat::svg) {
-    XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
-    write_picture(writer, content, planes);
-  } else {
-    std::string svg;
-    XmlWriter writer([&](std::string_view bytes) { svg += bytes; });
-    write_picture(writer, content, planes);
-    render(svg, options.format, options.dpi, [&](std::string_view bytes) { file.write(bytes); });
+// The statistics as JSON: the groups, the sets and the density drawn.
+std::string statistics_text(const PlotContent& content) {
+  DensityReport report;
+  if (content.contours) {
+    report.max_sigma = content.density.maximum;
+    for (const ContourBand& band : content.density.bands) report.levels.push_back(band.level);
+    report.uniform_sigma = content.density.uniform;
   }
-  file.commit();
+  std::vector<Group> groups = content.groups;
+  // --weighted: the poles of all files weighted by their uncertainty, after the others.
+  if (content.weighted) groups.push_back({"all", GroupKind::weighted, content.weighted_statistics});
+  return statistics_json(groups, content.sets ? &*content.sets : nullptr,
+                         content.contours ? &report : nullptr);
+}
+
+// Writes the picture (SVG as it is made; PDF and PNG rendered from the
+// whole SVG in memory), then the statistics asked for. Throws UsageError
+// (levels) and std::runtime_error.
+void write(const PlotOptions& options, Gathered& g, PlaneStore& planes,
+           const UncertaintyRun* uncertainty, const RenderSvg& render) {
+  std::optional<PoleSets> sets = find_sets(options, g.density);
+  PlotContent content = plot_content(options, std::move(g.files), g.statistics.groups(),
+                                     std::move(sets), g.rose, g.density);
+  if (uncertainty != nullptr) {
+    content.regions = true;
+    content.regions_drawn = options.uncertainty && content.poles;
+    content.dip_error = options.dip_error;
+    content.azimuth_error = options.azimuth_error;
+    content.max_cone = options.max_cone;
+    content.uncertainty = uncertainty->counts();
+    content.weighted = options.weighted;
+    if (options.weighted) content.weighted_statistics = g.weighted.statistics();
+  }
+  if (options.picture) {
+    OutputFile file(options.output);
+    if (options.format == OutputFormat::svg) {
+      XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
+      write_picture(writer, content, planes);
+    } else {
+      std::string svg;
+      XmlWriter writer([&](std::string_view bytes) { svg += bytes; });
+      write_picture(writer, content, planes);
+      render(svg, options.format, options.dpi,
+             [&](std::string_view bytes) { file.write(bytes); });
+    }
+    file.commit();
+  }
+  if (!options.stats.empty()) {
+    OutputFile file(options.stats);
+    file.write(statistics_text(content));
+    file.commit();
+  }
 }
 
 }  // namespace
@@ -113,22 +191,29 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
       break;
   }
   const PlotOptions& options = line.options;
-  if (options.format != OutputFormat::svg && !render) {
+  if (options.picture && options.format != OutputFormat::svg && !render) {
     err << "korvanplot: " << kNoRenderer << "\n";
     return 2;
   }
-  if (replaces_an_input(options, err)) return 2;
+  if (outputs_clash(options, err)) return 2;
 
   try {
     Gathered gathered(options);
-    PlaneStore planes(static_cast<std::size_t>(kMaxPolesDrawn), options.planes || options.poles);
-    gather(options, gathered, planes);
-    write(options, gathered, planes, render);
-  } catch (const UsageError& e) {
-    err << "korvanplot: " << e.message << "\n";
-    return 2;
+    // Without a picture no plane is kept.
+    PlaneStore planes(options.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0,
+                      options.picture && (options.planes || options.poles));
+    std::unique_ptr<UncertaintyRun> uncertainty;
+    if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options);
+    gather(options, gathered, planes, uncertainty.get());
+    // The table is complete before the picture is started: one temporary
+    // output file at a time.
+    if (uncertainty) uncertainty->finish();
+    write(options, gathered, planes, uncertainty.get(), render);
   } catch (const ResultsError& e) {
     err << "korvanplot: " << e.what() << "\n";
+    return 2;
+  } catch (const UsageError& e) {
+    err << "korvanplot: " << e.message << "\n";
     return 2;
   } catch (const std::exception& e) {
     err << "korvanplot: " << e.what() << "\n";

@@ -1,11 +1,12 @@
 // korvanplot: stereonets of the planes in korvandelix's results files.
 //
-//   korvanplot [OPTION]... RESULTS... [-o OUT.svg]
+//   korvanplot [OPTION]... RESULTS... [-o OUT.svg] [--stats FILE]
 //
 // Reads the files one record at a time (memory does not grow with their
 // length), gathers the statistics, the density of the poles and the strikes
-// as it goes, and writes one SVG picture at the end: to a temporary name
-// beside the output, renamed when complete.
+// as it goes, finds the sets asked for, and writes one SVG picture at the
+// end, then the statistics as JSON when asked: each to a temporary name
+// beside its file, renamed when complete.
 //
 // The parts, each in its own file: the command line (command_line.h), the
 // reading of results files (results_file.h), the planes kept for drawing
@@ -39,7 +40,7 @@ inline constexpr std::string_view kNoRenderer =
 // The whole program: arguments without the program's name; messages to out
 // and err; render draws PDF and PNG (empty: the program cannot). Returns the
 // exit status: 0 done, 2 a bad argument or input file (nothing written), 1
-// the picture could not be written.
+// the picture or the statistics could not be written.
 int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const RenderSvg& render = {});
 

@@ -1,5 +1,6 @@
 #include "stereonet/plot_content.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "stereonet/layout.h"
@@ -11,6 +12,18 @@ namespace {
 
 // The most bands of levels chosen from the maximum.
 constexpr int kMaxBands = 10;
+
+bool has_area(const std::vector<Point>& ring) {
+  if (ring.size() < 3) return false;
+  double x0 = ring[0].x, x1 = ring[0].x, y0 = ring[0].y, y1 = ring[0].y;
+  for (const Point& p : ring) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return x1 - x0 >= kMinRingExtent || y1 - y0 >= kMinRingExtent;
+}
 
 }  // namespace
 
@@ -36,19 +49,28 @@ std::string shown_file_name(const InputFile& file) {
   return file.name == "-" ? "standard input" : file.name;
 }
 
+std::vector<ContourBand> drawn_bands(std::vector<ContourBand> bands) {
+  for (ContourBand& band : bands)
+    std::erase_if(band.rings, [](const auto& r) { return !has_area(r); });
+  std::erase_if(bands, [](const ContourBand& band) { return band.rings.empty(); });
+  return bands;
+}
+
 PlotContent plot_content(const PlotOptions& options, std::vector<InputFile> files,
-                         const Summary& summary, const RoseCounts& rose,
-                         const KambDensity& density) {
+                         std::vector<Group> groups, std::optional<PoleSets> sets,
+                         const RoseCounts& rose, const KambDensity& density) {
   PlotContent c;
   c.net = options.net;
   c.files = std::move(files);
-  c.summary = summary;
+  c.groups = std::move(groups);
+  c.sets = std::move(sets);
   c.rose = rose;
   for (const InputFile& f : c.files) c.skipped += f.skipped;
-  const std::int64_t n = summary.count;
+  const std::int64_t n = c.count();
   c.planes = options.planes || n <= kMaxPlanesDrawn;
   c.poles = options.poles || n <= kMaxPolesDrawn;
-  c.contours = n > 0 && (options.contours || !c.poles);
+  // Without a picture the density is only worked out when asked for.
+  c.contours = n > 0 && (options.contours || (!c.poles && options.picture));
   c.grid = options.grid;
   c.girdle = options.girdle;
   c.rose_panel = options.rose;
@@ -57,19 +79,22 @@ PlotContent plot_content(const PlotOptions& options, std::vector<InputFile> file
   c.width = options.width;
   if (c.contours) {
     DensityBands& d = c.density;
-    const DensityGrid grid = density.grid(options.net, density_cells(options.width), options.method);
+    const DensityGrid grid =
+        density.grid(options.net, density_cells(options.width), options.method);
     d.method = options.method;
     d.maximum = grid.maximum;
-    d.uniform = uniform_density(options.method, static_cast<double>(n));
+    d.uniform = uniform_density(options.method, static_cast<double>(density.count()));
     const std::vector<double> levels = contour_levels(options, grid.maximum);
     if (options.levels.empty() && levels.size() > 1) d.step = levels[1] - levels[0];
+    std::vector<ContourBand> reached;
     for (ContourBand& band : contour_bands(grid, levels)) {
       if (band.level > grid.maximum) {
         d.unreached.push_back(band.level);
       } else {
-        d.bands.push_back(std::move(band));
+        reached.push_back(std::move(band));
       }
     }
+    d.bands = drawn_bands(std::move(reached));
   }
   return c;
 }

@@ -4,14 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "stereonet/axial_statistics.h"
 #include "stereonet/command_line.h"
 #include "stereonet/density.h"
 #include "stereonet/geometry.h"
 #include "stereonet/rose.h"
-#include "stereonet/statistics.h"
+#include "stereonet/sets.h"
+#include "stereonet/uncertainty_run.h"
 
 namespace kvx::stereonet {
 
@@ -37,20 +40,29 @@ std::string shown_file_name(const InputFile& file);
 inline constexpr long long kManyPoles = 1000;
 
 // The contours of the density of the poles, in the method's unit (sigma, or
-// percent for Schmidt).
+// percent for Schmidt). A ring with no area on the page (narrower than
+// kMinRingExtent of the primitive's radius both ways) is dropped, and so is
+// a band left without rings: no band is drawn or named in the legend that
+// would not show.
 struct DensityBands {
   ContourMethod method = ContourMethod::exp_kamb;
   double step = 0.0;     // between the levels when they were stepped; 0 when listed
   double maximum = 0.0;  // the greatest density on the grid
-  double uniform = 0.0;  // the density of uniformly spread poles
+  double uniform = 0.0;  // the expected density of uniform poles, their number given
   std::vector<ContourBand> bands;  // of the levels the density reaches
   std::vector<double> unreached;   // levels asked for above the maximum
 };
+inline constexpr double kMinRingExtent = 1e-3;  // 0.06 mm on a net of 60 mm
+
+// The bands without their rings of no area, and without the bands left empty.
+std::vector<ContourBand> drawn_bands(std::vector<ContourBand> bands);
 
 struct PlotContent {
   Net net = Net::equal_area;
   std::vector<InputFile> files;
-  Summary summary;  // of every plane drawn
+  // The statistics of the poles as axes: "all" first, then each file.
+  std::vector<Group> groups;
+  std::optional<PoleSets> sets;  // with --sets or --set
   RoseCounts rose;
   std::int64_t skipped = 0;  // records skipped in all files
 
@@ -65,6 +77,21 @@ struct PlotContent {
   bool many_poles = false;  // poles drawn small and hollow
   double width = kDefaultWidth;  // of the page, mm
   DensityBands density;
+
+  // The uncertainty of the planes (--uncertainty, --table, --weighted): the
+  // errors assumed, the counts of the regions, whether they are drawn, and
+  // the statistics of the poles weighted by pole_weight.
+  bool regions = false;        // computed
+  bool regions_drawn = false;  // --uncertainty, and the poles drawn
+  double dip_error = 0.0;
+  double azimuth_error = 0.0;
+  double max_cone = 0.0;
+  UncertaintyCounts uncertainty;
+  bool weighted = false;
+  AxialStatistics weighted_statistics;
+
+  const AxialStatistics& all() const { return groups.front().statistics; }
+  std::int64_t count() const { return all().count; }
 };
 
 // The levels of the contours: those asked for, else from 2 sigma (the
@@ -74,11 +101,12 @@ struct PlotContent {
 std::vector<double> contour_levels(const PlotOptions& options, double maximum);
 
 // The content of the picture: the layers chosen from the options and the
-// number of planes, the density bands computed when they are drawn. Throws
-// UsageError (contour_levels), std::runtime_error when the poles kept on
-// disk cannot be read.
+// number of planes, the density bands computed when they are drawn. groups:
+// "all" and the files (RunStatistics::groups()). Throws UsageError
+// (contour_levels), std::runtime_error when the poles kept on disk cannot be
+// read.
 PlotContent plot_content(const PlotOptions& options, std::vector<InputFile> files,
-                         const Summary& summary, const RoseCounts& rose,
-                         const KambDensity& density);
+                         std::vector<Group> groups, std::optional<PoleSets> sets,
+                         const RoseCounts& rose, const KambDensity& density);
 
 }  // namespace kvx::stereonet

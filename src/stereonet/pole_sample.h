@@ -52,6 +52,12 @@ class PoleSample {
   // pole: a unit vector (either hemisphere: it is taken as an axis).
   // Throws std::runtime_error when the temporary file cannot be written.
   void add(const Vec3& pole, double weight = 1.0);
+  // A pole as it is kept while exact (and given to the sets): each
+  // component rounded to binary32, the vector made a unit one again.
+  static Vec3 as_kept(const Vec3& pole) {
+    return normalized(
+        {static_cast<float>(pole.e), static_cast<float>(pole.n), static_cast<float>(pole.d)});
+  }
   std::int64_t count() const { return count_; }
   // True while every pole is kept one by one.
   bool exact() const { return !histogram_; }

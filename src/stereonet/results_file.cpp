@@ -37,6 +37,36 @@ Column read_number(std::string_view text, float& value) {
   return status.ok() ? Column::number : Column::bad;
 }
 
+// The four measured columns (the text before the strike column), read in one
+// free-form read as korvandelix reads a record of the format the second
+// column shows. Values that do not read leave the record unreadable; it is
+// still drawn from its strike and dip.
+void read_measured(std::string_view text, MeasuredValues& m) {
+  const std::size_t tab = text.find('\t');
+  const std::size_t second = text.find_first_not_of(" \t", tab == std::string_view::npos ? 0 : tab);
+  const bool letters = second != std::string_view::npos && text[second] == '\'';
+  m.format = letters ? DataFormat::alphanumerical : DataFormat::numerical;
+  m.azimuth1 = m.azimuth2 = 0.0f;
+  char l1[1] = {' '};
+  char l2[1] = {' '};
+  constexpr unsigned branches = err_branch | end_branch;
+  if (letters) {
+    m.readable = read_free_text(text,
+                                {ReadItem(m.dipa1), ReadItem(std::span<char>(l1)),
+                                 ReadItem(m.dipa2), ReadItem(std::span<char>(l2))},
+                                branches)
+                     .ok();
+  } else {
+    m.readable = read_free_text(text,
+                                {ReadItem(m.dipa1), ReadItem(m.azimuth1), ReadItem(m.dipa2),
+                                 ReadItem(m.azimuth2)},
+                                branches)
+                     .ok();
+  }
+  m.letter1 = l1[0];
+  m.letter2 = l2[0];
+}
+
 }  // namespace
 
 ResultsFile::ResultsFile(std::string name) : name_(std::move(name)) {
@@ -145,7 +175,10 @@ bool ResultsFile::next(ResultRecord& record) {
   while (count < 6) {
     const std::size_t tab = line.find('\t', start);
     columns[count++] = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
-    if (tab == std::string_view::npos) break;
+    if (tab == std::string_view::npos) {
+      start = line.size();
+      break;
+    }
     start = tab + 1;
   }
   if (count < 6) {
@@ -154,12 +187,20 @@ bool ResultsFile::next(ResultRecord& record) {
   }
   record.number = ++records_;
   record.line = line_number_;
+  record.comment.clear();
+  read_measured(line.substr(0, static_cast<std::size_t>(columns[4].data() - line.data())),
+                record.measured);
   float strike = 0.0f;
   float dip = 0.0f;
   const Column s = read_number(columns[4], strike);
   const Column d = read_number(columns[5], dip);
   if (s == Column::blank && d == Column::blank) {
     record.converted = false;
+    const std::string_view comment = line.substr(start);
+    const std::size_t from = comment.find_first_not_of(' ');
+    if (from != std::string_view::npos) {
+      record.comment.assign(comment.substr(from, comment.find_last_not_of(' ') + 1 - from));
+    }
     return true;
   }
   if (s != Column::number) fail("the strike column (5th) is not a number");
@@ -168,6 +209,7 @@ bool ResultsFile::next(ResultRecord& record) {
   // record cannot be drawn and counts as skipped.
   if (!std::isfinite(strike) || !std::isfinite(dip)) {
     record.converted = false;
+    record.comment = "strike or dip not a finite number";
     return true;
   }
   if (dip < 0.0f || dip > 90.0f) fail("the dip column (6th) is outside 0 to 90 degrees");

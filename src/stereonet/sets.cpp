@@ -230,7 +230,7 @@ PoleSets cluster_sets(const PoleSample& sample, int count) {
            std::make_tuple(-stats[b].count, tb.trend, tb.plunge, b);
   });
   for (std::size_t j : order) {
-    sets.names.push_back("set " + std::to_string(sets.names.size() + 1));
+    sets.names.push_back(std::to_string(sets.names.size() + 1));
     sets.axes.push_back(centres[j]);
     sets.statistics.push_back(stats[j]);
   }

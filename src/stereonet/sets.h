@@ -39,7 +39,7 @@ struct PoleSets {
   enum class Method { kmeans, windows };
   Method method = Method::kmeans;
   int requested = 0;  // sets asked for: count or windows
-  // Each set: its name ("set 1", "set 2"... or the window's), its axis (the
+  // Each set: its name ("1", "2"... by k-means, or the window's), its axis (the
   // centre the poles were assigned to: the set's principal axis, or the
   // window's axis), the window's radius in degrees, and its statistics.
   std::vector<std::string> names;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -325,6 +326,32 @@ TEST(AxialStatistics, AccumulatorBeyondItsCapacity) {
   EXPECT_EQ(a.shape, b.shape);
   EXPECT_LT(axial_angle(a.mean_pole, b.mean_pole), 0.01);
   EXPECT_NEAR(a.k / b.k, 1.0, 5e-3);
+}
+
+// The eigen solver behind every orientation tensor: a matrix built from
+// known eigenvectors and eigenvalues gives them back.
+TEST(AxialStatistics, EigenOfASymmetricMatrixWithKnownEigenvectors) {
+  // A = Q diag(5, 2, -1) Q^T for a rotation Q.
+  const double c = std::cos(0.3);
+  const double sn = std::sin(0.3);
+  const double q[3][3] = {{c, -sn, 0}, {sn * 0.6, c * 0.6, -0.8}, {sn * 0.8, c * 0.8, 0.6}};
+  const double d[3] = {5, 2, -1};
+  std::array<std::array<double, 3>, 3> a{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      for (std::size_t k = 0; k < 3; ++k) a[i][j] += q[i][k] * d[k] * q[j][k];
+    }
+  }
+  const Eigen3 e = symmetric_eigen(a);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(e.values[k], d[k], 1e-12);
+    const Vec3 col{q[0][k], q[1][k], q[2][k]};
+    EXPECT_NEAR(std::fabs(dot(e.vectors[k], col)), 1.0, 1e-12);
+  }
+  // Three orthogonal axes: the isotropic tensor, a third each, and uniform.
+  const AxialStatistics even = axial_statistics_of({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  for (double v : even.eigenvalues) EXPECT_NEAR(v, 1.0 / 3.0, 1e-12);
+  EXPECT_EQ(even.shape, Shape::uniform);
 }
 
 TEST(AxialStatistics, RunGroupsAllThenFiles) {

@@ -69,9 +69,16 @@ const XmlElement& first(const XmlCheck& xml, const std::string& name) {
 // Every text a line, a wrapped entry's lines joined.
 std::string texts(const XmlCheck& xml) {
   std::string text;
+  std::string_view last;
   for (const XmlElement& e : xml.elements) {
-    if (e.name == "tspan" && !text.empty()) text.back() = ' ';
+    // The first tspan continues its (empty) text's line, the others follow
+    // it after a blank.
+    if (e.name == "tspan" && !text.empty()) {
+      text.pop_back();
+      if (last == "tspan") text += ' ';
+    }
     text += e.text + "\n";
+    last = e.name;
   }
   return text;
 }
@@ -300,7 +307,7 @@ TEST(Figure, ManyPolesHollow) {
     ASSERT_EQ(run({(dir / "r.txt").string()}).status, 0);
     const XmlCheck xml = svg(dir / "r.svg");
     const std::string style = first(xml, "style").text;
-    EXPECT_EQ(style.find(".file-1 .pole { fill: none;") != std::string::npos, hollow) << n;
+    EXPECT_EQ(style.find(".file-1 .pole, .file-1 .marker { fill: none;") != std::string::npos, hollow) << n;
     const auto poles = elements(xml, "circle", "pole");
     ASSERT_EQ(poles.size(), static_cast<std::size_t>(n));
     EXPECT_EQ(std::stod(poles[0]->attributes.at("r")) < 0.5, hollow) << n;

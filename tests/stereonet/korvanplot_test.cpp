@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -9,6 +10,8 @@
 
 #include "dips/program_id.h"
 #include "stereonet/geometry.h"
+#include "stereonet/legend.h"
+#include "stereonet/path_check.h"
 #include "stereonet/plot.h"
 #include "stereonet/plot_support.h"
 #include "stereonet/xml_check.h"
@@ -41,10 +44,15 @@ PlotRun plot(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-// The picture, checked for well-formedness.
+// The picture, checked for well-formedness and valid path data.
 XmlCheck picture(const fs::path& svg) {
   const XmlCheck xml = check_xml(read_file(svg));
   EXPECT_TRUE(xml.ok) << xml.error;
+  for (const XmlElement& e : xml.elements) {
+    if (!e.attributes.count("d")) continue;
+    const kvx_test::PathCheck path = kvx_test::check_path(e.attributes.at("d"));
+    EXPECT_TRUE(path.ok) << path.error;
+  }
   return xml;
 }
 
@@ -68,9 +76,16 @@ std::vector<std::string> records(const std::vector<const XmlElement*>& elements)
 // text's tspans) joined into one.
 std::string all_text(const XmlCheck& xml) {
   std::string text;
+  std::string_view last;
   for (const XmlElement& e : xml.elements) {
-    if (e.name == "tspan" && !text.empty()) text.back() = ' ';
+    // The first tspan continues its (empty) text's line, the others follow
+    // it after a blank.
+    if (e.name == "tspan" && !text.empty()) {
+      text.pop_back();
+      if (last == "tspan") text += ' ';
+    }
     text += e.text + "\n";
+    last = e.name;
   }
   return text;
 }
@@ -85,7 +100,7 @@ TEST(Korvanplot, MarkupOfPlanesPolesAndPanels) {
   TempDir dir;
   write_file(dir / "wall.txt",
              results_text("North wall & <gate>",
-                          {plane(90, 30), rejected(), plane(10, 80), plane(200, 45)}));
+                          {plane(90, 30), rejected(), plane(100, 40), plane(80, 35)}));
   const PlotRun run =
       plot({(dir / "wall.txt").string(), "--contours", "--rose", "--girdle", "--grid"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -127,8 +142,8 @@ TEST(Korvanplot, MarkupOfPlanesPolesAndPanels) {
   const std::string text = all_text(xml);
   for (const char* expected :
        {"wall.txt", "\xE2\x80\x9CNorth wall & <gate>\xE2\x80\x9D", "3 planes, 1 skipped",
-        "Planes plotted: 3, skipped: 1", "Mean plane (principal axis): ", "Fisher k = ",
-        "Eigenvalues S1, S2, S3: ", "Best-fit girdle: ", "N\n", "E\n", "S\n", "W\n"}) {
+        "Planes plotted: 3, skipped: 1", "Statistics (poles as axes)", "Mean plane 090/35, k = ",
+        "Eigenvalues ", "Best-fit girdle ", "N\n", "E\n", "S\n", "W\n"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   }
 }
@@ -165,14 +180,17 @@ TEST(Korvanplot, OnlyWhatIsAskedFor) {
   EXPECT_TRUE(with_class(xml, "g", "rose").empty());
   EXPECT_TRUE(with_class(xml, "g", "grid").empty());
   EXPECT_TRUE(with_class(xml, "path", "girdle").empty());
-  EXPECT_NE(all_text(xml).find("Fisher k, \xCE\xB1"
-                               "95: need two planes"),
+  EXPECT_TRUE(with_class(xml, "path", "cone").empty());
+  EXPECT_TRUE(with_class(xml, "g", "sets").empty());
+  EXPECT_NE(all_text(xml).find("Mean plane 090/30; one plane: no k or \xCE\xB1"
+                               "95"),
             std::string::npos);
 }
 
 TEST(Korvanplot, OneColourAndLegendLinePerFile) {
   TempDir dir;
-  write_file(dir / "a.txt", results_text("East wall", {plane(10, 20), plane(30, 40)}));
+  write_file(dir / "a.txt",
+             results_text("East wall", {plane(10, 20), plane(14, 24), plane(6, 23)}));
   write_file(dir / "b.txt", results_text("West wall", {plane(100, 60)}));
   ASSERT_EQ(
       plot({(dir / "a.txt").string(), (dir / "b.txt").string(), "-o", (dir / "both.svg").string()})
@@ -180,10 +198,10 @@ TEST(Korvanplot, OneColourAndLegendLinePerFile) {
       0);
   const XmlCheck xml = picture(dir / "both.svg");
   const auto poles = with_class(xml, "circle", "pole");
-  ASSERT_EQ(poles.size(), 3u);
+  ASSERT_EQ(poles.size(), 4u);
   EXPECT_EQ(poles[0]->parent_class, "file-1");
-  EXPECT_EQ(poles[2]->parent_class, "file-2");
-  EXPECT_EQ(poles[2]->attributes.at("data-record"), "1");
+  EXPECT_EQ(poles[3]->parent_class, "file-2");
+  EXPECT_EQ(poles[3]->attributes.at("data-record"), "1");
   const std::string style =
       std::find_if(xml.elements.begin(), xml.elements.end(), [](const XmlElement& e) {
         return e.name == "style";
@@ -195,7 +213,56 @@ TEST(Korvanplot, OneColourAndLegendLinePerFile) {
   EXPECT_NE(text.find("East wall"), std::string::npos);
   EXPECT_NE(text.find("b.txt"), std::string::npos);
   EXPECT_NE(text.find("West wall"), std::string::npos);
-  EXPECT_NE(text.find("Planes plotted: 3, skipped: 0"), std::string::npos);
+  EXPECT_NE(text.find("Planes plotted: 4, skipped: 0"), std::string::npos);
+  // Each file's statistics under its name when there are several.
+  EXPECT_NE(text.find("3 planes\nMean plane 010/22, k = "), std::string::npos) << text;
+  EXPECT_NE(text.find("1 plane\nMean plane 100/60; one plane: no k or "), std::string::npos);
+}
+
+// Names longer than the legend's line lose their middle to an ellipsis:
+// titles past a number of characters, file names past the legend's width.
+TEST(Korvanplot, LongNamesAbbreviatedInTheLegend) {
+  EXPECT_EQ(abbreviated("short.txt"), "short.txt");
+  EXPECT_EQ(abbreviated(std::string(40, 'a')), std::string(40, 'a'));
+  EXPECT_EQ(abbreviated("abcdefghijkl", 7), "abc\xE2\x80\xA6jkl");
+  // Characters, not bytes: each "\xC3\xA9" is one.
+  EXPECT_EQ(abbreviated("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 4),
+            "\xC3\xA9\xE2\x80\xA6\xC3\xA9\xC3\xA9");
+  TempDir dir;
+  const std::string name = std::string(30, 'n') + "-middle-" + std::string(30, 'e') + ".txt";
+  write_file(dir / name, results_text("t", {plane(10, 20)}));
+  ASSERT_EQ(plot({(dir / name).string(), "-o", (dir / "x.svg").string()}).status, 0);
+  const std::string text = all_text(picture(dir / "x.svg"));
+  // The file's name to the legend's width, its start and its end kept.
+  EXPECT_EQ(text.find("-middle-"), std::string::npos);
+  const std::regex shortened(
+      "\xE2\x80\xA6"
+      "e{8,}\\.txt\n");
+  EXPECT_TRUE(std::regex_search(text, shortened)) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\xA6'), 1);
+}
+
+// --no-picture: the statistics alone.
+TEST(Korvanplot, StatisticsWithoutAPicture) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("t", {plane(10, 20), plane(12, 22)}));
+  PlotRun run =
+      plot({(dir / "r.txt").string(), "--no-picture", "--stats", (dir / "s.json").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string json = read_file(dir / "s.json");
+  EXPECT_EQ(json.rfind("{\"groups\":[{\"name\":\"all\",\"kind\":\"all\",\"count\":2,", 0), 0u);
+  EXPECT_NE(json.find("\"density\":null}\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "r.svg"));
+  // Picture and statistics both, each whole; the statistics never replace
+  // an input.
+  run = plot({(dir / "r.txt").string(), "--stats", (dir / "s.json").string(), "--contours"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  picture(dir / "r.svg");
+  EXPECT_NE(read_file(dir / "s.json").find("\"density\":{\"method\""), std::string::npos);
+  run = plot({(dir / "r.txt").string(), "--no-picture", "--stats", (dir / "r.txt").string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "korvanplot: " + (dir / "r.txt").string() +
+                         ": is an input; the statistics would replace it\n");
 }
 
 // Poles sit where the net puts them: equal-area sqrt(2) sin(theta / 2),
@@ -345,6 +412,27 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
       {{}, "no results file given"},
       {{"-"}, "reading standard input needs -o OUT.svg"},
       {{"-", "-", "-o", out}, "standard input (-) can be read only once"},
+      {{in, "--sets", "0"}, "--sets takes a number of sets from 1 to 9: 0"},
+      {{in, "--sets", "10"}, "--sets takes a number of sets from 1 to 9: 10"},
+      {{in, "--sets", "3x"}, "--sets takes a number of sets from 1 to 9: 3x"},
+      {{in, "--sets=", "-o", out}, "--sets takes a number of sets from 1 to 9: "},
+      {{in, "--sets", "3", "--set", "a=10/20/5"}, "--sets and --set cannot be used together"},
+      {{in, "--set", "a=10/20"}, "a set window is NAME=TREND/PLUNGE/RADIUS: a=10/20"},
+      {{in, "--set", "=10/20/5"}, "a set window is NAME=TREND/PLUNGE/RADIUS: =10/20/5"},
+      {{in, "--set", "a=400/20/5"}, "the trend of a set window is 0 to 360: a=400/20/5"},
+      {{in, "--set", "a=10/91/5"}, "the plunge of a set window is 0 to 90: a=10/91/5"},
+      {{in, "--set", "a=10/20/0"},
+       "the radius of a set window is above 0 and at most 90: a=10/20/0"},
+      {{in, "--set", "a\x1b=10/20/x"}, "a set window is NAME=TREND/PLUNGE/RADIUS: a\\033=10/20/x"},
+      {{in, "--set", "a=1/2/3", "--set", "a=4/5/6"}, "a set is named twice: a"},
+      {{in, "--no-picture"}, "--no-picture needs --stats FILE"},
+      {{in, "--no-picture", "--stats", "-", "-o", out}, "--no-picture and -o: no picture to write"},
+      {{in, "--stats", "-", "-o", "-"},
+       "the picture and the statistics cannot both go to standard output"},
+      {{in, "--stats", out, "-o", out}, "the picture and the statistics would go to the same file"},
+      {{in, "--stats", in.substr(0, in.size() - 3) + "svg"},
+       "the picture and the statistics would go to the same file"},
+      {{in, "--stats", ""}, "the statistics file's name is empty"},
   };
   for (const auto& b : bad) {
     const PlotRun run = plot(b.args);
@@ -375,8 +463,9 @@ TEST(Korvanplot, HelpAndVersion) {
   PlotRun run = plot({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("Usage: korvanplot [OPTION]... RESULTS... [-o OUT.svg]\n", 0), 0u);
-  for (const char* option : {"--equal-angle", "--grid", "--planes", "--poles", "--contours",
-                             "--girdle", "--rose", "--version"}) {
+  for (const char* option :
+       {"--equal-angle", "--grid", "--planes", "--poles", "--contours", "--girdle", "--rose",
+        "--sets=N", "--set=NAME=T/P/R", "--stats=FILE", "--no-picture", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   run = plot({"--version"});

@@ -409,6 +409,33 @@ TEST(Rendering, PolesShowInTheirFileColourWhereTheyAreProjected) {
   }
 }
 
+// With sets, each pole in its set's colour (set 1 indigo circles, set 2
+// teal squares) where it is projected; the mean's centre in its set's
+// colour too.
+TEST(Rendering, PolesShowInTheirSetColours) {
+  if (!have_renderer())
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
+  TempDir dir;
+  // Set 1: poles at plunge 60, trends 352, 0 and 8; set 2: plunge 20,
+  // trends 172 and 188.
+  write_file(dir / "r.txt", results_text("sets", {plane(82, 30), plane(90, 30), plane(98, 30),
+                                                  plane(262, 70), plane(278, 70)}));
+  const std::string svg = (dir / "r.svg").string();
+  ASSERT_EQ(run(dir, {(dir / "r.txt").string(), "--sets", "2", "-o", svg}).status, 0);
+  ASSERT_EQ(render(dir, svg, dir / "r.png"), 0);
+  Image image;
+  ASSERT_TRUE(read_png(dir / "r.png", image));
+  const NetFrame f = frame_of(read_file(svg));
+  auto at = [&](const Vec3& v) {
+    const Point p = project(Net::equal_area, v);
+    return image.at(f.cx + f.r * p.x, f.cy - f.r * p.y, 10);
+  };
+  expect_colour(at(line_direction(352.0, 60.0)), {0x33, 0x22, 0x88}, "pole of set 1");
+  expect_colour(at(line_direction(172.0, 20.0)), {0x44, 0xaa, 0x99}, "pole of set 2");
+  // The mean of the three: trend 0, plunge atan(sin 60 / (cos 60 (1 + 2 cos 8) / 3)).
+  expect_colour(at(line_direction(0.0, 60.16)), {0x33, 0x22, 0x88}, "mean of set 1");
+}
+
 TEST(Rendering, ContoursShowTheCluster) {
   if (!have_renderer())
     GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";

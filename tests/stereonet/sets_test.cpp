@@ -48,7 +48,7 @@ TEST(Sets, TwoSeparatedSetsFromKnownAxes) {
   const PoleSets sets = cluster_sets(sample_of(data.poles), 2);
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_TRUE(sets.exact);
-  EXPECT_EQ(sets.names[0], "set 1");  // the larger first
+  EXPECT_EQ(sets.names[0], "1");  // the larger first
   EXPECT_EQ(sets.statistics[0].count, 400);
   EXPECT_EQ(sets.statistics[1].count, 300);
   // The means' errors have a root mean square of sqrt(2 / (k n)): 0.33 and

@@ -1,4 +1,4 @@
-#include "stereonet/markers.h"
+#include "stereonet/file_style.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,43 +58,6 @@ FileStyle file_style(std::size_t index) {
                             index % 2 == 0 ? 0.33 : 0.48);
   style.shape = kShapes[index % kShapeCount];
   return style;
-}
-
-void marker_outline(PathData& d, MarkerShape shape, double x, double y, double r) {
-  auto polygon = [&](std::initializer_list<Point> corners) {
-    bool first = true;
-    for (const Point& p : corners) {
-      if (first) {
-        d.move(x + p.x * r, y + p.y * r);
-        first = false;
-      } else {
-        d.line(x + p.x * r, y + p.y * r);
-      }
-    }
-    d.close();
-  };
-  // Corners in units of r, y down the page; each shape about the area of
-  // the circle (triangles a little more: they look smaller).
-  switch (shape) {
-    case MarkerShape::circle:
-    case MarkerShape::square:
-      polygon({{-0.89, -0.89}, {0.89, -0.89}, {0.89, 0.89}, {-0.89, 0.89}});
-      break;
-    case MarkerShape::triangle:
-      polygon({{0.0, -1.45}, {1.26, 0.73}, {-1.26, 0.73}});
-      break;
-    case MarkerShape::inverted_triangle:
-      polygon({{0.0, 1.45}, {-1.26, -0.73}, {1.26, -0.73}});
-      break;
-    case MarkerShape::diamond:
-      polygon({{0.0, -1.2}, {1.2, 0.0}, {0.0, 1.2}, {-1.2, 0.0}});
-      break;
-    case MarkerShape::cross:
-      polygon({{-0.38, -1.15}, {0.38, -1.15}, {0.38, -0.38}, {1.15, -0.38}, {1.15, 0.38},
-               {0.38, 0.38}, {0.38, 1.15}, {-0.38, 1.15}, {-0.38, 0.38}, {-1.15, 0.38},
-               {-1.15, -0.38}, {-0.38, -0.38}});
-      break;
-  }
 }
 
 }  // namespace kvx::stereonet

@@ -1,5 +1,6 @@
-// How each input file's planes and poles look: a colour, a marker shape and
-// a dash pattern for the great circles, never the same for two files.
+// How each input file's planes and poles look: a colour, a marker shape
+// (marks.h) and a dash pattern for the great circles, never the same for
+// two files.
 //
 // The first seven files get the seven colours of a palette readable with
 // the common colour-vision deficiencies, as circles; the next seven the
@@ -14,11 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "stereonet/svg_text.h"
+#include "stereonet/marks.h"
 
 namespace kvx::stereonet {
-
-enum class MarkerShape { circle, square, triangle, diamond, inverted_triangle, cross };
 
 struct FileStyle {
   std::string colour;  // "#0072b2"
@@ -28,9 +27,5 @@ struct FileStyle {
 
 // The style of the file of the given index (from 0).
 FileStyle file_style(std::size_t index);
-
-// The outline of a marker centred on (x, y) as closed path data, sized to
-// look as large as a circle of radius r. (A circle is drawn as <circle>.)
-void marker_outline(PathData& d, MarkerShape shape, double x, double y, double r);
 
 }  // namespace kvx::stereonet

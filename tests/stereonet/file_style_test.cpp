@@ -1,4 +1,4 @@
-#include "stereonet/markers.h"
+#include "stereonet/file_style.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 // Files 1 to 7 get the palette as circles, 8 the first colour as a square;
 // no two files of hundreds look alike, and every colour is a colour.
-TEST(Markers, NoTwoFilesAlike) {
+TEST(FileStyle, NoTwoFilesAlike) {
   const std::string palette[] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
                                  "#e69f00", "#56b4e9", "#000000"};
   for (std::size_t k = 0; k < 7; ++k) {
@@ -34,14 +34,14 @@ TEST(Markers, NoTwoFilesAlike) {
   }
 }
 
-// Every shape is a closed polygon centred on its point, about as large as
-// the circle it stands for.
-TEST(Markers, OutlinesCentredAndSized) {
+// Every shape is a closed polygon centred on its point, as large as the
+// circle it stands for.
+TEST(FileStyle, OutlinesCentredAndSized) {
   for (MarkerShape shape : {MarkerShape::square, MarkerShape::triangle, MarkerShape::diamond,
                             MarkerShape::inverted_triangle, MarkerShape::cross}) {
     std::string d;
     PathData path(d);
-    marker_outline(path, shape, 50.0, 20.0, 10.0);
+    append_marker(path, shape, 50.0, 20.0, 10.0);
     ASSERT_EQ(d.front(), 'M');
     ASSERT_EQ(d.back(), 'Z');
     // The polygon's area and centroid (shoelace) from its corners.
@@ -66,7 +66,7 @@ TEST(Markers, OutlinesCentredAndSized) {
     cx /= 6.0 * area;
     cy /= 6.0 * area;
     const double circle = 3.14159265 * 100.0;
-    EXPECT_NEAR(std::fabs(area), circle, 0.35 * circle) << d;
+    EXPECT_NEAR(std::fabs(area), circle, 0.01 * circle) << d;
     EXPECT_NEAR(cx, 50.0, 0.05) << d;
     // Triangles sit on their centroid.
     EXPECT_NEAR(cy, 20.0, 0.05) << d;
