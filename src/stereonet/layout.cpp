@@ -27,7 +27,11 @@ double place_legend(const std::vector<LegendEntry>& legend, double width, double
     } else {
       const bool heading = entry.kind == LegendEntry::Kind::heading;
       const double room = (width - (heading ? 0.0 : kSwatchRoom)) / kFontSize;
-      placed.lines = wrap_text(entry.text, room, heading ? Weight::bold : Weight::regular);
+      if (entry.kind == LegendEntry::Kind::file) {
+        placed.lines = {fit_file_name(entry.text, room)};
+      } else {
+        placed.lines = wrap_text(entry.text, room, heading ? Weight::bold : Weight::regular);
+      }
       if (placed.lines.empty()) placed.lines.emplace_back();
       y += kLineHeight * static_cast<double>(placed.lines.size());
     }

@@ -79,6 +79,28 @@ std::string middle_ellipsis(std::string_view text, double ems, Weight weight) {
          std::string(text.substr(starts[count - tail]));
 }
 
+std::string fit_file_name(std::string_view name, double ems) {
+  if (text_width_em(name) <= ems) return std::string(name);
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos || slash + 1 == name.size()) {
+    return middle_ellipsis(name, ems);
+  }
+  const std::string_view rest = name.substr(slash);  // "/file.txt"
+  double room = ems - text_width_em(rest) - 1.0;     // 1: the ellipsis
+  if (room < 0.0) return middle_ellipsis(name.substr(slash + 1), ems);
+  // As much of the folders' start as fits before the ellipsis.
+  const std::vector<std::size_t> starts = char_starts(name);
+  std::size_t head = 0;
+  while (starts[head] < slash) {
+    std::size_t length = 0;
+    const double w = char_width(name, starts[head], length);
+    if (w > room) break;
+    room -= w;
+    ++head;
+  }
+  return std::string(name.substr(0, starts[head])) + std::string(kEllipsis) + std::string(rest);
+}
+
 std::vector<std::string> wrap_text(std::string_view text, double ems, Weight weight) {
   std::vector<std::string> lines;
   std::string line;
@@ -89,7 +111,9 @@ std::vector<std::string> wrap_text(std::string_view text, double ems, Weight wei
       ++k;
       continue;
     }
-    const std::size_t end = std::min(text.find(' ', k), text.size());
+    // "k = 3.8" stays on one line: a blank beside "=" does not break.
+    std::size_t end = std::min(text.find(' ', k), text.size());
+    while (text.substr(end, 3) == " = ") end = std::min(text.find(' ', end + 3), text.size());
     const std::string word = middle_ellipsis(text.substr(k, end - k), ems, weight);
     const double w = text_width_em(word, weight);
     k = end;

@@ -23,7 +23,13 @@ double text_width_em(std::string_view text, Weight weight = Weight::regular);
 // characters are kept.
 std::string middle_ellipsis(std::string_view text, double ems, Weight weight = Weight::regular);
 
-// The text broken into lines at most `ems` wide, at its blanks; a word
+// A file's name at most `ems` wide: whole when it fits, else its last part
+// whole after the start of its folders and an ellipsis
+// ("/data/ca…/wall_results.txt"), else its last part shortened in its middle.
+std::string fit_file_name(std::string_view name, double ems);
+
+// The text broken into lines at most `ems` wide, at its blanks but those
+// beside " = " (a figure stays with its name); a word
 // wider than a line by itself is shortened by middle_ellipsis. Runs of
 // blanks between words become one; no line is empty, and an empty or blank
 // text gives no lines.

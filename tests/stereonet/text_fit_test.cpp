@@ -103,6 +103,26 @@ TEST(TextFit, WrapsAtBlanks) {
   EXPECT_TRUE(wrap_text("   ", 10.0).empty());
   EXPECT_EQ(characters(named[1]), characters(middle_ellipsis(
                                       "/data/campaign_2026/north_quarry/wall_results.txt", 12.0)));
+  // A figure stays with its name.
+  EXPECT_EQ(wrap_text("Mean plane 041/78, k = 46.5, \xCE\xB1"
+                      "95 = 2.0\xC2\xB0",
+                      17.0),
+            (std::vector<std::string>{"Mean plane 041/78, k = 46.5,", "\xCE\xB1"
+                                                                      "95 = 2.0\xC2\xB0"}));
+}
+
+// A file's name keeps its last part whole while that fits, with as much of
+// its folders' start as there is room for.
+TEST(TextFit, FileNamesKeepTheirLastPart) {
+  const std::string name = "/data/campaign_2026/north_quarry/wall_results.txt";
+  EXPECT_EQ(fit_file_name(name, 40.0), name);
+  const std::string fitted = fit_file_name(name, 14.0);
+  EXPECT_LE(text_width_em(fitted), 14.0);
+  EXPECT_TRUE(fitted.starts_with("/da")) << fitted;
+  EXPECT_TRUE(fitted.ends_with("\xE2\x80\xA6/wall_results.txt")) << fitted;
+  // Too narrow for the last part: it is shortened; a bare name likewise.
+  EXPECT_EQ(fit_file_name(name, 6.0), middle_ellipsis("wall_results.txt", 6.0));
+  EXPECT_EQ(fit_file_name("wall_results.txt", 6.0), middle_ellipsis("wall_results.txt", 6.0));
 }
 
 }  // namespace
