@@ -283,6 +283,7 @@ TEST(Kamb, AMillionPolesAtTheGridNodes) {
   }
   const double near = 1.0 - 40.0 / f;
   double worst = 0.0;
+  double squares = 0.0;
   double highest = 0.0;
   for (const auto& [i, j] : nodes) {
     const Vec3 x = unproject(Net::equal_area, {g.x(i), g.x(j)});
@@ -297,6 +298,7 @@ TEST(Kamb, AMillionPolesAtTheGridNodes) {
     const double exact = sum / sigma;
     highest = std::max(highest, exact);
     worst = std::max(worst, std::fabs(g.at(i, j) - exact));
+    squares += (g.at(i, j) - exact) * (g.at(i, j) - exact);
     // The band drawn there: the exact density lies between its level and
     // the next.
     const double drawn = band_at(bands, {g.x(i), g.x(j)});
@@ -308,6 +310,11 @@ TEST(Kamb, AMillionPolesAtTheGridNodes) {
   }
   EXPECT_LT(worst, 0.25);
   EXPECT_GT(highest, 100.0);  // the sets' cores were among the nodes
+  // The errors, for the README (--gtest_output=xml:FILE keeps them).
+  RecordProperty("nodes", static_cast<int>(nodes.size()));
+  RecordProperty("max_error_sigma", std::to_string(worst));
+  RecordProperty("rms_error_sigma",
+                 std::to_string(std::sqrt(squares / static_cast<double>(nodes.size()))));
 }
 
 TEST(Kamb, IdenticalPolesAtTheirNode) {
