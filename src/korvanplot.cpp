@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     render = [](std::string_view svg, sn::OutputFormat format, int dpi,
                 const std::function<void(std::string_view)>& write) {
       kvx::render::render_svg(
-          svg, format == sn::OutputFormat::pdf ? kvx::render::Format::pdf : kvx::render::Format::png,
+          svg,
+          format == sn::OutputFormat::pdf ? kvx::render::Format::pdf : kvx::render::Format::png,
           dpi, write);
     };
   }

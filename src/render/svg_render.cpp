@@ -131,8 +131,8 @@ bool available() { return true; }
 void render_svg(std::string_view svg, Format format, int dpi,
                 const std::function<void(std::string_view)>& write) {
   GError* error = nullptr;
-  const Handle handle(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
-                                                svg.size(), &error));
+  const Handle handle(
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
   if (!handle) fail(message_of(error));
   // PDF is measured in points: 72 to the inch.
   rsvg_handle_set_dpi(handle.get(), format == Format::pdf ? 72.0 : dpi);
@@ -170,7 +170,8 @@ void render_svg(std::string_view svg, Format format, int dpi,
   draw(handle.get(), surface.get(), width, height);
   std::string png;
   Sink collect{[&](std::string_view bytes) { png += bytes; }, nullptr};
-  const cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), &Sink::take, &collect);
+  const cairo_status_t status =
+      cairo_surface_write_to_png_stream(surface.get(), &Sink::take, &collect);
   if (status != CAIRO_STATUS_SUCCESS) fail(cairo_status_to_string(status));
   write(with_resolution(std::move(png), dpi));
 }

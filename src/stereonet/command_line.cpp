@@ -155,8 +155,7 @@ constexpr OptionSpec kOptions[] = {
        line.options.method = *method;
        line.options.contours = true;
      }},
-    {"levels", 0, "LIST",
-     "contour at these levels, e.g. 2,4,6 (the method's unit)",
+    {"levels", 0, "LIST", "contour at these levels, e.g. 2,4,6 (the method's unit)",
      [](CommandLine& line, std::string_view value) {
        line.options.levels = read_levels(value);
        line.options.contours = true;
@@ -194,15 +193,16 @@ constexpr OptionSpec kOptions[] = {
      "leave planes dipping less than DIP degrees out of the\n"
      "rose (their strikes mean little)",
      [](CommandLine& line, std::string_view value) {
-       line.options.rose_min_dip = number_in("rose-min-dip", value, 0.0, 90.0, "a dip from 0 to 90");
+       line.options.rose_min_dip =
+           number_in("rose-min-dip", value, 0.0, 90.0, "a dip from 0 to 90");
        line.options.rose = true;
      }},
     {"width", 0, "MM",
      "the picture's width in millimetres, 60 to 500 (default\n"
      "174, a journal's page; 85 a column); text is 8 pt",
      [](CommandLine& line, std::string_view value) {
-       line.options.width = number_in("width", value, kMinWidth, kMaxWidth,
-                                      "a width from 60 to 500 (millimetres)");
+       line.options.width =
+           number_in("width", value, kMinWidth, kMaxWidth, "a width from 60 to 500 (millimetres)");
      }},
     {"format", 0, "FORMAT",
      "svg, pdf or png (default: by the output's ending, else\n"

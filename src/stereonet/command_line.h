@@ -114,8 +114,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The picture's name when -o is not given: the input's name with its
 // extension (if any) replaced by the format's (.svg, .pdf, .png).
-std::string default_output_name(const std::string& input,
-                                OutputFormat format = OutputFormat::svg);
+std::string default_output_name(const std::string& input, OutputFormat format = OutputFormat::svg);
 // The format a name's ending asks for (.pdf, .png, any case), else SVG.
 OutputFormat format_of_name(std::string_view name);
 

@@ -81,7 +81,7 @@ std::vector<std::string> wrap_caption(const std::vector<std::string>& phrases, d
 struct Arrangement {
   const std::vector<LegendEntry>& legend;
   const std::vector<std::string>* caption;
-  Layout base;  // the net, the legend's column width, the page's width
+  Layout base;         // the net, the legend's column width, the page's width
   double panel = 0.0;  // the net's panel, square
   double rose_r = 0.0;
   double rose_height = 0.0;  // the rose panel with its caption
@@ -117,8 +117,7 @@ struct Arrangement {
   Layout rose_beside() const {
     Layout l = base;
     const double x = l.width - kMargin - l.legend_width;
-    place_rose(l, x + l.legend_width / 2.0,
-               kMargin + std::max(0.0, (panel - rose_height) / 2.0));
+    place_rose(l, x + l.legend_width / 2.0, kMargin + std::max(0.0, (panel - rose_height) / 2.0));
     const double top = kMargin + std::max(panel, rose_height) + kGap;
     l.legend_width = (l.width - 2.0 * kMargin - kGap) / 2.0;
     l.height = top + place_in_two_columns(legend, l.legend_width, kMargin, top, l.legend) + kMargin;
@@ -158,8 +157,8 @@ struct Arrangement {
 }  // namespace
 
 double net_radius(double width) {
-  const double panel = wide(width) ? width - 2.0 * kMargin - kGap - column_width_of(width)
-                                   : width - 2.0 * kMargin;
+  const double panel =
+      wide(width) ? width - 2.0 * kMargin - kGap - column_width_of(width) : width - 2.0 * kMargin;
   return panel / 2.0 - kLabelRoom;
 }
 

@@ -26,9 +26,9 @@ inline constexpr double kLineHeight = 3.4;     // a line of text (1.2 times its 
 inline constexpr double kMargin = 5.0;
 inline constexpr double kLabelRoom = 7.0;      // round the net: its ticks and N, E, S, W
 inline constexpr double kRoseLabelRoom = 5.0;  // round the rose: its ticks and N
-inline constexpr double kGap = 5.0;        // between panels
-inline constexpr double kSwatchRoom = 5.5;  // from a legend entry's swatch to its text
-inline constexpr double kWideFrom = 150.0;  // the legend beside the net from this width
+inline constexpr double kGap = 5.0;            // between panels
+inline constexpr double kSwatchRoom = 5.5;     // from a legend entry's swatch to its text
+inline constexpr double kWideFrom = 150.0;     // the legend beside the net from this width
 inline constexpr double kMinLegendWidth = 58.0;
 inline constexpr double kGridSpacing = 0.4;  // the density grid's spacing on the page
 
@@ -45,13 +45,13 @@ struct Layout {
   double width = 0.0;
   double height = 0.0;
   Frame net;
-  Frame rose;  // when the rose panel is drawn
+  Frame rose;                             // when the rose panel is drawn
   std::vector<std::string> rose_caption;  // its lines, wrapped
   // The caption's place: centred below the rose, or from x on its right.
   bool rose_caption_centred = true;
   double rose_caption_x = 0.0;
   double rose_caption_y = 0.0;  // the baseline of the caption's first line
-  double legend_width = 0.0;  // of a column of the legend
+  double legend_width = 0.0;    // of a column of the legend
   std::vector<PlacedEntry> legend;
 };
 

@@ -175,9 +175,9 @@ void add_density(std::vector<LegendEntry>& out, const PlotContent& c) {
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Pole density"});
   out.push_back({Kind::text, std::string(method_title(d.method))});
-  out.push_back({Kind::text, (sigmas ? "In \xCF\x83; uniform: " : "In % of poles per 1% of area; uniform: ") +
-                                 number_text(d.uniform) + unit + "; max " +
-                                 fixed_text(d.maximum, 1) + unit});
+  out.push_back(
+      {Kind::text, (sigmas ? "In \xCF\x83; uniform: " : "In % of poles per 1% of area; uniform: ") +
+                       number_text(d.uniform) + unit + "; max " + fixed_text(d.maximum, 1) + unit});
   if (d.bands.empty()) {
     const double first = d.unreached.empty() ? 2.0 : d.unreached.front();
     out.push_back({Kind::text, "No contour: density below " + number_text(first) + unit});

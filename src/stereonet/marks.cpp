@@ -70,7 +70,7 @@ void append_marker(PathData& d, MarkerShape shape, double x, double y, double r)
     case MarkerShape::cross: {
       const double b = kCrossHalf * r;
       const double a = b / 3.0;
-      const double corners[][2] = {{-a, -b}, {a, -b}, {a, -a}, {b, -a},  {b, a},   {a, a},
+      const double corners[][2] = {{-a, -b}, {a, -b}, {a, -a}, {b, -a}, {b, a},   {a, a},
                                    {a, b},   {-a, b}, {-a, a}, {-b, a}, {-b, -a}, {-a, -a}};
       d.move(x + corners[0][0], y + corners[0][1]);
       for (std::size_t k = 1; k < std::size(corners); ++k) {

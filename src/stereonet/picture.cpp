@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "blocks/version.h"
+#include "stereonet/file_style.h"
 #include "stereonet/layout.h"
 #include "stereonet/legend.h"
-#include "stereonet/file_style.h"
 #include "stereonet/marks.h"
 #include "stereonet/picture_panels.h"
 #include "stereonet/picture_style.h"

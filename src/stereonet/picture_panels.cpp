@@ -191,8 +191,8 @@ void write_rose_panel(XmlWriter& w, const Layout& layout, const RoseCounts& rose
       // height along it; one too near the last is left out (the rings lie
       // closer outwards).
       const std::string text = group_digits(count);
-      const double room = std::fabs(s) * text_width_em(text) * kFontSize +
-                          std::fabs(c) * 0.75 * kFontSize + 0.6;
+      const double room =
+          std::fabs(s) * text_width_em(text) * kFontSize + std::fabs(c) * 0.75 * kFontSize + 0.6;
       if (r - last < room) continue;
       last = r;
       // Just inside its ring.

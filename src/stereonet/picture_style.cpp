@@ -94,7 +94,8 @@ std::string style_sheet(const PlotContent& c) {
   if (c.many_poles) {
     // Hollow, thin and the fainter the more there are: dense sets become a
     // haze through which the bands and the lines over them show.
-    const double faint = std::clamp(0.6 * std::sqrt(static_cast<double>(kManyPoles) / planes), 0.2, 0.6);
+    const double faint =
+        std::clamp(0.6 * std::sqrt(static_cast<double>(kManyPoles) / planes), 0.2, 0.6);
     sheet += ".poles .pole { stroke-width: 0.1; stroke-opacity: " + number_text(faint) + "; }\n";
   } else {
     sheet += ".pole { stroke: #ffffff; stroke-width: 0.1; }\n";
@@ -117,8 +118,8 @@ std::string style_sheet(const PlotContent& c) {
              " }\n";
     poles(".file-" + n, style.colour);
     if (c.regions_drawn) {
-      sheet += ".file-" + n + " .uncertainty, .file-" + n + " .pole.hollow { stroke: " +
-               style.colour + "; }\n";
+      sheet += ".file-" + n + " .uncertainty, .file-" + n +
+               " .pole.hollow { stroke: " + style.colour + "; }\n";
     }
   }
   for (std::size_t k = 0; c.sets && k < c.sets->size(); ++k) {

@@ -157,8 +157,7 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes,
       std::string svg;
       XmlWriter writer([&](std::string_view bytes) { svg += bytes; });
       write_picture(writer, content, planes);
-      render(svg, options.format, options.dpi,
-             [&](std::string_view bytes) { file.write(bytes); });
+      render(svg, options.format, options.dpi, [&](std::string_view bytes) { file.write(bytes); });
     }
     file.commit();
   }

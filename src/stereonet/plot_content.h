@@ -46,9 +46,9 @@ inline constexpr long long kManyPoles = 1000;
 // would not show.
 struct DensityBands {
   ContourMethod method = ContourMethod::exp_kamb;
-  double step = 0.0;     // between the levels when they were stepped; 0 when listed
-  double maximum = 0.0;  // the greatest density on the grid
-  double uniform = 0.0;  // the expected density of uniform poles, their number given
+  double step = 0.0;               // between the levels when they were stepped; 0 when listed
+  double maximum = 0.0;            // the greatest density on the grid
+  double uniform = 0.0;            // the expected density of uniform poles, their number given
   std::vector<ContourBand> bands;  // of the levels the density reaches
   std::vector<double> unreached;   // levels asked for above the maximum
 };
@@ -73,8 +73,8 @@ struct PlotContent {
   bool grid = false;
   bool girdle = false;
   bool rose_panel = false;
-  bool lines_only = false;  // contour lines without filled bands
-  bool many_poles = false;  // poles drawn small and hollow
+  bool lines_only = false;       // contour lines without filled bands
+  bool many_poles = false;       // poles drawn small and hollow
   double width = kDefaultWidth;  // of the page, mm
   DensityBands density;
 

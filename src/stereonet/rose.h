@@ -38,6 +38,7 @@ class RoseCounts {
   const std::vector<std::int64_t>& counts() const { return counts_; }
   // The largest count (0 when no strike was added).
   std::int64_t most() const;
+
  private:
   double width_;
   double min_dip_;

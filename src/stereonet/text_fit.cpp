@@ -19,15 +19,50 @@ double char_width(std::string_view text, std::size_t k, std::size_t& length) {
   }
   length = 1;
   switch (c) {
-    case ' ': case '!': case '\'': case ',': case '.': case ':': case ';': case '|':
-    case 'i': case 'j': case 'l': case 'I': case 'J': case 'f': case 't': case 'r':
-    case '(': case ')': case '[': case ']': case '/': case '\\': case '`': case '-':
+    case ' ':
+    case '!':
+    case '\'':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
+    case '|':
+    case 'i':
+    case 'j':
+    case 'l':
+    case 'I':
+    case 'J':
+    case 'f':
+    case 't':
+    case 'r':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '/':
+    case '\\':
+    case '`':
+    case '-':
       return 0.42;
-    case 'm': case 'w': case 'M': case 'W': case '@': case '%': case '&':
+    case 'm':
+    case 'w':
+    case 'M':
+    case 'W':
+    case '@':
+    case '%':
+    case '&':
       return 1.0;
-    case '#': case '+': case '<': case '=': case '>': case '^': case '~':
+    case '#':
+    case '+':
+    case '<':
+    case '=':
+    case '>':
+    case '^':
+    case '~':
       return 0.84;
-    case 's': case 'c': case 'z':
+    case 's':
+    case 'c':
+    case 'z':
       return 0.56;
     default:
       return c >= 'A' && c <= 'Z' ? 0.8 : 0.65;

@@ -226,10 +226,9 @@ TEST(Figure, ContourMethodsInTheLegend) {
   } methods[] = {
       {"exp-kamb", "Exponential Kamb (Vollmer 1995)", "In \xCF\x83; uniform: 3\xCF\x83",
        "data-sigma"},
-      {"kamb", "Kamb counting cone (Kamb 1959)", "In \xCF\x83; uniform: 3\xCF\x83",
-       "data-sigma"},
-      {"schmidt", "Schmidt 1% counting circle",
-       "In % of poles per 1% of area; uniform: 1%", "data-percent"},
+      {"kamb", "Kamb counting cone (Kamb 1959)", "In \xCF\x83; uniform: 3\xCF\x83", "data-sigma"},
+      {"schmidt", "Schmidt 1% counting circle", "In % of poles per 1% of area; uniform: 1%",
+       "data-percent"},
   };
   for (const auto& m : methods) {
     ASSERT_EQ(run({(dir / "r.txt").string(), "--contour-method=" + std::string(m.method)}).status,
@@ -307,7 +306,9 @@ TEST(Figure, ManyPolesHollow) {
     ASSERT_EQ(run({(dir / "r.txt").string()}).status, 0);
     const XmlCheck xml = svg(dir / "r.svg");
     const std::string style = first(xml, "style").text;
-    EXPECT_EQ(style.find(".file-1 .pole, .file-1 .marker { fill: none;") != std::string::npos, hollow) << n;
+    EXPECT_EQ(style.find(".file-1 .pole, .file-1 .marker { fill: none;") != std::string::npos,
+              hollow)
+        << n;
     const auto poles = elements(xml, "circle", "pole");
     ASSERT_EQ(poles.size(), static_cast<std::size_t>(n));
     EXPECT_EQ(std::stod(poles[0]->attributes.at("r")) < 0.5, hollow) << n;
@@ -320,8 +321,7 @@ TEST(Figure, RoseBinsAndLeastDip) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", {plane(5, 60), plane(185, 30), plane(25, 10),
                                                plane(35, 80), plane(100, 5), plane(170, 45)}));
-  ASSERT_EQ(run({(dir / "r.txt").string(), "--rose-bin", "30", "--rose-min-dip", "20"}).status,
-            0);
+  ASSERT_EQ(run({(dir / "r.txt").string(), "--rose-bin", "30", "--rose-min-dip", "20"}).status, 0);
   const XmlCheck xml = svg(dir / "r.svg");
   std::map<std::string, std::string> counts;
   for (const XmlElement* petal : elements(xml, "path", "petal")) {
@@ -329,8 +329,8 @@ TEST(Figure, RoseBinsAndLeastDip) {
   }
   // 5 and 185 in 0-30 (25 dips 10: out), 35 in 30-60, 170 in 150-180 (100
   // dips 5: out).
-  EXPECT_EQ(counts, (std::map<std::string, std::string>{
-                        {"0-30", "2"}, {"30-60", "1"}, {"150-180", "1"}}));
+  EXPECT_EQ(counts,
+            (std::map<std::string, std::string>{{"0-30", "2"}, {"30-60", "1"}, {"150-180", "1"}}));
   const std::string text = texts(xml);
   EXPECT_NE(text.find("Strikes of 4 planes in 30\xC2\xB0 bins"), std::string::npos) << text;
   EXPECT_NE(text.find("Left out: 2 planes dipping under 20\xC2\xB0"), std::string::npos);
@@ -374,8 +374,8 @@ TEST(Figure, OptionsRefused) {
     args.push_back(in);
     const Outcome r = run(args);
     EXPECT_EQ(r.status, 2) << b.message;
-    EXPECT_EQ(r.err, "korvanplot: " + b.message +
-                         "\nTry 'korvanplot --help' for more information.\n");
+    EXPECT_EQ(r.err,
+              "korvanplot: " + b.message + "\nTry 'korvanplot --help' for more information.\n");
   }
   std::string many_levels = "1";
   for (int k = 2; k <= 101; ++k) many_levels += "," + std::to_string(k);
@@ -387,8 +387,7 @@ TEST(Figure, OptionsRefused) {
   write_file(dir / "c.txt", results_text("t", clustered(300)));
   const Outcome tiny = run({(dir / "c.txt").string(), "--interval", "0.01"});
   EXPECT_EQ(tiny.status, 2);
-  EXPECT_EQ(tiny.err.rfind("korvanplot: --interval 0.01 makes more than 100 contour levels", 0),
-            0u)
+  EXPECT_EQ(tiny.err.rfind("korvanplot: --interval 0.01 makes more than 100 contour levels", 0), 0u)
       << tiny.err;
   EXPECT_FALSE(fs::exists(dir / "c.svg"));
   EXPECT_FALSE(fs::exists(dir / "r.svg"));

@@ -5,11 +5,11 @@
 
 #ifdef KVX_HAVE_PNG
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <png.h>
 #include <string>
 #include <vector>
 

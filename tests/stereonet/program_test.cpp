@@ -23,7 +23,6 @@
 #include "stereonet/png_image.h"
 #include "stereonet/xml_check.h"
 
-
 namespace kvx::stereonet {
 namespace {
 

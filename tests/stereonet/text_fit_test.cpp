@@ -101,14 +101,15 @@ TEST(TextFit, WrapsAtBlanks) {
   EXPECT_EQ(named[2], "read");
   EXPECT_TRUE(wrap_text("", 10.0).empty());
   EXPECT_TRUE(wrap_text("   ", 10.0).empty());
-  EXPECT_EQ(characters(named[1]), characters(middle_ellipsis(
-                                      "/data/campaign_2026/north_quarry/wall_results.txt", 12.0)));
+  EXPECT_EQ(characters(named[1]),
+            characters(middle_ellipsis("/data/campaign_2026/north_quarry/wall_results.txt", 12.0)));
   // A figure stays with its name.
   EXPECT_EQ(wrap_text("Mean plane 041/78, k = 46.5, \xCE\xB1"
                       "95 = 2.0\xC2\xB0",
                       17.0),
-            (std::vector<std::string>{"Mean plane 041/78, k = 46.5,", "\xCE\xB1"
-                                                                      "95 = 2.0\xC2\xB0"}));
+            (std::vector<std::string>{"Mean plane 041/78, k = 46.5,",
+                                      "\xCE\xB1"
+                                      "95 = 2.0\xC2\xB0"}));
 }
 
 // A file's name keeps its last part whole while that fits, with as much of
