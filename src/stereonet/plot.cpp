@@ -119,6 +119,18 @@ bool outputs_clash(const PlotOptions& options, std::ostream& err) {
 std::string statistics_text(const PlotContent& content) {
   DensityReport report;
   if (content.contours) {
+    // The method counted by; Schmidt's figures are percentages under the
+    // same keys.
+    switch (content.density.method) {
+      case ContourMethod::exp_kamb:
+        break;
+      case ContourMethod::kamb:
+        report.method = method_title(ContourMethod::kamb);
+        break;
+      case ContourMethod::schmidt:
+        report.method = std::string(method_title(ContourMethod::schmidt)) + " (in percent)";
+        break;
+    }
     report.max_sigma = content.density.maximum;
     for (const ContourBand& band : content.density.bands) report.levels.push_back(band.level);
     report.uniform_sigma = content.density.uniform;

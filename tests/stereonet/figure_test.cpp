@@ -243,6 +243,36 @@ TEST(Figure, ContourMethodsInTheLegend) {
   }
 }
 
+// The statistics file names the method the density was counted by, and
+// its figures are those of the legend (Schmidt's in percent).
+TEST(Figure, StatisticsFileNamesTheMethod) {
+  TempDir dir;
+  write_file(dir / "r.txt", results_text("t", clustered(300)));
+  const struct {
+    const char* method;
+    const char* name;
+  } methods[] = {{"exp-kamb", "exponential Kamb (Vollmer 1995)"},
+                 {"kamb", "Kamb counting cone (Kamb 1959)"},
+                 {"schmidt", "Schmidt 1% counting circle (in percent)"}};
+  for (const auto& m : methods) {
+    ASSERT_EQ(run({(dir / "r.txt").string(), "--contour-method", m.method, "--stats",
+                   (dir / "r.json").string()})
+                  .status,
+              0);
+    const std::string json = read_file(dir / "r.json");
+    EXPECT_NE(json.find("\"density\":{\"method\":\"" + std::string(m.name) + "\""),
+              std::string::npos)
+        << json;
+    // The legend's maximum, to one decimal, is the file's.
+    const std::regex max_in_file("\"max_sigma\":([0-9.e+-]+)");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(json, found, max_in_file)) << json;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "max %.1f", std::stod(found[1]));
+    EXPECT_NE(texts(svg(dir / "r.svg")).find(shown), std::string::npos) << m.method << shown;
+  }
+}
+
 // Eight and twelve files: no two alike in colour and marker shape.
 TEST(Figure, EveryFileItsOwnLook) {
   TempDir dir;
