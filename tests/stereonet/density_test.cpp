@@ -370,8 +370,8 @@ TEST(Contours, RingsOfACone) {
     const std::vector<Point>& ring = band.rings[0];
     for (std::size_t k = 0; k < ring.size(); ++k) {
       const Point& a = ring[k];
-      const Point& b = ring[(k + 1) % ring.size()];
-      area += a.x * b.y - b.x * a.y;
+      const Point& next = ring[(k + 1) % ring.size()];
+      area += a.x * next.y - next.x * a.y;
       EXPECT_NEAR(std::hypot(a.x, a.y), radius, 0.01) << band.level;
     }
     // Counter-clockwise around the higher density.

@@ -257,13 +257,13 @@ TEST(UncertaintyOutput, WithSetsAndStatistics) {
                      "  60.0\t  30.0\t  70.0\t  35.0\t  43.6\t  78.5\t \n"
                      "  30.0\t  90.0\t  60.0\t 180.0\t  71.6\t  61.3\t \n");
   const std::string svg = (dir / "p.svg").string();
-  const std::string json = (dir / "s.json").string();
+  const std::string json_name = (dir / "s.json").string();
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(
-      korvanplot({in, "--sets", "2", "--uncertainty", "--weighted", "--stats", json, "-o", svg},
-                 out, err),
-      0)
+  ASSERT_EQ(korvanplot(
+                {in, "--sets", "2", "--uncertainty", "--weighted", "--stats", json_name, "-o", svg},
+                out, err),
+            0)
       << err.str();
   const kvx_test::XmlCheck xml = kvx_test::check_xml(read_file(svg));
   ASSERT_TRUE(xml.ok) << xml.error;
@@ -276,14 +276,14 @@ TEST(UncertaintyOutput, WithSetsAndStatistics) {
     }
   }
   EXPECT_EQ(hollow, 1);
-  const std::string stats = read_file(json);
+  const std::string stats = read_file(json_name);
   const std::size_t weighted = stats.find(R"({"name":"all","kind":"weighted","count":3,)");
   ASSERT_NE(weighted, std::string::npos) << stats;
   EXPECT_LT(stats.find(R"("kind":"file")"), weighted);
   EXPECT_GT(stats.find(R"("kind":"set")"), weighted);
 
   for (const std::vector<std::string>& clash :
-       {std::vector<std::string>{in, "--table", json, "--stats", json, "-o", svg},
+       {std::vector<std::string>{in, "--table", json_name, "--stats", json_name, "-o", svg},
         std::vector<std::string>{in, "--table", svg, "-o", svg},
         std::vector<std::string>{in, "--table", in}}) {
     std::ostringstream e;
