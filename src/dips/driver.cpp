@@ -97,10 +97,22 @@ void input_help(DataFormat format) {
   }
 }
 
-}  // namespace
+// What one run holds from its questions to its closing lines.
+struct Run {
+  std::int32_t isrc = 1;   // 1 file, 2 keyboard
+  std::int32_t iform = 1;  // 1 alphanumerical, 2 numerical
+  std::int32_t itarg = 1;  // 1 file, 2 screen
+  FixedText finame{50, "korvan_in.txt"};
+  FixedText foname{50, "korvan_out.txt"};
+  FixedText title{40};
+  std::int32_t iuin = input_file_unit;
+  std::int32_t iuout = output_file_unit;
+  std::int32_t nread = 0;
+  std::int32_t nconv = 0;
+  bool output_opened = false;
+};
 
-void run_korvandelix() {
-  // Start-up.
+void start_up() {
   std::int32_t iquiet = 5;
   initsio2(iquiet);
   smaininfo2(korvandelix_id.name, korvandelix_id.vers, korvandelix_id.date);
@@ -108,123 +120,132 @@ void run_korvandelix() {
   std::int32_t icode = 3;
   swpinfo(icode, 1);
   trigoset();
+}
 
-  std::int32_t isrc = 1;
-  std::int32_t iform = 1;
-  std::int32_t itarg = 1;
-  FixedText finame(50, "korvan_in.txt");
-  FixedText foname(50, "korvan_out.txt");
-  FixedText title(40);
-  std::int32_t iuin = input_file_unit;
-  std::int32_t iuout = output_file_unit;
-  std::int32_t lendin = 0;
-  std::int32_t nread = 0;
-  std::int32_t nconv = 0;
-  bool output_opened = false;
-  DipRecord rec;
-  int istat = 0;
-
-  // Input source, with the header of an input file.
-  bool header_failed = false;
+// The input source, with the header of an input file. False when the
+// header cannot be read.
+bool choose_input(Run& run) {
   menu("INPUT IS FROM:", "File ...................................1",
-       "Keyboard ...............................2", isrc);
-  if (isrc == 1) {
-    opef2(finame, FixedText(50, "fracture data input "), input_file_unit, "old", 0);
-    iuin = input_file_unit;
+       "Keyboard ...............................2", run.isrc);
+  if (run.isrc == 1) {
+    opef2(run.finame, FixedText(50, "fracture data input "), input_file_unit, "old", 0);
+    run.iuin = input_file_unit;
     banner("READING INPUT HEADER");
-    if (!read_input_header(input_file_unit, title)) {
-      header_failed = true;
+    if (!read_input_header(input_file_unit, run.title)) {
       errorhead(korvandelix_id);
       say("when trying to read header");
       errortail00();
+      return false;
     }
   } else {
-    iuin = keyboard_unit;
-    finame = "keyboard";
-    title = "keyboard input";
-    inchardef(title, FixedText(50, "data title"), FixedText(title), istat);
+    run.iuin = keyboard_unit;
+    run.finame = "keyboard";
+    run.title = "keyboard input";
+    int istat = 0;
+    inchardef(run.title, FixedText(50, "data title"), FixedText(run.title), istat);
   }
+  return true;
+}
 
-  if (!header_failed) {
-    menu("DATA FORMAT:", "Alphanumerical : 30  'E'  60  'S' ......1",
-         "Numerical :      30   90  60  180 ......2", iform);
-    const DataFormat format = iform == 1 ? DataFormat::alphanumerical : DataFormat::numerical;
-
-    menu("OUTPUT IS TO:", "File ...................................1",
-         "Screen .................................2", itarg);
-    if (itarg == 1) {
-      opef2(foname, FixedText(50, "fracture data output "), output_file_unit, "new", 0);
-      iuout = output_file_unit;
-      // Records typed at the keyboard reach the file line by line.
-      if (isrc == 2) set_write_through(output_file_unit);
-      output_opened = true;
-    } else {
-      iuout = screen_unit;
-    }
-    const bool linter = isrc == 2 && itarg == 2;
-
-    if (!linter) {
-      banner("WRITING OUTPUT HEADER");
-      FixedText cdate(10), ctime(8), csys(50), cprog(55);
-      date10_time8(cdate, ctime);
-      getruninfo0(csys, cprog);
-      write_output_header(iuout, title.trimmed(), finame.trimmed(), cprog.trimmed(), csys.trimmed(),
-                          cdate.view(), ctime.view());
-    }
-
-    banner("READING INPUT DATA");
-    // Records typed at the keyboard keep their own history; the questions
-    // asked in the loop use theirs.
-    const EditingHistory history(HistoryKind::records);
-    // From a file to a file the screen is silent while the records go by:
-    // at a terminal a long run shows how far it has come.
-    RunProgress progress(iuin, isrc == 1 && itarg == 1);
-    const FixedText end_question(50, "End input and exit");
-    for (;;) {
-      if (isrc == 2) {
-        inlogicdef(lendin, end_question, lendin, istat);
-        if (lendin != 0) break;
-        mainmenuhead(korvandelix_id);
-        input_help(format);
-        menutail();
-        say(dots42);
-        say("Enter data :");
-      }
-      const IoStatus status = read_record(iuin, format, rec);
-      if (status.is_end()) break;
-      if (!status.ok()) {
-        errorhead(korvandelix_id);
-        diag::number_line("when trying to read", nread + 1, "th data");
-        errortail00();
-        break;
-      }
-      if (isrc == 2) say(dots42);
-
-      ++nread;
-      rec.comment = "";
-      const RecordOutcome outcome = process_record(format, nread, rec);
-      if (outcome == RecordOutcome::converted) ++nconv;
-      if (linter) write_results_block(iuout);
-      write_result_line(iuout, format, outcome, rec);
-      progress.record_done(nread);
-    }
+// The output target, and the header of the results unless records typed
+// at the keyboard go to the screen.
+void choose_output(Run& run) {
+  menu("OUTPUT IS TO:", "File ...................................1",
+       "Screen .................................2", run.itarg);
+  if (run.itarg == 1) {
+    opef2(run.foname, FixedText(50, "fracture data output "), output_file_unit, "new", 0);
+    run.iuout = output_file_unit;
+    // Records typed at the keyboard reach the file line by line.
+    if (run.isrc == 2) set_write_through(output_file_unit);
+    run.output_opened = true;
+  } else {
+    run.iuout = screen_unit;
   }
+  if (run.isrc == 2 && run.itarg == 2) return;
+  banner("WRITING OUTPUT HEADER");
+  FixedText cdate(10), ctime(8), csys(50), cprog(55);
+  date10_time8(cdate, ctime);
+  getruninfo0(csys, cprog);
+  write_output_header(run.iuout, run.title.trimmed(), run.finame.trimmed(), cprog.trimmed(),
+                      csys.trimmed(), cdate.view(), ctime.view());
+}
 
-  // Closing.
+// Reads, converts and writes the records until the input ends, the user
+// ends it, or a record cannot be read.
+void convert_records(Run& run, DataFormat format) {
+  banner("READING INPUT DATA");
+  const bool keyboard = run.isrc == 2;
+  const bool linter = keyboard && run.itarg == 2;
+  // Records typed at the keyboard keep their own history; the questions
+  // asked in the loop use theirs.
+  const EditingHistory history(HistoryKind::records);
+  // From a file to a file the screen is silent while the records go by:
+  // at a terminal a long run shows how far it has come.
+  RunProgress progress(run.iuin, run.isrc == 1 && run.itarg == 1);
+  const FixedText end_question(50, "End input and exit");
+  std::int32_t lendin = 0;
+  int istat = 0;
+  DipRecord rec;
+  for (;;) {
+    if (keyboard) {
+      inlogicdef(lendin, end_question, lendin, istat);
+      if (lendin != 0) break;
+      mainmenuhead(korvandelix_id);
+      input_help(format);
+      menutail();
+      say(dots42);
+      say("Enter data :");
+    }
+    const IoStatus status = read_record(run.iuin, format, rec);
+    if (status.is_end()) break;
+    if (!status.ok()) {
+      errorhead(korvandelix_id);
+      diag::number_line("when trying to read", run.nread + 1, "th data");
+      errortail00();
+      break;
+    }
+    if (keyboard) say(dots42);
+
+    ++run.nread;
+    rec.comment = "";
+    const RecordOutcome outcome = process_record(format, run.nread, rec);
+    if (outcome == RecordOutcome::converted) ++run.nconv;
+    if (linter) write_results_block(run.iuout);
+    write_result_line(run.iuout, format, outcome, rec);
+    progress.record_done(run.nread);
+  }
+}
+
+void close_run(const Run& run) {
   submenuhead(korvandelix_id);
   say(dashes43);
-  diag::number_line("Read     ", nread, "DATA");
-  diag::number_line("Converted", nconv, "DATA");
-  if (isrc == 1) {
+  diag::number_line("Read     ", run.nread, "DATA");
+  diag::number_line("Converted", run.nconv, "DATA");
+  if (run.isrc == 1) {
     take_branch(close_unit(input_file_unit), no_branch, Stmt::close, input_file_unit);
-    say3("input  file", finame.trimmed(), "closed");
+    say3("input  file", run.finame.trimmed(), "closed");
   }
-  if (output_opened) {
+  if (run.output_opened) {
     take_branch(close_unit(output_file_unit), no_branch, Stmt::close, output_file_unit);
-    say3("output file", foname.trimmed(), "closed");
+    say3("output file", run.foname.trimmed(), "closed");
   }
   say(dashes43);
   progtail2();
+}
+
+}  // namespace
+
+void run_korvandelix() {
+  start_up();
+  Run run;
+  if (choose_input(run)) {
+    menu("DATA FORMAT:", "Alphanumerical : 30  'E'  60  'S' ......1",
+         "Numerical :      30   90  60  180 ......2", run.iform);
+    const DataFormat format = run.iform == 1 ? DataFormat::alphanumerical : DataFormat::numerical;
+    choose_output(run);
+    convert_records(run, format);
+  }
+  close_run(run);
   end_program();
 }
 

@@ -218,13 +218,17 @@ TEST(UncertaintyOutput, TableReadsBack) {
 
 // The picture: one uncertainty path per plane with a region, a hollow pole
 // for each region over --max-cone, the legend's count.
+// Three records, the second with its directions 5 degrees apart: its region
+// is wider than the default --max-cone.
+constexpr const char* kThreeRecords =
+    "  16.0\t  90.0\t  50.0\t   0.0\t 283.5\t  50.8\t \n"
+    "  60.0\t  30.0\t  70.0\t  35.0\t  43.6\t  78.5\t \n"
+    "  30.0\t  90.0\t  60.0\t 180.0\t  71.6\t  61.3\t \n";
+
 TEST(UncertaintyOutput, PictureMarksAndLegend) {
   TempDir dir;
   const std::string in = (dir / "r.txt").string();
-  write_file(in, std::string(kHeader) +
-                     "  16.0\t  90.0\t  50.0\t   0.0\t 283.5\t  50.8\t \n"
-                     "  60.0\t  30.0\t  70.0\t  35.0\t  43.6\t  78.5\t \n"
-                     "  30.0\t  90.0\t  60.0\t 180.0\t  71.6\t  61.3\t \n");
+  write_file(in, std::string(kHeader) + kThreeRecords);
   std::ostringstream out;
   std::ostringstream err;
   const std::string svg = (dir / "p.svg").string();
@@ -252,10 +256,7 @@ TEST(UncertaintyOutput, PictureMarksAndLegend) {
 TEST(UncertaintyOutput, WithSetsAndStatistics) {
   TempDir dir;
   const std::string in = (dir / "r.txt").string();
-  write_file(in, std::string(kHeader) +
-                     "  16.0\t  90.0\t  50.0\t   0.0\t 283.5\t  50.8\t \n"
-                     "  60.0\t  30.0\t  70.0\t  35.0\t  43.6\t  78.5\t \n"
-                     "  30.0\t  90.0\t  60.0\t 180.0\t  71.6\t  61.3\t \n");
+  write_file(in, std::string(kHeader) + kThreeRecords);
   const std::string svg = (dir / "p.svg").string();
   const std::string json_name = (dir / "s.json").string();
   std::ostringstream out;
