@@ -14,6 +14,21 @@
 #include <librsvg/rsvg.h>
 #endif
 
+#if defined(KVX_HAVE_RSVG) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVX_RENDER_LSAN 1
+#endif
+#endif
+#if defined(KVX_HAVE_RSVG) && defined(__SANITIZE_ADDRESS__)
+#define KVX_RENDER_LSAN 1
+#endif
+#ifdef KVX_RENDER_LSAN
+// Under the leak checker: the font configuration that librsvg's text
+// layout loads once is kept by fontconfig for the process's life, by
+// design; what the program itself allocates is still checked.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace kvx::render {
 
 namespace {

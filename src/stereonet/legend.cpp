@@ -166,7 +166,7 @@ void add_density(std::vector<LegendEntry>& out, const PlotContent& c) {
   if (!c.contours) return;
   const DensityBands& d = c.density;
   const bool sigmas = in_sigmas(d.method);
-  const std::string unit = sigmas ? "\xCF\x83" : "%";
+  const std::string unit = sigmas ? kSigma : "%";
   auto levels_text = [&](const std::vector<double>& levels) {
     std::string text;
     for (double level : levels) text += (text.empty() ? "" : ", ") + number_text(level);
