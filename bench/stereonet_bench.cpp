@@ -1,12 +1,14 @@
-// korvanplot's density: exponential Kamb counting of many poles on the grid
-// the pictures use, and the bands traced from it; and its statistics: the
+// korvanplot's density: the counting methods on many poles on the grid the
+// pictures use, and the bands traced from it; and its statistics: the
 // groups gathered pole by pole, three sets clustered and the JSON written.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
+#include "stereonet/command_line.h"
 #include "stereonet/density.h"
+#include "stereonet/layout.h"
 #include "stereonet/sets.h"
 #include "stereonet/statistics_json.h"
 #include "stereonet/uncertainty.h"
@@ -35,18 +37,31 @@ std::vector<Vec3> survey(std::size_t n) {
   return poles;
 }
 
-void BM_KambGrid(benchmark::State& state) {
+// The density as a picture of the default width draws it: the poles kept
+// (beyond 100,000 also written to the temporary file), the grid evaluated
+// from every pole, the bands and lines traced. The method: 0 exponential
+// Kamb, 1 Kamb, 2 Schmidt.
+void BM_DensityGrid(benchmark::State& state) {
   const std::vector<Vec3> poles = survey(static_cast<std::size_t>(state.range(0)));
+  const auto method = static_cast<ContourMethod>(state.range(1));
+  const int cells = density_cells(kDefaultWidth);
   for (auto _ : state) {
     KambDensity density;
     for (const Vec3& p : poles) density.add(p);
-    const DensityGrid grid = density.grid(Net::equal_area, 200);
-    const std::vector<ContourBand> bands = contour_bands(grid, contour_step(grid.maximum, 10));
+    const DensityGrid grid = density.grid(Net::equal_area, cells, method);
+    const double step =
+        in_sigmas(method) ? contour_step(grid.maximum, 10) : percent_step(grid.maximum, 10);
+    const std::vector<ContourBand> bands =
+        contour_bands(grid, stepped_levels(in_sigmas(method) ? 2.0 : step, step, grid.maximum));
     benchmark::DoNotOptimize(bands.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_KambGrid)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DensityGrid)
+    ->ArgsProduct({{1000, 100000, 1000000}, {0}})
+    ->Args({1000000, 1})
+    ->Args({1000000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 // What a run with sets and statistics adds to reading the records: each pole
 // into the groups "all" and its file and into the sample (the density's),

@@ -1,6 +1,7 @@
 #include "stereonet/command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -18,7 +19,8 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: korvanplot [OPTION]... FILE... [-o OUT.svg]\n"
     "Draw the planes and lines of korvandelix results files and of tables on a\n"
-    "stereonet (lower hemisphere) and write the picture as SVG.\n"
+    "stereonet (lower hemisphere) and write the picture as SVG, PDF or PNG,\n"
+    "sized to print.\n"
     "\n"
     "A FILE is a results file written by korvandelix, or a table (CSV, or text in\n"
     "columns) whose header line names its columns: dip direction (or strike) and\n"
@@ -35,6 +37,46 @@ constexpr std::string_view kExitStatus =
 // The help text of an option starts in this column; its first column holds
 // "  -o, --output=FILE".
 constexpr std::size_t kHelpColumn = 22;
+
+// A whole finite number, nothing before or after it.
+bool read_number(std::string_view text, double& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(value);
+}
+
+// The number of an option's value, within [low, high]; else a usage error
+// "--NAME 'VALUE': not WHAT".
+double number_in(std::string_view option, std::string_view value, double low, double high,
+                 std::string_view what) {
+  double number = 0.0;
+  if (!read_number(value, number) || number < low || number > high) {
+    throw UsageError{"--" + std::string(option) + " '" + shown_name(value) + "': not " +
+                     std::string(what)};
+  }
+  return number;
+}
+
+// "2,4,6": levels above 0, sorted, each once.
+std::vector<double> read_levels(std::string_view value) {
+  std::vector<double> levels;
+  const UsageError bad{"--levels '" + shown_name(value) +
+                       "': not a list of levels above 0 such as 2,4,6"};
+  for (std::string_view rest = value;;) {
+    const std::size_t comma = rest.find(',');
+    double level = 0.0;
+    if (!read_number(rest.substr(0, comma), level) || level <= 0.0) throw bad;
+    levels.push_back(level);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  if (levels.size() > kMaxLevels) {
+    throw UsageError{"--levels: more than " + std::to_string(kMaxLevels) + " levels"};
+  }
+  return levels;
+}
 
 // An angle in degrees given to an option: a finite number, at least 0 (and
 // at most `most`), written whole.
@@ -83,7 +125,8 @@ void apply_set(CommandLine& line, std::string_view value) {
 constexpr OptionSpec kOptions[] = {
     {"output", 'o', "FILE",
      "write the picture to FILE (default: the first input's\n"
-     "name with .svg; - writes to standard output)",
+     "name with .svg; - writes to standard output); a name\n"
+     "ending .pdf or .png writes PDF or PNG",
      [](CommandLine& line, std::string_view value) {
        if (value.empty()) throw UsageError{"the output name is empty"};
        line.options.output = value;
@@ -109,14 +152,97 @@ constexpr OptionSpec kOptions[] = {
      "draw the poles even above 50,000 planes, and the\nlines even above 50,000 lines",
      [](CommandLine& line, std::string_view) { line.options.poles = true; }},
     {"contours", 0, "",
-     "contour the density of the poles (exponential Kamb\n"
-     "counting, bands at multiples of the standard deviation;\n"
-     "on by itself when the poles are left out)",
+     "contour the density of the poles (filled bands and\n"
+     "lines; on by itself when the poles are left out; each\n"
+     "option below turns it on too)",
      [](CommandLine& line, std::string_view) { line.options.contours = true; }},
+    {"contour-method", 0, "METHOD",
+     "exp-kamb (exponential Kamb, Vollmer 1995; the default),\n"
+     "kamb (counting cone of 3 sigma, Kamb 1959): both in\n"
+     "sigma; schmidt (1% counting circle): in percent",
+     [](CommandLine& line, std::string_view value) {
+       const std::optional<ContourMethod> method = method_of_option(value);
+       if (!method) {
+         throw UsageError{"--contour-method '" + shown_name(value) +
+                          "': not exp-kamb, kamb or schmidt"};
+       }
+       line.options.method = *method;
+       line.options.contours = true;
+     }},
+    {"levels", 0, "LIST", "contour at these levels, e.g. 2,4,6 (the method's unit)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.levels = read_levels(value);
+       line.options.contours = true;
+     }},
+    {"interval", 0, "STEP",
+     "contour every STEP from 2 sigma (from STEP percent with\n"
+     "schmidt); by default STEP follows the maximum",
+     [](CommandLine& line, std::string_view value) {
+       line.options.interval = number_in("interval", value, 1e-6, 1e9, "an interval above 0");
+       line.options.contours = true;
+     }},
+    {"contour-lines-only", 0, "", "draw the contour lines without filled bands",
+     [](CommandLine& line, std::string_view) {
+       line.options.lines_only = true;
+       line.options.contours = true;
+     }},
     {"girdle", 0, "", "draw the best-fit girdle as a dashed great circle",
      [](CommandLine& line, std::string_view) { line.options.girdle = true; }},
-    {"rose", 0, "", "add a rose diagram of the strikes (10-degree bins)",
+    {"rose", 0, "", "add a rose diagram of the strikes",
      [](CommandLine& line, std::string_view) { line.options.rose = true; }},
+    {"rose-bin", 0, "DEG",
+     "the rose's bins DEG degrees wide, a divisor of 180\n"
+     "from 1 to 90 (default 10)",
+     [](CommandLine& line, std::string_view value) {
+       const double bin = number_in("rose-bin", value, 1.0, 90.0,
+                                    "a whole number of degrees from 1 to 90 that divides 180");
+       if (bin != std::floor(bin) || std::fmod(180.0, bin) != 0.0) {
+         throw UsageError{"--rose-bin '" + shown_name(value) +
+                          "': not a whole number of degrees from 1 to 90 that divides 180"};
+       }
+       line.options.rose_bin = bin;
+       line.options.rose = true;
+     }},
+    {"rose-min-dip", 0, "DIP",
+     "leave planes dipping less than DIP degrees out of the\n"
+     "rose (their strikes mean little)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.rose_min_dip =
+           number_in("rose-min-dip", value, 0.0, 90.0, "a dip from 0 to 90");
+       line.options.rose = true;
+     }},
+    {"width", 0, "MM",
+     "the picture's width in millimetres, 60 to 500 (default\n"
+     "174, a journal's page; 85 a column); text is 8 pt",
+     [](CommandLine& line, std::string_view value) {
+       line.options.width =
+           number_in("width", value, kMinWidth, kMaxWidth, "a width from 60 to 500 (millimetres)");
+     }},
+    {"format", 0, "FORMAT",
+     "svg, pdf or png (default: by the output's ending, else\n"
+     "svg)",
+     [](CommandLine& line, std::string_view value) {
+       if (value == "svg") {
+         line.options.format = OutputFormat::svg;
+       } else if (value == "pdf") {
+         line.options.format = OutputFormat::pdf;
+       } else if (value == "png") {
+         line.options.format = OutputFormat::png;
+       } else {
+         throw UsageError{"--format '" + shown_name(value) + "': not svg, pdf or png"};
+       }
+       line.options.format_given = true;
+     }},
+    {"dpi", 0, "N", "the PNG's resolution in dots per inch, 72 to 1200\n(default 300)",
+     [](CommandLine& line, std::string_view value) {
+       const double dpi = number_in("dpi", value, kMinDpi, kMaxDpi,
+                                    "a whole number of dots per inch from 72 to 1200");
+       if (dpi != std::floor(dpi)) {
+         throw UsageError{"--dpi '" + shown_name(value) +
+                          "': not a whole number of dots per inch from 72 to 1200"};
+       }
+       line.options.dpi = static_cast<int>(dpi);
+     }},
     {"uncertainty", 0, "",
      "draw each plane's 95% confidence region round its pole,\n"
      "from the errors of its field readings",
@@ -275,9 +401,12 @@ void settle_outputs(PlotOptions& options) {
     if (!options.output.empty()) throw UsageError{"--no-picture and -o: no picture to write"};
     return;
   }
+  if (!options.format_given && !options.output.empty()) {
+    options.format = format_of_name(options.output);
+  }
   if (options.output.empty()) {
     if (options.inputs.front() == "-") throw UsageError{"reading standard input needs -o OUT.svg"};
-    options.output = default_output_name(options.inputs.front());
+    options.output = default_output_name(options.inputs.front(), options.format);
   }
   if (options.stats == "-" && options.output == "-") {
     throw UsageError{"the picture and the statistics cannot both go to standard output"};
@@ -307,6 +436,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   for (const std::string& input : options.inputs) {
     if (input.empty()) throw UsageError{"an input name is empty"};
   }
+  if (!options.levels.empty() && options.interval > 0.0) {
+    throw UsageError{"--levels and --interval cannot both be given"};
+  }
   settle_outputs(options);
   if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1) {
     throw UsageError{"standard input (-) can be read only once"};
@@ -320,15 +452,30 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   return line;
 }
 
-std::string default_output_name(const std::string& input) {
+std::string default_output_name(const std::string& input, OutputFormat format) {
+  const char* ending = format == OutputFormat::pdf   ? ".pdf"
+                       : format == OutputFormat::png ? ".png"
+                                                     : ".svg";
   const std::filesystem::path path(input);
   std::filesystem::path out = path;
   if (path.has_extension() && path.stem() != "") {
-    out.replace_extension(".svg");
+    out.replace_extension(ending);
   } else {
-    out += ".svg";
+    out += ending;
   }
   return out.string();
+}
+
+OutputFormat format_of_name(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) {
+    return OutputFormat::svg;
+  }
+  std::string ending(name.substr(dot + 1));
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ending == "pdf") return OutputFormat::pdf;
+  if (ending == "png") return OutputFormat::png;
+  return OutputFormat::svg;
 }
 
 std::string help_text() {

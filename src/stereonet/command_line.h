@@ -13,16 +13,31 @@
 #include <string_view>
 #include <vector>
 
+#include "stereonet/density.h"
 #include "stereonet/geometry.h"
 #include "stereonet/sets.h"
 #include "stereonet/table_columns.h"
 
 namespace kvx::stereonet {
 
+// The picture's width (mm): a journal's full page by default; below the
+// least a legible net needs and above the most are refused.
+inline constexpr double kDefaultWidth = 174.0;
+inline constexpr double kMinWidth = 60.0;
+inline constexpr double kMaxWidth = 500.0;
+// PNG resolution (dots per inch).
+inline constexpr int kDefaultDpi = 300;
+inline constexpr int kMinDpi = 72;
+inline constexpr int kMaxDpi = 1200;
+// The most contour levels a picture draws.
+inline constexpr std::size_t kMaxLevels = 100;
+
+enum class OutputFormat { svg, pdf, png };
+
 struct PlotOptions {
   std::vector<std::string> inputs;
-  std::string
-      output;  // empty until given: then the first input's name with .svg (none with --no-picture)
+  std::string output;  // empty until given: then the first input's name with the format's
+                       // ending (none with --no-picture)
   Net net = Net::equal_area;
   bool grid = false;
   bool planes = false;  // great circles whatever their number
@@ -31,6 +46,21 @@ struct PlotOptions {
   bool girdle = false;
   bool rose = false;
   ColumnPicks columns;  // --columns: the columns of tables
+
+  double width = kDefaultWidth;  // the picture's width, mm
+  // Contours: the method, the levels asked for (empty: chosen from the
+  // maximum) or the interval between them (0: chosen), lines without fills.
+  ContourMethod method = ContourMethod::exp_kamb;
+  std::vector<double> levels;
+  double interval = 0.0;
+  bool lines_only = false;
+  // The rose: planes dipping less are left out; the bins' width (degrees).
+  double rose_min_dip = 0.0;
+  double rose_bin = 10.0;
+  // What is written: by -o's ending unless --format says.
+  OutputFormat format = OutputFormat::svg;
+  bool format_given = false;
+  int dpi = kDefaultDpi;
   // The uncertainty of each plane from the errors of its field readings:
   // drawn (uncertainty), written as a table (table: a file, "-" standard
   // output), and weighting the statistics (weighted).
@@ -89,8 +119,10 @@ std::span<const OptionSpec> option_table();
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The picture's name when -o is not given: the input's name with its
-// extension (if any) replaced by .svg.
-std::string default_output_name(const std::string& input);
+// extension (if any) replaced by the format's (.svg, .pdf, .png).
+std::string default_output_name(const std::string& input, OutputFormat format = OutputFormat::svg);
+// The format a name's ending asks for (.pdf, .png, any case), else SVG.
+OutputFormat format_of_name(std::string_view name);
 
 // The text of --help, its option list written from the table.
 std::string help_text();

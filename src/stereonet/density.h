@@ -1,39 +1,65 @@
-// Density of poles by exponential Kamb counting (Vollmer, 1995).
+// The density of poles, taken as axes, on a square grid of the net, by one
+// of three counting methods:
 //
-// Each pole p adds w(x) = exp(f (|x . p| - 1)) at a direction x, with
-// f = 2 (1 + n / 9) for n poles. For poles spread uniformly the sum has
-// standard deviation about sigma = sqrt(n (f / 2 - 1)) / f and mean
-// n (1 - exp(-f)) / f, that is 3 (1 - exp(-f)) sigma: 2.67 sigma for one
-// pole, 2.96 for ten, 3 sigma (as with Kamb's counting circle) for many
-// (uniform_kamb_sigmas). The density is given in units of
-// sigma on a square grid of the net, evaluated just beyond the primitive
-// too so that contours meet it smoothly.
+// - exponential Kamb (Vollmer 1995): each pole p adds
+//   w(x) = exp(f (|x . p| - 1)) at a direction x, with f = 2 (1 + n / 9) for
+//   n poles. For poles spread uniformly the sum has standard deviation about
+//   sigma = sqrt(n (f / 2 - 1)) / f and mean n (1 - exp(-f)) / f, that is
+//   3 (1 - exp(-f)) sigma: 2.67 sigma for one pole, 2.96 for ten, 3 sigma
+//   for many (uniform_kamb_sigmas). In units of sigma.
+// - Kamb (1959): the poles in a counting cone about x whose area is the
+//   fraction A = 9 / (n + 9) of the hemisphere (half-angle t with
+//   cos t = 1 - A), so that n uniform poles put n A = 3 sigma in it, sigma
+//   = sqrt(n A (1 - A)) the binomial standard deviation. In units of sigma.
+// - Schmidt: the poles in the counting circle of 1% of the hemisphere's
+//   area (cos t = 0.99, t = 8.1 degrees), in percent of all the poles: 1%
+//   where they are spread uniformly.
 //
-// f depends on the final count, so the poles are kept until the end, in a
-// PoleSample (exact up to its capacity, beyond that as counts on its fine
-// equal-area grid); memory is bounded either way. The sets are clustered
-// from the same sample (sample()), so the poles are held once.
+// The grid is evaluated just beyond the primitive too (there the net shows
+// the upper hemisphere, where the opposite ends of the axes lie), so that
+// contours meet the primitive smoothly.
+//
+// The counting widths depend on the final count, so the poles are kept
+// until the end, in a PoleSample: exact up to its capacity, beyond that in a
+// temporary file, so that every pole counts where it lies however narrow
+// the kernel (0.12 degrees at 1,000,000 poles, narrower than the sample's
+// cells) while memory stays bounded. The sets are clustered from the same
+// sample (sample()), so the poles are held once.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "stereonet/contours.h"
 #include "stereonet/geometry.h"
 #include "stereonet/pole_sample.h"
 
 namespace kvx::stereonet {
 
+enum class ContourMethod { exp_kamb, kamb, schmidt };
+
+// The method's name on the command line: "exp-kamb", "kamb", "schmidt".
+std::string_view method_option(ContourMethod method);
+std::optional<ContourMethod> method_of_option(std::string_view name);
+// The method's name and reference, for the legend:
+// "Exponential Kamb (Vollmer 1995)".
+std::string_view method_title(ContourMethod method);
+// True when the method's unit is sigma, false for percent (Schmidt).
+inline bool in_sigmas(ContourMethod method) { return method != ContourMethod::schmidt; }
+
 struct DensityGrid {
   int size = 0;                // nodes along each side
   double origin = 0.0;         // net coordinate of node 0 (both axes)
   double spacing = 0.0;        // distance between nodes
-  std::vector<double> sigmas;  // density in sigma units; -1 outside the grid's disc
+  std::vector<double> values;  // density in the method's unit; -1 outside the grid's disc
   double maximum = 0.0;
   std::int64_t poles = 0;
 
   double at(int i, int j) const {
-    return sigmas[static_cast<std::size_t>(j) * static_cast<std::size_t>(size) +
+    return values[static_cast<std::size_t>(j) * static_cast<std::size_t>(size) +
                   static_cast<std::size_t>(i)];
   }
   double x(int i) const { return origin + spacing * i; }
@@ -45,36 +71,29 @@ class KambDensity {
   static constexpr int histogram_cells = PoleSample::grid_cells;
 
   // The density counts poles; a weight is kept for the sets' statistics.
+  // Throws std::runtime_error when the poles cannot be kept.
   void add(const Vec3& pole, double weight = 1.0) { sample_.add(pole, weight); }
   std::int64_t count() const { return sample_.count(); }
   const PoleSample& sample() const { return sample_; }
 
   // The density on a grid of about `cells` cells across the primitive's
-  // diameter, for the given net.
-  DensityGrid grid(Net net, int cells) const;
+  // diameter, for the given net. Throws std::runtime_error when the poles
+  // kept on disk cannot be read.
+  DensityGrid grid(Net net, int cells, ContourMethod method = ContourMethod::exp_kamb) const;
 
  private:
-  PoleSample sample_;
+  PoleSample sample_{PoleSample::Beyond::counts_and_spool};
 };
 
-// The expected density of n uniformly spread poles, in sigma units (above).
-// Poles as axes.
+// The expected density of n uniformly spread poles, in the method's unit:
+// 3 (1 - exp(-f)) sigma for exponential Kamb (above), 3 sigma for Kamb, 1%
+// for Schmidt. Poles as axes.
+double uniform_density(ContourMethod method, double n);
 double uniform_kamb_sigmas(double n);
 
-// The density of Kamb counting at direction x of a small set of poles, in
-// sigma units, computed directly: for the tests.
+// The density at direction x of a small set of poles, summed over every
+// pole: for the tests.
+double density_at(ContourMethod method, const std::vector<Vec3>& poles, const Vec3& x);
 double kamb_sigmas_at(const std::vector<Vec3>& poles, const Vec3& x);
-
-// One filled band of contours: the region where the density is at least
-// `level` (sigma units), as closed rings of net points.
-struct ContourBand {
-  double level = 0.0;
-  std::vector<std::vector<Point>> rings;
-};
-
-// Levels at multiples of a step of 2, 4, 6, 8, 10, 20, 50, 100... sigma chosen so
-// that at most max_bands bands lie below the maximum.
-double contour_step(double maximum, int max_bands);
-std::vector<ContourBand> contour_bands(const DensityGrid& grid, double step);
 
 }  // namespace kvx::stereonet

@@ -1,8 +1,16 @@
-// The geometry of the page, in millimetres: the net on the left, the rose
-// panel beside it when drawn, the legend on the right; the page as large as
-// they need.
+// The geometry of the page, in millimetres (the SVG's viewBox is the page in
+// mm, so its user units are mm and text sizes are print sizes). The page is
+// as wide as asked (174 mm, a journal's full page, by default) and as high
+// as its parts need. From kWideFrom on, the net takes the page's left and
+// the legend's column its right; the rose panel goes where the page grows
+// least: under the legend, under the net, or in the legend's column beside
+// the net with the legend below both in two columns. On narrower pages the
+// net spans the page, with the rose (its caption beside it) and the legend
+// below it. Legend lines
+// are wrapped to their column's width (text_fit.h).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "stereonet/legend.h"
@@ -10,27 +18,52 @@
 
 namespace kvx::stereonet {
 
-// Sizes of the page's parts (mm).
-inline constexpr double kMargin = 8.0;
-inline constexpr double kNetRadius = 60.0;
-inline constexpr double kLabelRoom = 10.0;  // room for the labels round a circle
-inline constexpr double kRoseRadius = 42.0;
-inline constexpr double kLegendWidth = 84.0;
-inline constexpr double kLineHeight = 4.6;  // a line of the legend
-inline constexpr double kFontSize = 3.2;    // the legend's text
+// Print sizes (mm); 1 pt = 25.4 / 72 mm.
+inline constexpr double kPoint = 25.4 / 72.0;
+inline constexpr double kFontSize = 2.83;      // the text: 8 pt
+inline constexpr double kCardinalSize = 3.17;  // N, E, S, W: 9 pt
+inline constexpr double kLineHeight = 3.4;     // a line of text (1.2 times its size)
+inline constexpr double kMargin = 5.0;
+inline constexpr double kLabelRoom = 7.0;      // round the net: its ticks and N, E, S, W
+inline constexpr double kRoseLabelRoom = 5.0;  // round the rose: its ticks and N
+inline constexpr double kGap = 5.0;            // between panels
+inline constexpr double kSwatchRoom = 5.5;     // from a legend entry's swatch to its text
+inline constexpr double kWideFrom = 150.0;     // the legend beside the net from this width
+inline constexpr double kMinLegendWidth = 58.0;
+inline constexpr double kGridSpacing = 0.4;  // the density grid's spacing on the page
+
+// A legend entry placed: its lines of text, wrapped, where its swatch
+// starts and where its first line's middle is.
+struct PlacedEntry {
+  LegendEntry entry;
+  std::vector<std::string> lines;
+  double x = 0.0;
+  double y = 0.0;
+};
 
 struct Layout {
   double width = 0.0;
   double height = 0.0;
   Frame net;
-  Frame rose;  // when the rose panel is drawn
-  double legend_x = 0.0;
-  double legend_y = 0.0;  // the middle of the legend's first line
+  Frame rose;                             // when the rose panel is drawn
+  std::vector<std::string> rose_caption;  // its lines, wrapped
+  // The caption's place: centred below the rose, or from x on its right.
+  bool rose_caption_centred = true;
+  double rose_caption_x = 0.0;
+  double rose_caption_y = 0.0;  // the baseline of the caption's first line
+  double legend_width = 0.0;    // of a column of the legend
+  std::vector<PlacedEntry> legend;
 };
 
-// The height a legend entry takes: a line, half a line for a gap.
-double entry_height(const LegendEntry& entry);
+// The net's radius on a page of the given width.
+double net_radius(double width);
+// The density grid's cells across the net on a page of the given width
+// (kGridSpacing apart, 100 to 400).
+int density_cells(double width);
 
-Layout page_layout(bool rose_panel, const std::vector<LegendEntry>& legend);
+// The page: rose_caption is null when the rose panel is not drawn, else
+// its caption's phrases, each wrapped on its own.
+Layout page_layout(double width, const std::vector<LegendEntry>& legend,
+                   const std::vector<std::string>* rose_caption);
 
 }  // namespace kvx::stereonet

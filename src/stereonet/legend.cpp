@@ -84,7 +84,7 @@ void add_files(std::vector<LegendEntry>& out, const PlotContent& c) {
   const bool several = c.files.size() > 1;
   for (std::size_t k = 0; k < c.files.size(); ++k) {
     const InputFile& f = c.files[k];
-    out.push_back({Kind::file, abbreviated(shown_file_name(f)), static_cast<int>(k + 1)});
+    out.push_back({Kind::file, shown_file_name(f), static_cast<int>(k + 1)});
     if (!f.title.empty()) {
       out.push_back({Kind::text, abbreviated("\xE2\x80\x9C" + f.title + "\xE2\x80\x9D")});
     }
@@ -206,20 +206,37 @@ void add_left_out(std::vector<LegendEntry>& out, const PlotContent& c) {
 void add_density(std::vector<LegendEntry>& out, const PlotContent& c) {
   if (!c.contours) return;
   const DensityBands& d = c.density;
+  const bool sigmas = in_sigmas(d.method);
+  const std::string unit = sigmas ? kSigma : "%";
+  auto levels_text = [&](const std::vector<double>& levels) {
+    std::string text;
+    for (double level : levels) text += (text.empty() ? "" : ", ") + number_text(level);
+    return text + unit;
+  };
   out.push_back({Kind::gap, "", 0});
-  out.push_back({Kind::heading, "Pole density (exponential Kamb)"});
-  out.push_back({Kind::text, std::string(kSigma) + " units; uniform: " + number_text(d.uniform) +
-                                 kSigma + "; max " + fixed_text(d.maximum, 1) + kSigma});
+  out.push_back({Kind::heading, "Pole density"});
+  out.push_back({Kind::text, std::string(method_title(d.method))});
+  out.push_back(
+      {Kind::text, (sigmas ? "In \xCF\x83; uniform: " : "In % of poles per 1% of area; uniform: ") +
+                       number_text(d.uniform) + unit + "; max " + fixed_text(d.maximum, 1) + unit});
   if (d.bands.empty()) {
-    out.push_back({Kind::text, "No band: density below " + number_text(d.step) + kSigma});
+    const double first = d.unreached.empty() ? 2.0 : d.unreached.front();
+    out.push_back({Kind::text, "No contour: density below " + number_text(first) + unit});
   }
   for (std::size_t k = 0; k < d.bands.size(); ++k) {
     const std::string lo = number_text(d.bands[k].level);
-    out.push_back({Kind::band,
-                   k + 1 < d.bands.size()
-                       ? lo + "\xE2\x80\x93" + number_text(d.bands[k + 1].level) + kSigma
-                       : "\xE2\x89\xA5 " + lo + kSigma,
-                   static_cast<int>(k + 1)});
+    std::string text;
+    if (c.lines_only) {
+      text = lo + unit;
+    } else if (k + 1 < d.bands.size()) {
+      text = lo + "\xE2\x80\x93" + number_text(d.bands[k + 1].level) + unit;
+    } else {
+      text = "\xE2\x89\xA5 " + lo + unit;
+    }
+    out.push_back({c.lines_only ? Kind::level : Kind::band, text, static_cast<int>(k + 1)});
+  }
+  if (!d.unreached.empty() && !d.bands.empty()) {
+    out.push_back({Kind::text, "Not reached: " + levels_text(d.unreached)});
   }
 }
 

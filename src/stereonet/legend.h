@@ -18,6 +18,7 @@ struct LegendEntry {
     text,        // an indented line
     file,        // a file's name, its colour's dot before it
     band,        // a density band, its colour's square before it
+    level,       // a contour level drawn as a line only, its line before it
     mean,        // a mean plane, the mean marker before it (index: the set, 0: all planes)
     girdle,      // the best-fit girdle, a dashed line before it
     set,         // a set's name, its pole marker before it
@@ -27,7 +28,7 @@ struct LegendEntry {
   };
   Kind kind = Kind::text;
   std::string text;  // the text as it is shown (escaped when written)
-  int index = 0;     // file, band or set number, from 1
+  int index = 0;     // file, band (level) or set number, from 1
 };
 
 std::vector<LegendEntry> legend_entries(const PlotContent& content);
@@ -35,8 +36,9 @@ std::vector<LegendEntry> legend_entries(const PlotContent& content);
 // "045/30": a plane's strike and dip in three and two digits.
 std::string strike_dip_text(const StrikeDip& sd);
 
-// The most characters of a name on a line of the legend; a longer name
-// keeps its beginning and end about a middle ellipsis.
+// The most characters of a title or a set's name in the legend; a longer
+// one keeps its beginning and end about a middle ellipsis. (File names are
+// shortened to the legend's width when it is laid out.)
 inline constexpr std::size_t kLegendNameChars = 40;
 std::string abbreviated(std::string_view text, std::size_t chars = kLegendNameChars);
 

@@ -17,6 +17,9 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
 // the area of a circle of radius 1: sqrt(pi) / 2 and sqrt(4 pi / sqrt(3)).
 const double kSquareHalf = std::sqrt(kPi) / 2.0;
 const double kTriangleSide = std::sqrt(4.0 * kPi / std::sqrt(3.0));
+// Half the span of a cross of arms a third as wide as it spans, of the same
+// area: its area is 20/9 of the half span squared.
+const double kCrossHalf = std::sqrt(9.0 * kPi / 20.0);
 
 // Pieces of the cone's curve: one Bezier piece per this many degrees.
 constexpr double kConePieceDegrees = 15.0;
@@ -30,6 +33,22 @@ MarkerShape set_shape(int set) {
                                            MarkerShape::inverted_triangle};
   return kOrder[static_cast<std::size_t>(set - 1) % std::size(kOrder)];
 }
+
+namespace {
+
+// A plus sign's outline centred at (x, y), its arms reaching `arm` from the
+// centre and `half_width` to each side: twelve corners, clockwise from the
+// top arm's left corner, left open.
+void append_plus(PathData& d, double x, double y, double arm, double half_width) {
+  const double a = arm;
+  const double b = half_width;
+  const double corners[12][2] = {{-b, -a}, {b, -a}, {b, -b}, {a, -b}, {a, b},   {b, b},
+                                 {b, a},   {-b, a}, {-b, b}, {-a, b}, {-a, -b}, {-b, -b}};
+  d.move(x + corners[0][0], y + corners[0][1]);
+  for (std::size_t k = 1; k < std::size(corners); ++k) d.line(x + corners[k][0], y + corners[k][1]);
+}
+
+}  // namespace
 
 void append_marker(PathData& d, MarkerShape shape, double x, double y, double r) {
   switch (shape) {
@@ -65,18 +84,15 @@ void append_marker(PathData& d, MarkerShape shape, double x, double y, double r)
       d.line(x - side / 2.0, y + up * height / 3.0);
       break;
     }
+    case MarkerShape::cross:
+      append_plus(d, x, y, kCrossHalf * r, kCrossHalf * r / 3.0);
+      break;
   }
   d.close();
 }
 
 void append_line_marker(PathData& d, double x, double y, double half_span) {
-  const double a = half_span;
-  const double b = half_span / 6.0;  // half an arm's width
-  // The twelve corners, clockwise from the top arm's left corner.
-  const double corners[12][2] = {{-b, -a}, {b, -a}, {b, -b}, {a, -b}, {a, b},   {b, b},
-                                 {b, a},   {-b, a}, {-b, b}, {-a, b}, {-a, -b}, {-b, -b}};
-  d.move(x + corners[0][0], y + corners[0][1]);
-  for (std::size_t k = 1; k < std::size(corners); ++k) d.line(x + corners[k][0], y + corners[k][1]);
+  append_plus(d, x, y, half_span, half_span / 6.0);
   d.close();
 }
 
@@ -104,18 +120,23 @@ void write_line_markers(XmlWriter& w, Net net, const Frame& frame, double half_s
   w.end_line();
 }
 
-void write_pole(XmlWriter& w, int set, double x, double y, double r, std::int64_t record,
-                bool hollow) {
-  const MarkerShape shape = set <= 0 ? MarkerShape::circle : set_shape(set);
+void write_marker(XmlWriter& w, MarkerShape shape, std::string_view cls, double x, double y,
+                  double r, std::int64_t record) {
   if (shape == MarkerShape::circle) {
-    w.start("circle").attribute("class", hollow ? "pole hollow" : "pole");
+    w.start("circle").attribute("class", cls);
     if (record > 0) w.attribute("data-record", record);
     w.attribute("cx", x).attribute("cy", y).attribute("r", r).end_line();
     return;
   }
-  w.start("path").attribute("class", hollow ? "pole hollow" : "pole");
+  w.start("path").attribute("class", cls);
   if (record > 0) w.attribute("data-record", record);
   w.path("d", [&](PathData& d) { append_marker(d, shape, x, y, r); }).end_line();
+}
+
+void write_pole(XmlWriter& w, int set, double x, double y, double r, std::int64_t record,
+                bool hollow) {
+  write_marker(w, set <= 0 ? MarkerShape::circle : set_shape(set), hollow ? "pole hollow" : "pole",
+               x, y, r, record);
 }
 
 void write_mean(XmlWriter& w, int set, double x, double y, double r) {

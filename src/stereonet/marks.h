@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "stereonet/geometry.h"
 #include "stereonet/plane_store.h"
@@ -12,7 +13,7 @@
 
 namespace kvx::stereonet {
 
-enum class MarkerShape { circle, square, triangle, diamond, inverted_triangle };
+enum class MarkerShape { circle, square, triangle, diamond, inverted_triangle, cross };
 
 // The shape of set k (from 1): circle, square, triangle, diamond, inverted
 // triangle, then again from the circle. Set 0 (all planes) has the diamond.
@@ -32,6 +33,11 @@ void append_line_marker(PathData& d, double x, double y, double half_span);
 // line is projected on the net in the frame.
 void write_line_markers(XmlWriter& w, Net net, const Frame& frame, double half_span,
                         LineStore& lines);
+
+// A marker at (x, y) of the area of a circle of radius r: <circle> for the
+// circle, else <path>, of class cls, with data-record when record > 0.
+void write_marker(XmlWriter& w, MarkerShape shape, std::string_view cls, double x, double y,
+                  double r, std::int64_t record = 0);
 
 // A pole of set k (0: no sets), r the radius of its circle:
 // <circle class="pole"> for the circle, else <path class="pole">, with

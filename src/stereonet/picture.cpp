@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "blocks/version.h"
+#include "stereonet/file_style.h"
 #include "stereonet/layout.h"
 #include "stereonet/legend.h"
 #include "stereonet/marks.h"
 #include "stereonet/picture_panels.h"
+#include "stereonet/picture_style.h"
 #include "stereonet/region_path.h"
 #include "textio/write_fully.h"
 
@@ -18,65 +20,12 @@ namespace kvx::stereonet {
 
 namespace {
 
-// Colours of the files (readable for the common colour-vision deficiencies).
-constexpr std::string_view kFileColours[] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
-                                             "#e69f00", "#56b4e9", "#000000"};
-// Colours of the sets (indigo, teal, purple, olive, green, sky, wine, brown,
-// grey): none of the files' colours, none of the yellows and reds of the
-// density bands, the first three told apart in lightness as well as hue
-// (and every pole has a white rim); each set has its marker shape besides,
-// so the sets read in grey print and for the common colour-vision
-// deficiencies.
-constexpr std::string_view kSetColours[] = {"#332288", "#44aa99", "#aa4499", "#6b6b00", "#117733",
-                                            "#88ccee", "#882255", "#5c3c1c", "#999999"};
-static_assert(std::size(kSetColours) == static_cast<std::size_t>(kMaxSets));
-
-constexpr std::string_view kStyle =
-    "svg { font-family: 'DejaVu Sans', 'Helvetica Neue', Helvetica, Arial, sans-serif; }\n"
-    ".background { fill: #ffffff; }\n"
-    ".net-face { fill: #ffffff; }\n"
-    ".primitive { fill: none; stroke: #000000; stroke-width: 0.4; }\n"
-    ".tick { stroke: #000000; stroke-width: 0.3; }\n"
-    ".cardinal { font-size: 4.6px; font-weight: bold; text-anchor: middle; fill: #000000; }\n"
-    ".grid path { fill: none; stroke: #9a9a9a; stroke-width: 0.12; }\n"
-    ".plane { fill: none; stroke-width: 0.2; stroke-opacity: 0.6; }\n"
-    ".pole { stroke: #ffffff; stroke-width: 0.12; }\n"
-    ".uncertainty { fill: none; stroke-width: 0.2; stroke-opacity: 0.8; }\n"
-    ".contours path { stroke: none; }\n"
-    ".contours .edge { fill: none; stroke: #7f0000; stroke-width: 0.1; stroke-opacity: 0.35; }\n"
-    ".mean { fill: #ffffff; stroke: #000000; stroke-width: 0.45; }\n"
-    ".mean-centre { fill: #000000; }\n"
-    ".cone { fill: none; stroke: #000000; stroke-width: 0.35; }\n"
-    ".mean-plane { fill: none; stroke: #000000; stroke-width: 0.5; stroke-dasharray: 2 1; }\n"
-    ".unassigned .pole { fill: #b0b0b0; }\n"
-    ".girdle { fill: none; stroke: #000000; stroke-width: 0.5; stroke-dasharray: 2.2 1.4; }\n"
-    ".rose .petal { fill: #8d99ae; stroke: #2b2d42; stroke-width: 0.25; }\n"
-    ".rose .ring { fill: none; stroke: #9a9a9a; stroke-width: 0.15; }\n"
-    ".rose .frame { fill: none; stroke: #000000; stroke-width: 0.4; }\n"
-    ".legend text, .caption { font-size: 3.2px; fill: #000000; }\n"
-    ".legend .heading { font-weight: bold; }\n"
-    ".legend .swatch { stroke: #000000; stroke-width: 0.15; }\n";
-
-constexpr double kPoleRadius = 0.7;
 constexpr double kMeanRadius = 1.3;      // of the circle of the mean marker's area
-constexpr double kLineMarkerSize = 1.1;  // half the span of a line's cross
+constexpr double kLineMarkerSize = 1.1;  // half the span of a line's plus sign
 constexpr int kCurvePieces = 12;
-
-// A colour between the anchors of the density scale, t from 0 to 1.
-std::string band_colour(double t) {
-  static constexpr std::array<std::array<double, 3>, 5> kAnchors = {
-      {{255, 247, 188}, {254, 217, 118}, {253, 141, 60}, {227, 26, 28}, {128, 0, 38}}};
-  const double x = std::clamp(t, 0.0, 1.0) * (kAnchors.size() - 1);
-  const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(x), kAnchors.size() - 2);
-  const double u = x - static_cast<double>(k);
-  char text[8];
-  int c[3];
-  for (std::size_t m = 0; m < 3; ++m) {
-    c[m] = static_cast<int>(std::lround(kAnchors[k][m] * (1 - u) + kAnchors[k + 1][m] * u));
-  }
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", c[0], c[1], c[2]);
-  return text;
-}
+// The primitive's ticks (mm).
+constexpr double kMajorTick = 2.2;
+constexpr double kMinorTick = 1.3;
 
 std::string numbered(std::string_view prefix, std::size_t n) {
   return std::string(prefix) + std::to_string(n);
@@ -87,8 +36,9 @@ class Picture {
   Picture(XmlWriter& w, const PlotContent& content)
       : w_(w),
         c_(content),
-        legend_(legend_entries(content)),
-        l_(page_layout(content.rose_panel, legend_)) {}
+        caption_(content.rose_panel ? rose_caption(content.rose) : std::vector<std::string>{}),
+        l_(page_layout(content.width, legend_entries(content),
+                       content.rose_panel ? &caption_ : nullptr)) {}
 
   void write(PlaneStore& planes, LineStore& lines);
 
@@ -96,6 +46,8 @@ class Picture {
   void head();
   void style();
   void contours();
+  void contour_lines();
+  void rings(PathData& d, const std::vector<std::vector<Point>>& rings) const;
   void net_grid();
   void planes_and_poles(PlaneStore& planes);
   void regions(PlaneStore& planes);
@@ -112,22 +64,23 @@ class Picture {
 
   XmlWriter& w_;
   const PlotContent& c_;
-  std::vector<LegendEntry> legend_;
+  std::vector<std::string> caption_;  // of the rose panel
   Layout l_;
 };
 
 void Picture::write(PlaneStore& planes, LineStore& lines) {
   head();
-  if (c_.contours) contours();
+  if (c_.contours && !c_.lines_only) contours();
   if (c_.grid) net_grid();
   if (c_.count() > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
   if (c_.count() > 0 && c_.regions_drawn) regions(planes);
   if (c_.line_markers) write_line_markers(w_, c_.net, l_.net, kLineMarkerSize, lines);
+  if (c_.contours) contour_lines();
   if (c_.count() > 0 && c_.girdle && c_.all().girdle_defined) girdle();
   if (c_.count() > 0) means_and_cones();
   primitive();
-  if (c_.rose_panel) write_rose_panel(w_, l_.rose, c_.rose);
-  write_legend(w_, l_, legend_);
+  if (c_.rose_panel) write_rose_panel(w_, l_, c_.rose);
+  write_legend(w_, l_, c_.planes);
   w_.end_line();  // </svg>
   w_.finish();
 }
@@ -154,8 +107,9 @@ void Picture::head() {
       c_.lines > 0 ? " and " + group_digits(c_.lines) + (c_.lines == 1 ? " line" : " lines") : "";
   w_.start("desc")
       .text(std::string(c_.net == Net::equal_area ? "Equal-area" : "Equal-angle") +
-            " lower-hemisphere net of " + group_digits(c_.count()) + " planes" + lines +
-            ", drawn by korvanplot " + std::string(program_version))
+            " lower-hemisphere net of " + group_digits(c_.count()) +
+            (c_.count() == 1 ? " plane" : " planes") + lines + ", drawn by korvanplot " +
+            std::string(program_version))
       .end_line();
   style();
   w_.start("defs").start("clipPath").attribute("id", "net-clip");
@@ -179,36 +133,17 @@ void Picture::head() {
 }
 
 void Picture::style() {
-  std::string sheet(kStyle);
-  for (std::size_t k = 0; k < c_.files.size(); ++k) {
-    const std::string colour(kFileColours[k % std::size(kFileColours)]);
-    const std::string n = std::to_string(k + 1);
-    sheet += ".file-" + n + " .plane { stroke: " + colour + "; }\n";
-    sheet += ".file-" + n + " .pole, .legend .file-" + n + " { fill: " + colour + "; }\n";
-    if (c_.regions_drawn) {
-      sheet += ".file-" + n + " .uncertainty, .file-" + n + " .pole.hollow { stroke: " + colour +
-               "; }\n";
-    }
-    if (c_.lines > 0) sheet += ".file-" + n + " .line { fill: " + colour + "; }\n";
+  w_.start("style").newline().text(style_sheet(c_), TextKind::sheet).end_line();
+}
+
+// The rings of a contour as closed paths on the page.
+void Picture::rings(PathData& d, const std::vector<std::vector<Point>>& rings) const {
+  std::vector<Point> page;
+  for (const std::vector<Point>& ring : rings) {
+    page.clear();
+    for (const Point& p : ring) page.push_back({l_.net.page_x(p), l_.net.page_y(p)});
+    d.ring(page);
   }
-  if (c_.lines > 0) {
-    sheet += ".line { stroke: #ffffff; stroke-width: 0.12; }\n";
-    sheet += ".legend .line { fill: #000000; }\n";
-  }
-  for (std::size_t k = 0; c_.sets && k < c_.sets->size(); ++k) {
-    const std::string colour(kSetColours[k % std::size(kSetColours)]);
-    const std::string n = ".set-" + std::to_string(k + 1);
-    sheet += n + " .pole, " + n + " .mean-centre { fill: " + colour + "; }\n";
-    sheet += n + " .mean, " + n + " .cone, " + n + " .mean-plane { stroke: " + colour + "; }\n";
-    if (c_.regions_drawn) sheet += n + " .pole.hollow { stroke: " + colour + "; }\n";
-  }
-  if (c_.regions_drawn) sheet += ".poles .pole.hollow { fill: #ffffff; stroke-width: 0.3; }\n";
-  const int bands = static_cast<int>(c_.density.bands.size());
-  for (int k = 1; k <= bands; ++k) {
-    const std::string colour = band_colour(bands == 1 ? 0.35 : (k - 1.0) / (bands - 1.0));
-    sheet += ".band-" + std::to_string(k) + " { fill: " + colour + "; }\n";
-  }
-  w_.start("style").newline().text(sheet, TextKind::sheet).end_line();
 }
 
 // Each band is the region where the density reaches its level, the higher
@@ -219,34 +154,33 @@ void Picture::contours() {
       .attribute("data-step", c_.density.step)
       .attribute("clip-path", "url(#net-clip)")
       .newline();
+  const char* unit = in_sigmas(c_.density.method) ? "data-sigma" : "data-percent";
   const std::vector<ContourBand>& bands = c_.density.bands;
   for (std::size_t k = 0; k < bands.size(); ++k) {
     w_.start("path")
         .attribute("class", numbered("band band-", k + 1))
-        .attribute("data-sigma", bands[k].level)
+        .attribute(unit, bands[k].level)
         .attribute("fill-rule", "evenodd")
-        .path("d",
-              [&](PathData& d) {
-                // Each ring "M x y l dx dy ... z"; the "l" only before a
-                // first step, so a ring that rounds to one point (none
-                // does: drawn_bands) would still be valid path data.
-                for (const std::vector<Point>& ring : bands[k].rings) {
-                  bool first = true;
-                  bool moved = false;
-                  for (const Point& p : ring) {
-                    const Point page{l_.net.page_x(p), l_.net.page_y(p)};
-                    if (first) {
-                      d.start(page);
-                      first = false;
-                    } else if (!d.at_current(page)) {
-                      if (!moved) d.command('l');
-                      moved = true;
-                      d.to(page);
-                    }
-                  }
-                  d.close_ring();
-                }
-              })
+        .path("d", [&](PathData& d) { rings(d, bands[k].rings); })
+        .end_line();
+  }
+  w_.end_line();
+}
+
+// The line of every level, over the poles, so that neighbouring bands stay
+// apart in grey too and the poles do not hide them.
+void Picture::contour_lines() {
+  w_.start("g")
+      .attribute("class", "contour-lines")
+      .attribute("clip-path", "url(#net-clip)")
+      .newline();
+  const char* unit = in_sigmas(c_.density.method) ? "data-sigma" : "data-percent";
+  const std::vector<ContourBand>& bands = c_.density.bands;
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    w_.start("path")
+        .attribute("class", numbered("edge edge-", k + 1))
+        .attribute(unit, bands[k].level)
+        .path("d", [&](PathData& d) { rings(d, bands[k].rings); })
         .end_line();
   }
   w_.end_line();
@@ -314,10 +248,13 @@ void Picture::planes_and_poles(PlaneStore& planes) {
         .attribute("clip-path", "url(#net-clip)")
         .newline();
     int open_file = -1;
+    MarkerShape shape = MarkerShape::circle;
+    const double radius = pole_radius(c_.many_poles);
     planes.for_each([&](const Plane& p) {
       if (p.file != open_file) {
         if (open_file >= 0) w_.end_line();
         open_file = p.file;
+        shape = file_style(static_cast<std::size_t>(p.file)).shape;
         w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(p.file) + 1));
         w_.newline();
       }
@@ -329,13 +266,8 @@ void Picture::planes_and_poles(PlaneStore& planes) {
             .end_line();
       } else {
         const Point q = project(c_.net, pole_of_plane(p.strike, p.dip));
-        w_.start("circle")
-            .attribute("class", hollow(p) ? "pole hollow" : "pole")
-            .attribute("data-record", p.record)
-            .attribute("cx", l_.net.page_x(q))
-            .attribute("cy", l_.net.page_y(q))
-            .attribute("r", kPoleRadius)
-            .end_line();
+        write_marker(w_, shape, hollow(p) ? "pole hollow" : "pole", l_.net.page_x(q),
+                     l_.net.page_y(q), radius, p.record);
       }
     });
     if (open_file >= 0) w_.end_line();
@@ -391,8 +323,8 @@ void Picture::poles_of_sets(PlaneStore& planes) {
       const Vec3 pole = pole_of_plane(p.strike, p.dip);
       if (sets.assign(PoleSample::as_kept(pole)) != (unassigned ? -1 : set)) return;
       const Point q = project(c_.net, pole);
-      write_pole(w_, unassigned ? 0 : set + 1, l_.net.page_x(q), l_.net.page_y(q), kPoleRadius,
-                 p.record, hollow(p));
+      write_pole(w_, unassigned ? 0 : set + 1, l_.net.page_x(q), l_.net.page_y(q),
+                 pole_radius(c_.many_poles), p.record, hollow(p));
     });
     w_.end_line();
   }
@@ -452,16 +384,19 @@ void Picture::mean_and_cone(const AxialStatistics& s, int set) {
 
 void Picture::primitive() {
   const Frame& f = l_.net;
-  write_circle_with_ticks(w_, f, "primitive", 3.0, 1.8);
-  const double gap = f.radius + 4.8;
-  const double lift = 4.6 * 0.35;  // half the height of a capital
+  write_circle_with_ticks(w_, f, "primitive", kMajorTick, kMinorTick);
+  // The letters just beyond the long ticks: N and S by their baselines
+  // (capitals are 0.73 of the size high), E and W by their middles.
+  const double gap = f.radius + kMajorTick + 0.8;
+  const double cap = 0.73 * kCardinalSize;
+  const double half_width = 0.45 * kCardinalSize;
   const struct {
     double x, y;
     const char* name;
-  } labels[] = {{f.cx, f.cy - gap + lift, "N"},
-                {f.cx + gap + 0.6, f.cy + lift, "E"},
-                {f.cx, f.cy + gap + lift, "S"},
-                {f.cx - gap - 0.6, f.cy + lift, "W"}};
+  } labels[] = {{f.cx, f.cy - gap, "N"},
+                {f.cx + gap + half_width, f.cy + cap / 2.0, "E"},
+                {f.cx, f.cy + gap + cap, "S"},
+                {f.cx - gap - half_width * 1.25, f.cy + cap / 2.0, "W"}};
   w_.start("g").attribute("class", "cardinal");
   for (const auto& label : labels) {
     w_.start("text").attribute("x", label.x).attribute("y", label.y).text(label.name).end();

@@ -2,6 +2,7 @@
 // and the circle with its ticks that the net and the rose panel share.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "stereonet/layout.h"
@@ -16,14 +17,18 @@ namespace kvx::stereonet {
 void write_circle_with_ticks(XmlWriter& w, const Frame& f, const char* cls, double major,
                              double minor);
 
-// <g class="rose">: rings at a quarter, half and three quarters of the
-// largest petal's area, a petal per bin that holds strikes (its area in
-// proportion to the count, drawn with its opposite), the frame and a
-// caption.
-void write_rose_panel(XmlWriter& w, const Frame& f, const RoseCounts& rose);
+// The phrases of the rose panel's caption: what was counted, the bins, what
+// the rings count, and the planes left out.
+std::vector<std::string> rose_caption(const RoseCounts& rose);
 
-// <g class="legend">: each entry a line of text from layout.legend_x and
-// legend_y down, its swatch before it.
-void write_legend(XmlWriter& w, const Layout& layout, const std::vector<LegendEntry>& entries);
+// <g class="rose">: rings at round counts with their labels, a petal per
+// bin that holds strikes (its area in proportion to the count, drawn with
+// its opposite; data-count its count), the frame and the caption.
+void write_rose_panel(XmlWriter& w, const Layout& layout, const RoseCounts& rose);
+
+// <g class="legend">: each entry's lines from layout.legend, its swatch
+// before the first. planes: the great circles are drawn (a file's swatch
+// shows their line behind its marker).
+void write_legend(XmlWriter& w, const Layout& layout, bool planes);
 
 }  // namespace kvx::stereonet

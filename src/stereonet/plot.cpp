@@ -21,7 +21,10 @@ namespace {
 
 // What reading the inputs gathers, one plane at a time.
 struct Gathered {
-  explicit Gathered(const std::vector<std::string>& names) : statistics(names), lines(names) {}
+  explicit Gathered(const PlotOptions& options)
+      : statistics(options.inputs),
+        lines(options.inputs),
+        rose(options.rose_bin, options.rose_min_dip) {}
   std::vector<InputFile> files;
   RunStatistics statistics;
   RunStatistics lines;  // of the lines, as axes
@@ -62,7 +65,7 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       const Vec3 pole = pole_of_plane(record.strike, record.dip);
       g.statistics.add(k, pole);
       g.density.add(pole);
-      g.rose.add(record.strike);
+      g.rose.add(record.strike, record.dip);
       if (options.weighted) g.weighted.add(pole, weight);
       planes.add(plane);
     }
@@ -140,6 +143,18 @@ bool outputs_clash(const PlotOptions& options, std::ostream& err) {
 std::string statistics_text(const PlotContent& content) {
   DensityReport report;
   if (content.contours) {
+    // The method counted by; Schmidt's figures are percentages under the
+    // same keys.
+    switch (content.density.method) {
+      case ContourMethod::exp_kamb:
+        break;
+      case ContourMethod::kamb:
+        report.method = method_title(ContourMethod::kamb);
+        break;
+      case ContourMethod::schmidt:
+        report.method = std::string(method_title(ContourMethod::schmidt)) + " (in percent)";
+        break;
+    }
     report.max_sigma = content.density.maximum;
     for (const ContourBand& band : content.density.bands) report.levels.push_back(band.level);
     report.uniform_sigma = content.density.uniform;
@@ -153,10 +168,11 @@ std::string statistics_text(const PlotContent& content) {
                          content.contours ? &report : nullptr);
 }
 
-// Writes the picture and the statistics asked for, in that order. Throws
-// std::runtime_error.
+// Writes the picture (SVG as it is made; PDF and PNG rendered from the
+// whole SVG in memory), then the statistics asked for. Throws UsageError
+// (levels) and std::runtime_error.
 void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
-           const UncertaintyRun* uncertainty) {
+           const UncertaintyRun* uncertainty, const RenderSvg& render) {
   std::optional<PoleSets> sets = find_sets(options, g.density);
   PlotContent content = plot_content(options, std::move(g.files), g.statistics.groups(),
                                      std::move(sets), g.rose, g.density);
@@ -176,8 +192,15 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   }
   if (options.picture) {
     OutputFile file(options.output);
-    XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
-    write_picture(writer, content, planes, lines);
+    if (options.format == OutputFormat::svg) {
+      XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
+      write_picture(writer, content, planes, lines);
+    } else {
+      std::string svg;
+      XmlWriter writer([&](std::string_view bytes) { svg += bytes; });
+      write_picture(writer, content, planes, lines);
+      render(svg, options.format, options.dpi, [&](std::string_view bytes) { file.write(bytes); });
+    }
     file.commit();
   }
   if (!options.stats.empty()) {
@@ -189,7 +212,8 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
 
 }  // namespace
 
-int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const RenderSvg& render) {
   CommandLine line;
   try {
     line = parse_command_line(args);
@@ -208,10 +232,14 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
       break;
   }
   const PlotOptions& options = line.options;
+  if (options.picture && options.format != OutputFormat::svg && !render) {
+    err << "korvanplot: " << kNoRenderer << "\n";
+    return 2;
+  }
   if (outputs_clash(options, err)) return 2;
 
   try {
-    Gathered gathered(options.inputs);
+    Gathered gathered(options);
     // Without a picture no plane or line is kept.
     const std::size_t kept = options.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0;
     PlaneStore planes(kept, options.picture && (options.planes || options.poles));
@@ -222,9 +250,12 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
     // The table is complete before the picture is started: one temporary
     // output file at a time.
     if (uncertainty) uncertainty->finish();
-    write(options, gathered, planes, lines, uncertainty.get());
+    write(options, gathered, planes, lines, uncertainty.get(), render);
   } catch (const InputError& e) {
     err << "korvanplot: " << e.what() << "\n";
+    return 2;
+  } catch (const UsageError& e) {
+    err << "korvanplot: " << e.message << "\n";
     return 2;
   } catch (const std::exception& e) {
     err << "korvanplot: " << e.what() << "\n";

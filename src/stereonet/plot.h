@@ -18,8 +18,10 @@
 // output file (output_file.h). This file's korvanplot() drives them.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stereonet/command_line.h"
@@ -27,9 +29,21 @@
 
 namespace kvx::stereonet {
 
+// Turns a whole SVG document into PDF or PNG (at dpi dots per inch),
+// handing the bytes to write as they come. Throws std::runtime_error.
+using RenderSvg = std::function<void(std::string_view svg, OutputFormat format, int dpi,
+                                     const std::function<void(std::string_view)>& write)>;
+
+// The message when PDF or PNG is asked of a program built without a renderer.
+inline constexpr std::string_view kNoRenderer =
+    "PDF and PNG output need librsvg and cairo; install librsvg2-dev and libcairo2-dev "
+    "(Debian) and rebuild";
+
 // The whole program: arguments without the program's name; messages to out
-// and err. Returns the exit status: 0 done, 2 a bad argument or input file
-// (nothing written), 1 the picture or the statistics could not be written.
-int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// and err; render draws PDF and PNG (empty: the program cannot). Returns the
+// exit status: 0 done, 2 a bad argument or input file (nothing written), 1
+// the picture or the statistics could not be written.
+int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const RenderSvg& render = {});
 
 }  // namespace kvx::stereonet

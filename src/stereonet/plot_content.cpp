@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "stereonet/layout.h"
+#include "stereonet/svg_text.h"
+
 namespace kvx::stereonet {
 
 namespace {
 
-// The density grid: cells across the primitive's diameter, and the most
-// bands drawn.
-constexpr int kDensityCells = 200;
+// The most bands of levels chosen from the maximum.
 constexpr int kMaxBands = 10;
 
 bool has_area(const std::vector<Point>& ring) {
@@ -25,6 +26,24 @@ bool has_area(const std::vector<Point>& ring) {
 }
 
 }  // namespace
+
+std::vector<double> contour_levels(const PlotOptions& options, double maximum) {
+  if (!options.levels.empty()) return options.levels;
+  const bool sigmas = in_sigmas(options.method);
+  const double step = options.interval > 0.0 ? options.interval
+                      : sigmas               ? contour_step(maximum, kMaxBands)
+                                             : percent_step(maximum, kMaxBands);
+  const double first = sigmas ? 2.0 : step;
+  if ((maximum - first) / step >= static_cast<double>(kMaxLevels)) {
+    throw UsageError{"--interval " + number_text(step, 6) + " makes more than " +
+                     std::to_string(kMaxLevels) + " contour levels up to the maximum, " +
+                     number_text(maximum, 1) + (sigmas ? "\xCF\x83" : "%")};
+  }
+  std::vector<double> levels = stepped_levels(first, step, maximum);
+  // Below the first level: that level, unreached.
+  if (levels.empty()) levels.push_back(first);
+  return levels;
+}
 
 std::string shown_file_name(const InputFile& file) {
   return file.name == "-" ? "standard input" : file.name;
@@ -59,12 +78,27 @@ PlotContent plot_content(const PlotOptions& options, std::vector<InputFile> file
   c.grid = options.grid;
   c.girdle = options.girdle;
   c.rose_panel = options.rose;
+  c.lines_only = options.lines_only;
+  c.many_poles = c.poles && n > kManyPoles;
+  c.width = options.width;
   if (c.contours) {
-    const DensityGrid grid = density.grid(options.net, kDensityCells);
-    c.density.maximum = grid.maximum;
-    c.density.step = contour_step(grid.maximum, kMaxBands);
-    c.density.uniform = uniform_kamb_sigmas(static_cast<double>(density.count()));
-    c.density.bands = drawn_bands(contour_bands(grid, c.density.step));
+    DensityBands& d = c.density;
+    const DensityGrid grid =
+        density.grid(options.net, density_cells(options.width), options.method);
+    d.method = options.method;
+    d.maximum = grid.maximum;
+    d.uniform = uniform_density(options.method, static_cast<double>(density.count()));
+    const std::vector<double> levels = contour_levels(options, grid.maximum);
+    if (options.levels.empty() && levels.size() > 1) d.step = levels[1] - levels[0];
+    std::vector<ContourBand> reached;
+    for (ContourBand& band : contour_bands(grid, levels)) {
+      if (band.level > grid.maximum) {
+        d.unreached.push_back(band.level);
+      } else {
+        reached.push_back(std::move(band));
+      }
+    }
+    d.bands = drawn_bands(std::move(reached));
   }
   return c;
 }

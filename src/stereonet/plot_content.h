@@ -37,15 +37,22 @@ struct InputFile {
 // The name a file is shown by in the legend and the title.
 std::string shown_file_name(const InputFile& file);
 
-// The contour bands of the density of the poles, in sigma units. A ring
-// with no area on the page (narrower than kMinRingExtent of the primitive's
-// radius both ways) is dropped, and so is a band left without rings: no
-// band is drawn or named in the legend that would not show.
+// Above this number of poles drawn they are drawn smaller and hollow, so
+// that the contours under them show.
+inline constexpr long long kManyPoles = 1000;
+
+// The contours of the density of the poles, in the method's unit (sigma, or
+// percent for Schmidt). A ring with no area on the page (narrower than
+// kMinRingExtent of the primitive's radius both ways) is dropped, and so is
+// a band left without rings: no band is drawn or named in the legend that
+// would not show.
 struct DensityBands {
-  double step = 0.0;     // the levels are its multiples
-  double maximum = 0.0;  // the greatest density on the grid
-  double uniform = 0.0;  // the expected density of uniform poles, their number given
-  std::vector<ContourBand> bands;
+  ContourMethod method = ContourMethod::exp_kamb;
+  double step = 0.0;               // between the levels when they were stepped; 0 when listed
+  double maximum = 0.0;            // the greatest density on the grid
+  double uniform = 0.0;            // the expected density of uniform poles, their number given
+  std::vector<ContourBand> bands;  // of the levels the density reaches
+  std::vector<double> unreached;   // levels asked for above the maximum
 };
 inline constexpr double kMinRingExtent = 1e-3;  // 0.06 mm on a net of 60 mm
 
@@ -70,6 +77,9 @@ struct PlotContent {
   bool grid = false;
   bool girdle = false;
   bool rose_panel = false;
+  bool lines_only = false;       // contour lines without filled bands
+  bool many_poles = false;       // poles drawn small and hollow
+  double width = kDefaultWidth;  // of the page, mm
   DensityBands density;
 
   // The uncertainty of the planes (--uncertainty, --table, --weighted): the
@@ -92,9 +102,17 @@ struct PlotContent {
   std::vector<Group> line_groups;
 };
 
+// The levels of the contours: those asked for, else from 2 sigma (the
+// interval's first multiple in percent) every interval, the interval asked
+// for or chosen from the maximum. Throws UsageError when an interval asked
+// for makes more than kMaxLevels levels.
+std::vector<double> contour_levels(const PlotOptions& options, double maximum);
+
 // The content of the picture: the layers chosen from the options and the
 // number of planes, the density bands computed when they are drawn. groups:
-// "all" and the files (RunStatistics::groups()).
+// "all" and the files (RunStatistics::groups()). Throws UsageError
+// (contour_levels), std::runtime_error when the poles kept on disk cannot be
+// read.
 PlotContent plot_content(const PlotOptions& options, std::vector<InputFile> files,
                          std::vector<Group> groups, std::optional<PoleSets> sets,
                          const RoseCounts& rose, const KambDensity& density);

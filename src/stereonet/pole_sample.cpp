@@ -1,9 +1,24 @@
 #include "stereonet/pole_sample.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace kvx::stereonet {
+
+namespace {
+
+// Poles read back from the spool at a time (48 KiB).
+constexpr std::size_t kSpoolBlock = 4096;
+
+[[noreturn]] void spool_failed() {
+  throw std::runtime_error(std::string("temporary file: ") + std::strerror(errno));
+}
+
+}  // namespace
 
 void PoleSample::add(const Vec3& pole, double weight) {
   ++count_;
@@ -16,6 +31,7 @@ void PoleSample::add(const Vec3& pole, double weight) {
     return;
   }
   if (!histogram_) {
+    if (spool_wanted_) spool(exact_.data(), exact_.size() / 3);
     const std::size_t cells = static_cast<std::size_t>(grid_cells) * grid_cells;
     histogram_ = std::make_unique<std::uint32_t[]>(cells);
     if (weighted_) cell_weights_ = std::make_unique<double[]>(2 * cells);
@@ -27,7 +43,37 @@ void PoleSample::add(const Vec3& pole, double weight) {
     exact_weights_.clear();
     exact_weights_.shrink_to_fit();
   }
+  if (spool_wanted_) {
+    const float p[3] = {static_cast<float>(pole.e), static_cast<float>(pole.n),
+                        static_cast<float>(pole.d)};
+    spool(p, 1);
+  }
   bin(pole, weight);
+}
+
+void PoleSample::spool(const float* poles, std::size_t count) {
+  if (!spool_) {
+    spool_.reset(std::tmpfile());
+    if (!spool_) spool_failed();
+  }
+  // After a read the file is written at its end again.
+  if (spool_read_ && std::fseek(spool_.get(), 0, SEEK_END) != 0) spool_failed();
+  spool_read_ = false;
+  if (count > 0 && std::fwrite(poles, 3 * sizeof(float), count, spool_.get()) != count) {
+    spool_failed();
+  }
+}
+
+std::size_t PoleSample::read_spool(std::vector<float>& buffer, bool from_start) const {
+  std::FILE* file = spool_.get();
+  if (from_start && (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0)) {
+    spool_failed();
+  }
+  spool_read_ = true;
+  buffer.resize(3 * kSpoolBlock);
+  const std::size_t n = std::fread(buffer.data(), 3 * sizeof(float), kSpoolBlock, file);
+  if (n < kSpoolBlock && std::ferror(file)) spool_failed();
+  return n;
 }
 
 void PoleSample::start_weights() {

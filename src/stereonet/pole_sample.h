@@ -7,13 +7,19 @@
 //     grid_cells cells over the net's square. A cell is 0.16 x 0.16 degrees
 //     at the centre of the net and 0.22 x 0.11 (radially x along it) at the
 //     primitive, the same area everywhere; a pole then stands at its cell's
-//     centre, at most kCellOffsetDegrees from where it was.
+//     centre, at most kCellOffsetDegrees from where it was;
+//   - and, when made with Beyond::counts_and_spool (the density's sample),
+//     every pole as well in an unnamed temporary file, 12 bytes a pole on
+//     disk and none in memory, for what must see each pole where it is: the
+//     density's counting kernel is narrower than a cell above about 60,000
+//     poles (0.12 degrees at 1,000,000).
 // Each pole may carry a weight (1 unless given). The weights are kept only
 // once one differs from 1, so an unweighted run pays nothing for them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -38,7 +44,13 @@ class PoleSample {
   // radians away.
   static constexpr double kCellOffsetDegrees = 0.16;
 
+  // What is kept of the poles beyond exact_capacity (above).
+  enum class Beyond { counts, counts_and_spool };
+  explicit PoleSample(Beyond beyond = Beyond::counts)
+      : spool_wanted_(beyond == Beyond::counts_and_spool) {}
+
   // pole: a unit vector (either hemisphere: it is taken as an axis).
+  // Throws std::runtime_error when the temporary file cannot be written.
   void add(const Vec3& pole, double weight = 1.0);
   // A pole as it is kept while exact (and given to the sets): each
   // component rounded to binary32, the vector made a unit one again.
@@ -58,10 +70,27 @@ class PoleSample {
   template <class F>
   void for_each_point(F&& f) const;
 
+  // True when every pole can be visited one by one: while exact, and always
+  // with Beyond::counts_and_spool.
+  bool every_pole() const { return !histogram_ || spool_wanted_; }
+  // Calls f(direction) for every pole (a unit vector, as given in binary32)
+  // in the order they were added, when every_pole(). Throws
+  // std::runtime_error when the temporary file cannot be read back.
+  template <class F>
+  void for_each_pole(F&& f) const;
+
  private:
   void bin(const Vec3& pole, double weight);
   void start_weights();
   static Vec3 cell_centre(std::size_t cell);
+  void spool(const float* poles, std::size_t count);
+  // Reads the next poles of the spool (from its start when `from_start`)
+  // into buffer (3 floats each); returns how many, 0 at its end.
+  std::size_t read_spool(std::vector<float>& buffer, bool from_start) const;
+
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
 
   std::int64_t count_ = 0;
   bool weighted_ = false;
@@ -69,6 +98,9 @@ class PoleSample {
   std::vector<double> exact_weights_;  // the weight of each, once weighted
   std::unique_ptr<std::uint32_t[]> histogram_;
   std::unique_ptr<double[]> cell_weights_;  // weight and weight^2 a cell, once weighted
+  bool spool_wanted_ = false;
+  std::unique_ptr<std::FILE, Closer> spool_;  // e, n, d of each pole, once beyond
+  mutable bool spool_read_ = false;           // read since the last write
 };
 
 template <class F>
@@ -89,6 +121,23 @@ void PoleSample::for_each_point(F&& f) const {
                                  ? PointTally{count, cell_weights_[2 * c], cell_weights_[2 * c + 1]}
                                  : PointTally{count, count, count};
     f(cell_centre(c), tally);
+  }
+}
+
+template <class F>
+void PoleSample::for_each_pole(F&& f) const {
+  if (!histogram_) {
+    for (std::size_t k = 0; k < exact_.size(); k += 3) {
+      f(normalized({exact_[k], exact_[k + 1], exact_[k + 2]}));
+    }
+    return;
+  }
+  if (!spool_) return;
+  std::vector<float> buffer;
+  for (std::size_t n = read_spool(buffer, true); n > 0; n = read_spool(buffer, false)) {
+    for (std::size_t k = 0; k < 3 * n; k += 3) {
+      f(normalized({buffer[k], buffer[k + 1], buffer[k + 2]}));
+    }
   }
 }
 

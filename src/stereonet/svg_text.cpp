@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace kvx::stereonet {
 
@@ -211,6 +212,27 @@ void PathData::to(Point page) {
 bool PathData::at_current(Point page) const { return units(page.x) == ux_ && units(page.y) == uy_; }
 
 void PathData::close_ring() { out_ += 'z'; }
+
+void PathData::ring(const std::vector<Point>& page) {
+  // The places the ring passes, rounded, each once in a row.
+  std::vector<std::pair<std::int64_t, std::int64_t>> places;
+  for (const Point& p : page) {
+    const std::pair<std::int64_t, std::int64_t> place{units(p.x), units(p.y)};
+    if (places.empty() || places.back() != place) places.push_back(place);
+  }
+  while (places.size() > 1 && places.back() == places.front()) places.pop_back();
+  if (places.size() < 3) return;
+  start({static_cast<double>(places[0].first) / 100.0,
+         static_cast<double>(places[0].second) / 100.0});
+  command('l');
+  for (std::size_t k = 1; k < places.size(); ++k) {
+    relative(places[k].first - ux_);
+    relative(places[k].second - uy_);
+    ux_ = places[k].first;
+    uy_ = places[k].second;
+  }
+  close_ring();
+}
 
 void append_curve(PathData& path, Net net, const Frame& frame, const std::function<Vec3(double)>& g,
                   double t0, double t1, int pieces) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stereonet/geometry.h"
 
@@ -73,6 +74,11 @@ class PathData {
   // True when the page point rounds to the current point.
   bool at_current(Point page) const;
   void close_ring();  // "z"
+  // A closed ring through the page points: "M", exact relative "l" pieces
+  // and "z", points that round to the one before left out. Nothing when the
+  // ring rounds to fewer than three places (it has no area on the page, and
+  // a command letter without numbers is not path data).
+  void ring(const std::vector<Point>& page);
 
  private:
   static std::int64_t units(double v);

@@ -102,9 +102,8 @@ TEST(KambEdges, EachPoleReachesEveryNodeWithinItsReach) {
   }
 }
 
-// Beyond the poles kept one by one: poles on the primitive due N, E, S and W
-// fall in the outermost rows and columns of the fine grid of counts, which
-// must count like any other.
+// Beyond the poles kept one by one: poles on the primitive due N, E, S and W,
+// on the outermost rows and columns of the grid, count like any other.
 TEST(KambEdges, PolesOnTheBorderOfTheFineGrid) {
   std::vector<Vec3> poles;
   const std::size_t each = KambDensity::exact_capacity / 4 + 500;
@@ -115,15 +114,14 @@ TEST(KambEdges, PolesOnTheBorderOfTheFineGrid) {
   for (const Vec3& p : poles) density.add(p);
   const DensityGrid g = density.grid(Net::equal_area, 100);
   for (double trend : {0.0, 90.0, 180.0, 270.0}) {
-    // The node at the poles, on the primitive. The poles are counted at the
-    // centre of their cell of the fine grid, 0.125 degrees from them: with
-    // f = 22668 each weighs exp(-f (1 - cos 0.125 deg)) = 0.947 there. A
+    // The node at the poles, on the primitive. Every pole is counted where
+    // it lies, however many there are: the node has the plain sum. A
     // border lost or counted twice would leave nothing or twice as much.
     const Point at = project(Net::equal_area, line_direction(trend, 0.0));
     const int i = static_cast<int>(std::lround((at.x - g.origin) / g.spacing));
     const int j = static_cast<int>(std::lround((at.y - g.origin) / g.spacing));
     const double direct = kamb_sigmas_at(poles, unproject(Net::equal_area, {g.x(i), g.x(j)}));
-    EXPECT_NEAR(g.at(i, j), 0.947 * direct, 0.01 * direct) << trend;
+    EXPECT_NEAR(g.at(i, j), direct, 1e-9 * direct) << trend;
   }
 }
 
@@ -141,18 +139,18 @@ TEST(ContourEdges, SaddleJoinsByTheMeanOfItsCorners) {
     g.size = 5;
     g.origin = 0.0;
     g.spacing = 1.0;
-    g.sigmas.assign(25, 0.0);
+    g.values.assign(25, 0.0);
     g.maximum = 10.0;
     for (int k = 0; k < 4; ++k) {
       const Point& p = at[(k + turn) % 4];
-      g.sigmas[static_cast<std::size_t>(p.y * 5 + p.x)] = corners[k];
+      g.values[static_cast<std::size_t>(p.y * 5 + p.x)] = corners[k];
     }
     const Point& high_a = at[turn];
     const Point& high_b = at[(2 + turn) % 4];
     const Point& low_a = at[(1 + turn) % 4];
     const Point& low_b = at[(3 + turn) % 4];
     for (const double step : {5.0, 6.0}) {
-      const std::vector<ContourBand> bands = contour_bands(g, step);
+      const std::vector<ContourBand> bands = contour_bands(g, std::vector<double>{step});
       ASSERT_FALSE(bands.empty());
       const ContourBand& band = bands[0];
       const bool joined = band.level < 5.125;

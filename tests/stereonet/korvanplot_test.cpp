@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,9 +72,21 @@ std::vector<std::string> records(const std::vector<const XmlElement*>& elements)
   return out;
 }
 
+// Every text of the picture a line; the lines of a wrapped legend entry (a
+// text's tspans) joined into one.
 std::string all_text(const XmlCheck& xml) {
   std::string text;
-  for (const XmlElement& e : xml.elements) text += e.text + "\n";
+  std::string_view last;
+  for (const XmlElement& e : xml.elements) {
+    // The first tspan continues its (empty) text's line, the others follow
+    // it after a blank.
+    if (e.name == "tspan" && !text.empty()) {
+      text.pop_back();
+      if (last == "tspan") text += ' ';
+    }
+    text += e.text + "\n";
+    last = e.name;
+  }
   return text;
 }
 
@@ -206,7 +219,8 @@ TEST(Korvanplot, OneColourAndLegendLinePerFile) {
   EXPECT_NE(text.find("1 plane\nMean plane 100/60; one plane: no k or "), std::string::npos);
 }
 
-// Names longer than the legend's line lose their middle to an ellipsis.
+// Names longer than the legend's line lose their middle to an ellipsis:
+// titles past a number of characters, file names past the legend's width.
 TEST(Korvanplot, LongNamesAbbreviatedInTheLegend) {
   EXPECT_EQ(abbreviated("short.txt"), "short.txt");
   EXPECT_EQ(abbreviated(std::string(40, 'a')), std::string(40, 'a'));
@@ -219,8 +233,13 @@ TEST(Korvanplot, LongNamesAbbreviatedInTheLegend) {
   write_file(dir / name, results_text("t", {plane(10, 20)}));
   ASSERT_EQ(plot({(dir / name).string(), "-o", (dir / "x.svg").string()}).status, 0);
   const std::string text = all_text(picture(dir / "x.svg"));
+  // The file's name to the legend's width, its start and its end kept.
   EXPECT_EQ(text.find("-middle-"), std::string::npos);
-  EXPECT_NE(text.find("\xE2\x80\xA6" + std::string(16, 'e') + ".txt\n"), std::string::npos);
+  const std::regex shortened(
+      "\xE2\x80\xA6"
+      "e{8,}\\.txt\n");
+  EXPECT_TRUE(std::regex_search(text, shortened)) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\xA6'), 1);
 }
 
 // --no-picture: the statistics alone.
@@ -369,7 +388,7 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{in, "--output=" + out},
                                                {in, "--output", out},
                                                {"-o" + out, in},
-                                               {"--outp", out, "--gri", "--cont", in},
+                                               {"--outp", out, "--gri", "--contour-m", "kamb", in},
                                                {"-o", out, "--", in},
                                                {in, "--grid", "-o", out, "--rose"}}) {
     const PlotRun run = plot(args);

@@ -20,11 +20,8 @@
 
 #include "stereonet/geometry.h"
 #include "stereonet/plot_support.h"
+#include "stereonet/png_image.h"
 #include "stereonet/xml_check.h"
-
-#ifdef KVX_HAVE_PNG
-#include <png.h>
-#endif
 
 namespace kvx::stereonet {
 namespace {
@@ -313,49 +310,11 @@ TEST(Program, NamesInMessagesShowControlCharacters) {
 }
 
 #ifdef KVX_HAVE_PNG
-struct Image {
-  unsigned width = 0;
-  unsigned height = 0;
-  std::vector<unsigned char> rgba;
-  std::array<int, 3> at(double x_mm, double y_mm, double px_per_mm) const {
-    const auto x = static_cast<unsigned>(std::lround(x_mm * px_per_mm));
-    const auto y = static_cast<unsigned>(std::lround(y_mm * px_per_mm));
-    const std::size_t k = (static_cast<std::size_t>(y) * width + x) * 4;
-    return {rgba[k], rgba[k + 1], rgba[k + 2]};
-  }
-};
-
-bool read_png(const fs::path& path, Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGBA;
-  image.width = png.width;
-  image.height = png.height;
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
-}
-
-void expect_colour(const std::array<int, 3>& got, const std::array<int, 3>& want,
-                   const char* what) {
-  for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 12) << what << " channel " << k;
-}
-
-// Frame of the net from the picture's primitive circle.
-struct NetFrame {
-  double cx, cy, r;
-};
-NetFrame frame_of(const std::string& svg) {
-  const kvx_test::XmlCheck xml = check_xml(svg);
-  for (const auto& e : xml.elements) {
-    if (e.name == "circle" && e.attributes.count("class") &&
-        e.attributes.at("class") == "primitive") {
-      return {std::stod(e.attributes.at("cx")), std::stod(e.attributes.at("cy")),
-              std::stod(e.attributes.at("r"))};
-    }
-  }
-  return {0, 0, 0};
-}
+using kvx_test::expect_colour;
+using kvx_test::frame_of;
+using kvx_test::Image;
+using kvx_test::NetFrame;
+using kvx_test::read_png;
 
 bool have_renderer() {
   const char* path = std::getenv("PATH");

@@ -69,5 +69,34 @@ TEST(Rose, OtherWidthsAndCounts) {
   EXPECT_EQ(rose.most(), 3);
 }
 
+// Planes dipping less than the least dip are left out of the bins and
+// counted apart; a dip equal to it is kept.
+TEST(Rose, ShallowPlanesLeftOut) {
+  RoseCounts rose(30.0, 20.0);
+  ASSERT_EQ(rose.counts().size(), 6u);
+  rose.add(10.0, 19.9);
+  rose.add(10.0, 20.0);
+  rose.add(200.0, 45.0);
+  rose.add(95.0, 0.0);
+  rose.add(95.0, 90.0);
+  EXPECT_EQ(rose.counts(), (std::vector<std::int64_t>{2, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(rose.left_out(), 2);
+  EXPECT_EQ(rose.total(), 3);
+  EXPECT_EQ(rose.min_dip(), 20.0);
+}
+
+// The rings at round counts, at most three, up to the largest petal.
+TEST(Rose, RingsAtRoundCounts) {
+  const struct {
+    std::int64_t most;
+    std::vector<std::int64_t> rings;
+  } cases[] = {
+      {0, {}},        {1, {1}},           {3, {1, 2, 3}},
+      {4, {2, 4}},    {7, {2, 4, 6}},     {10, {5, 10}},
+      {45, {20, 40}}, {61, {20, 40, 60}}, {160000, {50000, 100000, 150000}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rose_rings(c.most), c.rings) << c.most;
+}
+
 }  // namespace
 }  // namespace kvx::stereonet

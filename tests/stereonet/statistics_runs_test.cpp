@@ -81,6 +81,7 @@ Drawn draw(const TempDir& dir, const std::vector<Rec>& planes, std::vector<std::
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   Drawn out;
+  bool legend_text = false;
   out.svg = check_xml(kvx_test::read_file(dir / "r.svg"));
   EXPECT_TRUE(out.svg.ok) << out.svg.error;
   for (const XmlElement& e : out.svg.elements) {
@@ -88,7 +89,13 @@ Drawn draw(const TempDir& dir, const std::vector<Rec>& planes, std::vector<std::
       const PathCheck path = check_path(e.attributes.at("d"));
       EXPECT_TRUE(path.ok) << path.error;
     }
-    if (e.name == "text" && e.parent_class == "legend") out.legend.push_back(e.text);
+    // A legend entry wrapped over lines is a text of tspans: joined again.
+    if (e.name == "text") legend_text = e.parent_class == "legend";
+    if (e.name == "text" && legend_text) out.legend.push_back(e.text);
+    if (e.name == "tspan" && legend_text) {
+      std::string& line = out.legend.back();
+      line += (line.empty() ? "" : " ") + e.text;
+    }
   }
   out.stats = json::parse(kvx_test::read_file(stdout_stats ? screen : (dir / "r.json").string()));
   return out;
@@ -386,7 +393,7 @@ TEST(StatisticsRuns, DegenerateGroups) {
     while (shown.back() == '0') shown.pop_back();
     if (shown.back() == '.') shown.pop_back();
     char level[80];
-    std::snprintf(level, sizeof level, "\xCF\x83 units; uniform: %s\xCF\x83; max %.1f\xCF\x83",
+    std::snprintf(level, sizeof level, "In \xCF\x83; uniform: %s\xCF\x83; max %.1f\xCF\x83",
                   shown.c_str(), density.at("max_sigma").get<double>());
     EXPECT_TRUE(has_line(d, level)) << level;
     // Every band drawn has rings of some extent, and a swatch; none else.
