@@ -142,6 +142,42 @@ std::vector<std::string> rose_caption(const RoseCounts& rose) {
   return phrases;
 }
 
+namespace {
+
+// The rings' counts along the shortest petal, on its eastern side.
+template <typename RadiusOf>
+void write_ring_labels(XmlWriter& w, const Frame& f, const std::vector<std::int64_t>& counts,
+                       double width, const std::vector<std::int64_t>& rings,
+                       const RadiusOf& radius_of) {
+  if (rings.empty()) return;
+  const double bearing = (static_cast<double>(emptiest_bin(counts)) + 0.5) * width;
+  const double s = std::sin(radians(bearing));
+  const double c = std::cos(radians(bearing));
+  w.start("g").attribute("class", "ring-label");
+  double last = -1e9;  // the radius of the last label written
+  for (std::int64_t count : rings) {
+    const double r = radius_of(count);
+    // Labels along the bearing need their width apart across it, their
+    // height along it; one too near the last is left out (the rings lie
+    // closer outwards).
+    const std::string text = group_digits(count);
+    const double room =
+        std::fabs(s) * text_width_em(text) * kFontSize + std::fabs(c) * 0.75 * kFontSize + 0.6;
+    if (r - last < room) continue;
+    last = r;
+    // Just inside its ring.
+    const double at = r - room / 2.0;
+    w.start("text")
+        .attribute("x", f.cx + at * s)
+        .attribute("y", f.cy - at * c + kFontSize * 0.35)
+        .text(text)
+        .end();
+  }
+  w.end_line();
+}
+
+}  // namespace
+
 void write_rose_panel(XmlWriter& w, const Layout& layout, const RoseCounts& rose) {
   const Frame& f = layout.rose;
   const std::vector<std::int64_t>& counts = rose.counts();
@@ -184,33 +220,7 @@ void write_rose_panel(XmlWriter& w, const Layout& layout, const RoseCounts& rose
               })
         .end_line();
   }
-  // The rings' counts along the shortest petal, on its eastern side.
-  if (!rings.empty()) {
-    const double bearing = (static_cast<double>(emptiest_bin(counts)) + 0.5) * width;
-    const double s = std::sin(radians(bearing));
-    const double c = std::cos(radians(bearing));
-    w.start("g").attribute("class", "ring-label");
-    double last = -1e9;  // the radius of the last label written
-    for (std::int64_t count : rings) {
-      const double r = radius_of(count);
-      // Labels along the bearing need their width apart across it, their
-      // height along it; one too near the last is left out (the rings lie
-      // closer outwards).
-      const std::string text = group_digits(count);
-      const double room =
-          std::fabs(s) * text_width_em(text) * kFontSize + std::fabs(c) * 0.75 * kFontSize + 0.6;
-      if (r - last < room) continue;
-      last = r;
-      // Just inside its ring.
-      const double at = r - room / 2.0;
-      w.start("text")
-          .attribute("x", f.cx + at * s)
-          .attribute("y", f.cy - at * c + kFontSize * 0.35)
-          .text(text)
-          .end();
-    }
-    w.end_line();
-  }
+  write_ring_labels(w, f, counts, width, rings, radius_of);
   write_circle_with_ticks(w, f, "frame", 1.8, 1.0);
   w.start("text")
       .attribute("class", "cardinal")
