@@ -47,6 +47,7 @@ class Picture {
   void style();
   void contours();
   void contour_lines();
+  void contour_paths(bool edges);
   void rings(PathData& d, const std::vector<std::vector<Point>>& rings) const;
   void net_grid();
   void planes_and_poles(PlaneStore& planes);
@@ -148,40 +149,26 @@ void Picture::rings(PathData& d, const std::vector<std::vector<Point>>& rings) c
 
 // Each band is the region where the density reaches its level, the higher
 // ones drawn over the lower.
-void Picture::contours() {
-  w_.start("g")
-      .attribute("class", "contours")
-      .attribute("data-step", c_.density.step)
-      .attribute("clip-path", "url(#net-clip)")
-      .newline();
-  const char* unit = in_sigmas(c_.density.method) ? "data-sigma" : "data-percent";
-  const std::vector<ContourBand>& bands = c_.density.bands;
-  for (std::size_t k = 0; k < bands.size(); ++k) {
-    w_.start("path")
-        .attribute("class", numbered("band band-", k + 1))
-        .attribute(unit, bands[k].level)
-        .attribute("fill-rule", "evenodd")
-        .path("d", [&](PathData& d) { rings(d, bands[k].rings); })
-        .end_line();
-  }
-  w_.end_line();
-}
+void Picture::contours() { contour_paths(false); }
 
 // The line of every level, over the poles, so that neighbouring bands stay
 // apart in grey too and the poles do not hide them.
-void Picture::contour_lines() {
-  w_.start("g")
-      .attribute("class", "contour-lines")
-      .attribute("clip-path", "url(#net-clip)")
-      .newline();
+void Picture::contour_lines() { contour_paths(true); }
+
+// The bands (<g class="contours">, filled) or their lines (<g
+// class="contour-lines">), a path a level.
+void Picture::contour_paths(bool edges) {
+  w_.start("g").attribute("class", edges ? "contour-lines" : "contours");
+  if (!edges) w_.attribute("data-step", c_.density.step);
+  w_.attribute("clip-path", "url(#net-clip)").newline();
   const char* unit = in_sigmas(c_.density.method) ? "data-sigma" : "data-percent";
   const std::vector<ContourBand>& bands = c_.density.bands;
   for (std::size_t k = 0; k < bands.size(); ++k) {
     w_.start("path")
-        .attribute("class", numbered("edge edge-", k + 1))
-        .attribute(unit, bands[k].level)
-        .path("d", [&](PathData& d) { rings(d, bands[k].rings); })
-        .end_line();
+        .attribute("class", numbered(edges ? "edge edge-" : "band band-", k + 1))
+        .attribute(unit, bands[k].level);
+    if (!edges) w_.attribute("fill-rule", "evenodd");
+    w_.path("d", [&](PathData& d) { rings(d, bands[k].rings); }).end_line();
   }
   w_.end_line();
 }

@@ -22,6 +22,7 @@
 namespace kvx::stereonet::figure_test {
 namespace {
 
+using kvx_test::all_text;
 using kvx_test::check_xml;
 using kvx_test::plane;
 using kvx_test::read_file;
@@ -64,23 +65,6 @@ std::vector<const XmlElement*> elements(const XmlCheck& xml, const std::string& 
 const XmlElement& first(const XmlCheck& xml, const std::string& name) {
   return *std::find_if(xml.elements.begin(), xml.elements.end(),
                        [&](const XmlElement& e) { return e.name == name; });
-}
-
-// Every text a line, a wrapped entry's lines joined.
-std::string texts(const XmlCheck& xml) {
-  std::string text;
-  std::string_view last;
-  for (const XmlElement& e : xml.elements) {
-    // The first tspan continues its (empty) text's line, the others follow
-    // it after a blank.
-    if (e.name == "tspan" && !text.empty()) {
-      text.pop_back();
-      if (last == "tspan") text += ' ';
-    }
-    text += e.text + "\n";
-    last = e.name;
-  }
-  return text;
 }
 
 // Planes in a tight set round the pole of 120/40, and a few others.
@@ -200,7 +184,7 @@ TEST(Figure, ContourLinesAtEachLevel) {
   EXPECT_TRUE(elements(xml, "g", "contours").empty());
   EXPECT_EQ(elements(xml, "path", "edge edge-2").size(), 1u);
   EXPECT_TRUE(elements(xml, "path", "edge edge-3").empty());
-  EXPECT_NE(texts(xml).find("Not reached: 1000\xCF\x83"), std::string::npos);
+  EXPECT_NE(all_text(xml).find("Not reached: 1000\xCF\x83"), std::string::npos);
 
   ASSERT_EQ(run({in, "--contours"}).status, 0);
   xml = svg(dir / "r.svg");
@@ -234,7 +218,7 @@ TEST(Figure, ContourMethodsInTheLegend) {
     ASSERT_EQ(run({(dir / "r.txt").string(), "--contour-method=" + std::string(m.method)}).status,
               0);
     const XmlCheck xml = svg(dir / "r.svg");
-    const std::string text = texts(xml);
+    const std::string text = all_text(xml);
     EXPECT_NE(text.find(m.title), std::string::npos) << m.method;
     EXPECT_NE(text.find(m.unit), std::string::npos) << m.method;
     const auto band = elements(xml, "path", "band band-1");
@@ -269,7 +253,7 @@ TEST(Figure, StatisticsFileNamesTheMethod) {
     ASSERT_TRUE(std::regex_search(json, found, max_in_file)) << json;
     char shown[32];
     std::snprintf(shown, sizeof shown, "max %.1f", std::stod(found[1]));
-    EXPECT_NE(texts(svg(dir / "r.svg")).find(shown), std::string::npos) << m.method << shown;
+    EXPECT_NE(all_text(svg(dir / "r.svg")).find(shown), std::string::npos) << m.method << shown;
   }
 }
 
@@ -361,7 +345,7 @@ TEST(Figure, RoseBinsAndLeastDip) {
   // dips 5: out).
   EXPECT_EQ(counts,
             (std::map<std::string, std::string>{{"0-30", "2"}, {"30-60", "1"}, {"150-180", "1"}}));
-  const std::string text = texts(xml);
+  const std::string text = all_text(xml);
   EXPECT_NE(text.find("Strikes of 4 planes in 30\xC2\xB0 bins"), std::string::npos) << text;
   EXPECT_NE(text.find("Left out: 2 planes dipping under 20\xC2\xB0"), std::string::npos);
   EXPECT_NE(text.find("Rings: planes per bin"), std::string::npos);

@@ -19,6 +19,7 @@
 namespace kvx::stereonet {
 namespace {
 
+using kvx_test::all_text;
 using kvx_test::check_xml;
 using kvx_test::plane;
 using kvx_test::read_file;
@@ -70,24 +71,6 @@ std::vector<std::string> records(const std::vector<const XmlElement*>& elements)
   std::vector<std::string> out;
   for (const XmlElement* e : elements) out.push_back(e->attributes.at("data-record"));
   return out;
-}
-
-// Every text of the picture a line; the lines of a wrapped legend entry (a
-// text's tspans) joined into one.
-std::string all_text(const XmlCheck& xml) {
-  std::string text;
-  std::string_view last;
-  for (const XmlElement& e : xml.elements) {
-    // The first tspan continues its (empty) text's line, the others follow
-    // it after a blank.
-    if (e.name == "tspan" && !text.empty()) {
-      text.pop_back();
-      if (last == "tspan") text += ' ';
-    }
-    text += e.text + "\n";
-    last = e.name;
-  }
-  return text;
 }
 
 std::vector<Rec> many(int n) {

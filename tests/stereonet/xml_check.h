@@ -213,4 +213,22 @@ inline XmlCheck check_xml(std::string_view doc) {
   return result;
 }
 
+// Every text of a picture a line; the lines of a wrapped legend entry (a
+// text's tspans) joined into one.
+inline std::string all_text(const XmlCheck& xml) {
+  std::string text;
+  std::string_view last;
+  for (const XmlElement& e : xml.elements) {
+    // The first tspan continues its (empty) text's line, the others follow
+    // it after a blank.
+    if (e.name == "tspan" && !text.empty()) {
+      text.pop_back();
+      if (last == "tspan") text += ' ';
+    }
+    text += e.text + "\n";
+    last = e.name;
+  }
+  return text;
+}
+
 }  // namespace kvx_test
