@@ -29,6 +29,7 @@ using kvx_test::read_file;
 using kvx_test::Rec;
 using kvx_test::results_text;
 using kvx_test::TempDir;
+using kvx_test::with_class;
 using kvx_test::write_file;
 using kvx_test::XmlCheck;
 using kvx_test::XmlElement;
@@ -50,16 +51,6 @@ XmlCheck svg(const fs::path& path) {
   XmlCheck xml = check_xml(read_file(path));
   EXPECT_TRUE(xml.ok) << xml.error;
   return xml;
-}
-
-std::vector<const XmlElement*> elements(const XmlCheck& xml, const std::string& name,
-                                        const std::string& cls) {
-  std::vector<const XmlElement*> out;
-  for (const XmlElement& e : xml.elements) {
-    const auto c = e.attributes.find("class");
-    if (e.name == name && c != e.attributes.end() && c->second == cls) out.push_back(&e);
-  }
-  return out;
 }
 
 const XmlElement& first(const XmlCheck& xml, const std::string& name) {
@@ -109,11 +100,11 @@ TEST(Figure, PageSizeAndTextInPoints) {
     }
     EXPECT_GE(sizes, 2);
     // Where the legend's first line is against the net.
-    const XmlElement* primitive = elements(xml, "circle", "primitive").at(0);
+    const XmlElement* primitive = with_class(xml, "circle", "primitive").at(0);
     const double cx = std::stod(primitive->attributes.at("cx"));
     const double cy = std::stod(primitive->attributes.at("cy"));
     const double r = std::stod(primitive->attributes.at("r"));
-    const XmlElement* heading = elements(xml, "text", "heading").at(0);
+    const XmlElement* heading = with_class(xml, "text", "heading").at(0);
     const double x = std::stod(heading->attributes.at("x"));
     const double y = std::stod(heading->attributes.at("y"));
     if (width >= 150.0) {
@@ -152,12 +143,12 @@ TEST(Figure, ContourLinesAtEachLevel) {
   const std::string in = (dir / "r.txt").string();
   ASSERT_EQ(run({in, "--levels", "6,2,4"}).status, 0);
   XmlCheck xml = svg(dir / "r.svg");
-  const auto edges = elements(xml, "path", "edge edge-1");
+  const auto edges = with_class(xml, "path", "edge edge-1");
   EXPECT_EQ(values(edges, "data-sigma"), (std::vector<std::string>{"2"}));
   std::vector<std::string> levels;
   for (int k = 1; k <= 3; ++k) {
-    const auto edge = elements(xml, "path", "edge edge-" + std::to_string(k));
-    const auto band = elements(xml, "path", "band band-" + std::to_string(k));
+    const auto edge = with_class(xml, "path", "edge edge-" + std::to_string(k));
+    const auto band = with_class(xml, "path", "band band-" + std::to_string(k));
     ASSERT_EQ(edge.size(), 1u) << k;
     ASSERT_EQ(band.size(), 1u) << k;
     EXPECT_EQ(edge[0]->parent_class, "contour-lines");
@@ -181,19 +172,19 @@ TEST(Figure, ContourLinesAtEachLevel) {
 
   ASSERT_EQ(run({in, "--levels", "2,4,1000", "--contour-lines-only"}).status, 0);
   xml = svg(dir / "r.svg");
-  EXPECT_TRUE(elements(xml, "g", "contours").empty());
-  EXPECT_EQ(elements(xml, "path", "edge edge-2").size(), 1u);
-  EXPECT_TRUE(elements(xml, "path", "edge edge-3").empty());
+  EXPECT_TRUE(with_class(xml, "g", "contours").empty());
+  EXPECT_EQ(with_class(xml, "path", "edge edge-2").size(), 1u);
+  EXPECT_TRUE(with_class(xml, "path", "edge edge-3").empty());
   EXPECT_NE(all_text(xml).find("Not reached: 1000\xCF\x83"), std::string::npos);
 
   ASSERT_EQ(run({in, "--contours"}).status, 0);
   xml = svg(dir / "r.svg");
-  EXPECT_EQ(elements(xml, "path", "band band-1").at(0)->attributes.at("data-sigma"), "2");
+  EXPECT_EQ(with_class(xml, "path", "band band-1").at(0)->attributes.at("data-sigma"), "2");
   ASSERT_EQ(run({in, "--interval", "3"}).status, 0);
   xml = svg(dir / "r.svg");
-  EXPECT_EQ(values(elements(xml, "path", "band band-2"), "data-sigma"),
+  EXPECT_EQ(values(with_class(xml, "path", "band band-2"), "data-sigma"),
             (std::vector<std::string>{"5"}));
-  EXPECT_EQ(values(elements(xml, "path", "band band-3"), "data-sigma"),
+  EXPECT_EQ(values(with_class(xml, "path", "band band-3"), "data-sigma"),
             (std::vector<std::string>{"8"}));
 }
 
@@ -221,7 +212,7 @@ TEST(Figure, ContourMethodsInTheLegend) {
     const std::string text = all_text(xml);
     EXPECT_NE(text.find(m.title), std::string::npos) << m.method;
     EXPECT_NE(text.find(m.unit), std::string::npos) << m.method;
-    const auto band = elements(xml, "path", "band band-1");
+    const auto band = with_class(xml, "path", "band band-1");
     ASSERT_EQ(band.size(), 1u) << m.method;
     EXPECT_EQ(band[0]->attributes.count(m.attribute), 1u) << m.method;
   }
@@ -323,7 +314,7 @@ TEST(Figure, ManyPolesHollow) {
     EXPECT_EQ(style.find(".file-1 .pole, .file-1 .marker { fill: none;") != std::string::npos,
               hollow)
         << n;
-    const auto poles = elements(xml, "circle", "pole");
+    const auto poles = with_class(xml, "circle", "pole");
     ASSERT_EQ(poles.size(), static_cast<std::size_t>(n));
     EXPECT_EQ(std::stod(poles[0]->attributes.at("r")) < 0.5, hollow) << n;
   }
@@ -338,7 +329,7 @@ TEST(Figure, RoseBinsAndLeastDip) {
   ASSERT_EQ(run({(dir / "r.txt").string(), "--rose-bin", "30", "--rose-min-dip", "20"}).status, 0);
   const XmlCheck xml = svg(dir / "r.svg");
   std::map<std::string, std::string> counts;
-  for (const XmlElement* petal : elements(xml, "path", "petal")) {
+  for (const XmlElement* petal : with_class(xml, "path", "petal")) {
     counts[petal->attributes.at("data-strikes")] = petal->attributes.at("data-count");
   }
   // 5 and 185 in 0-30 (25 dips 10: out), 35 in 30-60, 170 in 150-180 (100
@@ -349,7 +340,7 @@ TEST(Figure, RoseBinsAndLeastDip) {
   EXPECT_NE(text.find("Strikes of 4 planes in 30\xC2\xB0 bins"), std::string::npos) << text;
   EXPECT_NE(text.find("Left out: 2 planes dipping under 20\xC2\xB0"), std::string::npos);
   EXPECT_NE(text.find("Rings: planes per bin"), std::string::npos);
-  EXPECT_EQ(values(elements(xml, "circle", "ring"), "data-count"),
+  EXPECT_EQ(values(with_class(xml, "circle", "ring"), "data-count"),
             (std::vector<std::string>{"1", "2"}));
 }
 

@@ -27,6 +27,7 @@ using kvx_test::Rec;
 using kvx_test::rejected;
 using kvx_test::results_text;
 using kvx_test::TempDir;
+using kvx_test::with_class;
 using kvx_test::write_file;
 using kvx_test::XmlCheck;
 using kvx_test::XmlElement;
@@ -55,16 +56,6 @@ XmlCheck picture(const fs::path& svg) {
     EXPECT_TRUE(path.ok) << path.error;
   }
   return xml;
-}
-
-std::vector<const XmlElement*> with_class(const XmlCheck& xml, const std::string& name,
-                                          const std::string& cls) {
-  std::vector<const XmlElement*> out;
-  for (const XmlElement& e : xml.elements) {
-    const auto c = e.attributes.find("class");
-    if (e.name == name && c != e.attributes.end() && c->second == cls) out.push_back(&e);
-  }
-  return out;
 }
 
 std::vector<std::string> records(const std::vector<const XmlElement*>& elements) {

@@ -231,4 +231,15 @@ inline std::string all_text(const XmlCheck& xml) {
   return text;
 }
 
+// The elements of a picture of that name and exactly that class, in order.
+inline std::vector<const XmlElement*> with_class(const XmlCheck& xml, const std::string& name,
+                                                 const std::string& cls) {
+  std::vector<const XmlElement*> out;
+  for (const XmlElement& e : xml.elements) {
+    const auto c = e.attributes.find("class");
+    if (e.name == name && c != e.attributes.end() && c->second == cls) out.push_back(&e);
+  }
+  return out;
+}
+
 }  // namespace kvx_test
