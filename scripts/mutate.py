@@ -177,10 +177,10 @@ def mutants_of(path, lines=None):
     return found
 
 
-def file_and_lines(spec):
+def file_and_lines(target):
     """FILE or FILE:FROM-TO, as (file, (FROM, TO) or None)."""
-    m = re.fullmatch(r"(.+):(\d+)-(\d+)", spec)
-    return (m[1], (int(m[2]), int(m[3]))) if m else (spec, None)
+    m = re.fullmatch(r"(.+):(\d+)-(\d+)", target)
+    return (m[1], (int(m[2]), int(m[3]))) if m else (target, None)
 
 
 def run(cmd, cwd, limit, log):
@@ -375,10 +375,10 @@ def main():
                         help="try again only the mutants a report lists as survived")
     args = parser.parse_args()
 
-    specs = [file_and_lines(spec) for spec in args.files or DEFAULT_FILES]
-    files = [path for path, _ in specs]
+    targets = [file_and_lines(target) for target in args.files or DEFAULT_FILES]
+    files = [path for path, _ in targets]
     mutants = []
-    for path, lines in specs:
+    for path, lines in targets:
         if not programs_for(path):
             sys.exit(f"mutate: no test programs known for {path}")
         mutants += mutants_of(path, lines)
