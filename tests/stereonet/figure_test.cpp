@@ -188,9 +188,10 @@ TEST(Figure, ContourLinesAtEachLevel) {
             (std::vector<std::string>{"8"}));
 }
 
-// Each method names itself, its reference and its unit in the legend; the
-// bands of Schmidt's method are in percent.
-TEST(Figure, ContourMethodsInTheLegend) {
+// Each method names itself, its reference and its unit in the legend and
+// in the statistics file; the bands of Schmidt's method are in percent, and
+// the legend's maximum, to one decimal, is the file's.
+TEST(Figure, ContourMethodsInTheLegendAndTheStatistics) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", clustered(300)));
   const struct {
@@ -198,15 +199,19 @@ TEST(Figure, ContourMethodsInTheLegend) {
     const char* title;
     const char* unit;
     const char* attribute;
+    const char* name;  // in the statistics file
   } methods[] = {
       {"exp-kamb", "Exponential Kamb (Vollmer 1995)", "In \xCF\x83; uniform: 3\xCF\x83",
-       "data-sigma"},
-      {"kamb", "Kamb counting cone (Kamb 1959)", "In \xCF\x83; uniform: 3\xCF\x83", "data-sigma"},
+       "data-sigma", "exponential Kamb (Vollmer 1995)"},
+      {"kamb", "Kamb counting cone (Kamb 1959)", "In \xCF\x83; uniform: 3\xCF\x83", "data-sigma",
+       "Kamb counting cone (Kamb 1959)"},
       {"schmidt", "Schmidt 1% counting circle", "In % of poles per 1% of area; uniform: 1%",
-       "data-percent"},
+       "data-percent", "Schmidt 1% counting circle (in percent)"},
   };
   for (const auto& m : methods) {
-    ASSERT_EQ(run({(dir / "r.txt").string(), "--contour-method=" + std::string(m.method)}).status,
+    ASSERT_EQ(run({(dir / "r.txt").string(), "--contour-method=" + std::string(m.method), "--stats",
+                   (dir / "r.json").string()})
+                  .status,
               0);
     const XmlCheck xml = svg(dir / "r.svg");
     const std::string text = all_text(xml);
@@ -215,36 +220,17 @@ TEST(Figure, ContourMethodsInTheLegend) {
     const auto band = with_class(xml, "path", "band band-1");
     ASSERT_EQ(band.size(), 1u) << m.method;
     EXPECT_EQ(band[0]->attributes.count(m.attribute), 1u) << m.method;
-  }
-}
 
-// The statistics file names the method the density was counted by, and
-// its figures are those of the legend (Schmidt's in percent).
-TEST(Figure, StatisticsFileNamesTheMethod) {
-  TempDir dir;
-  write_file(dir / "r.txt", results_text("t", clustered(300)));
-  const struct {
-    const char* method;
-    const char* name;
-  } methods[] = {{"exp-kamb", "exponential Kamb (Vollmer 1995)"},
-                 {"kamb", "Kamb counting cone (Kamb 1959)"},
-                 {"schmidt", "Schmidt 1% counting circle (in percent)"}};
-  for (const auto& m : methods) {
-    ASSERT_EQ(run({(dir / "r.txt").string(), "--contour-method", m.method, "--stats",
-                   (dir / "r.json").string()})
-                  .status,
-              0);
     const std::string json = read_file(dir / "r.json");
     EXPECT_NE(json.find("\"density\":{\"method\":\"" + std::string(m.name) + "\""),
               std::string::npos)
         << json;
-    // The legend's maximum, to one decimal, is the file's.
     const std::regex max_in_file("\"max_sigma\":([0-9.e+-]+)");
     std::smatch found;
     ASSERT_TRUE(std::regex_search(json, found, max_in_file)) << json;
     char shown[32];
     std::snprintf(shown, sizeof shown, "max %.1f", std::stod(found[1]));
-    EXPECT_NE(all_text(svg(dir / "r.svg")).find(shown), std::string::npos) << m.method << shown;
+    EXPECT_NE(text.find(shown), std::string::npos) << m.method << shown;
   }
 }
 
