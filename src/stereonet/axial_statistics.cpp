@@ -135,7 +135,11 @@ Eigen3 principal_axes(const AxialMoments& m) {
   return e;
 }
 
-AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, const Vec3& turned) {
+AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, const Vec3& turned,
+                                 AxisKind kind) {
+  const bool lines = kind == AxisKind::lines;
+  const std::string one = lines ? "line" : "pole";
+  const std::string many = lines ? "lines" : "poles";
   AxialStatistics s;
   s.count = m.count;
   s.weight = m.weight;
@@ -143,7 +147,7 @@ AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, cons
   s.weighted =
       !(m.weight == static_cast<double>(m.count) && m.weight2 == static_cast<double>(m.count));
   if (m.count == 0 || m.weight <= 0.0) {
-    s.fisher_reason = s.girdle_reason = "no poles";
+    s.fisher_reason = s.girdle_reason = "no " + many;
     return s;
   }
   s.eigenvalues = axes.values;
@@ -181,11 +185,11 @@ AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, cons
   if (s.shape == Shape::uniform) {
     s.fisher_reason = "uniform: no preferred orientation (Bingham's test, 5%)";
   } else if (s.shape == Shape::girdle) {
-    s.fisher_reason = "girdle: the poles spread along a great circle (see girdle_axis)";
+    s.fisher_reason = "girdle: the " + many + " spread along a great circle (see girdle_axis)";
   } else if (m.count < 2) {
-    s.fisher_reason = "a single pole: no spread to measure";
+    s.fisher_reason = "a single " + one + ": no spread to measure";
   } else if (n < 2.0) {
-    s.fisher_reason = "weights of less than two poles: no spread to measure";
+    s.fisher_reason = "weights of less than two " + many + ": no spread to measure";
   } else {
     s.fisher = true;
     // Sums of equal vectors may round a hair below n: a dispersion below the
@@ -194,7 +198,7 @@ AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, cons
     if (spread <= n * 1e-12) {
       s.k = kInfinity;
       s.alpha95 = 0.0;
-      s.fisher_reason = "identical poles: k is infinite";
+      s.fisher_reason = "identical " + many + ": k is infinite";
     } else {
       s.k = fisher_k(n, s.resultant);
       s.alpha95 = fisher_alpha(n, s.resultant);
@@ -245,13 +249,13 @@ void AxialAccumulator::add(const Vec3& pole, double weight) {
   accumulate(cells_[equal_area_cell(p, coarse_cells)], v);
 }
 
-AxialStatistics AxialAccumulator::statistics() const {
+AxialStatistics AxialAccumulator::statistics(AxisKind kind) const {
   const Eigen3 axes = principal_axes(moments_);
   Vec3 turned;
   for (const Vec3& v : cells_.empty() ? poles_ : cells_) {
     accumulate(turned, dot(v, axes.vectors[0]) >= 0.0 ? v : -v);
   }
-  AxialStatistics s = axial_statistics(moments_, axes, turned);
+  AxialStatistics s = axial_statistics(moments_, axes, turned, kind);
   s.skipped = skipped_;
   s.exact = exact();
   return s;
@@ -273,8 +277,8 @@ const char* kind_name(GroupKind kind) {
   return "set";
 }
 
-RunStatistics::RunStatistics(std::vector<std::string> file_names)
-    : names_(std::move(file_names)), files_(names_.size()) {}
+RunStatistics::RunStatistics(std::vector<std::string> file_names, AxisKind kind)
+    : names_(std::move(file_names)), kind_(kind), files_(names_.size()) {}
 
 void RunStatistics::add(std::size_t file, const Vec3& pole, double weight) {
   all_.add(pole, weight);
@@ -288,9 +292,11 @@ void RunStatistics::skip(std::size_t file, std::int64_t records) {
 
 std::vector<Group> RunStatistics::groups() const {
   std::vector<Group> out;
-  out.push_back({"all", GroupKind::all, all_.statistics()});
+  const bool lines = kind_ == AxisKind::lines;
+  out.push_back({"all", lines ? GroupKind::lines : GroupKind::all, all_.statistics(kind_)});
   for (std::size_t i = 0; i < files_.size(); ++i) {
-    out.push_back({names_[i], GroupKind::file, files_[i].statistics()});
+    out.push_back(
+        {names_[i], lines ? GroupKind::lines : GroupKind::file, files_[i].statistics(kind_)});
   }
   return out;
 }

@@ -123,10 +123,15 @@ struct AxialStatistics {
   std::string girdle_reason;
 };
 
+// What the axes of a group are, for the words of its reasons ("a single
+// pole", "a single line").
+enum class AxisKind { poles, lines };
+
 // The statistics from the moments, their principal axes and the resultant
 // vector of the poles turned to the side of axes.vectors[0] (w s p summed,
 // s = +1 or -1; a pole normal to the axis counts +1). Axes.
-AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, const Vec3& turned);
+AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, const Vec3& turned,
+                                 AxisKind kind = AxisKind::poles);
 
 // The statistics of poles held in memory (weights: none for all 1). Axes.
 AxialStatistics axial_statistics_of(const std::vector<Vec3>& poles,
@@ -150,7 +155,7 @@ class AxialAccumulator {
   void skip(std::int64_t records = 1) { skipped_ += records; }
   std::int64_t count() const { return moments_.count; }
   bool exact() const { return cells_.empty(); }
-  AxialStatistics statistics() const;
+  AxialStatistics statistics(AxisKind kind = AxisKind::poles) const;
 
  private:
   AxialMoments moments_;
@@ -174,7 +179,8 @@ struct Group {
 
 class RunStatistics {
  public:
-  explicit RunStatistics(std::vector<std::string> file_names);
+  // kind lines: the groups are of kind lines, their reasons speak of lines.
+  explicit RunStatistics(std::vector<std::string> file_names, AxisKind kind = AxisKind::poles);
   // A pole of the file (index in the order given), and a record of it that
   // has no plane.
   void add(std::size_t file, const Vec3& pole, double weight = 1.0);
@@ -184,6 +190,7 @@ class RunStatistics {
 
  private:
   std::vector<std::string> names_;
+  AxisKind kind_;
   AxialAccumulator all_;
   std::vector<AxialAccumulator> files_;
 };

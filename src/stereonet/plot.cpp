@@ -23,7 +23,7 @@ namespace {
 struct Gathered {
   explicit Gathered(const PlotOptions& options)
       : statistics(options.inputs),
-        lines(options.inputs),
+        lines(options.inputs, AxisKind::lines),
         rose(options.rose_bin, options.rose_min_dip) {}
   std::vector<InputFile> files;
   RunStatistics statistics;
@@ -70,17 +70,6 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       planes.add(plane);
     }
     g.files.push_back(std::move(info));
-  }
-}
-
-// A group of the statistics of lines: of kind lines, its reasons speaking
-// of lines ("a single line: no spread to measure").
-void as_lines(Group& group) {
-  group.kind = GroupKind::lines;
-  for (std::string* reason : {&group.statistics.fisher_reason, &group.statistics.girdle_reason}) {
-    for (std::size_t at = 0; (at = reason->find("pole", at)) != std::string::npos; at += 4) {
-      reason->replace(at, 4, "line");
-    }
   }
 }
 
@@ -176,10 +165,7 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   std::optional<PoleSets> sets = find_sets(options, g.density);
   PlotContent content = plot_content(options, std::move(g.files), g.statistics.groups(),
                                      std::move(sets), g.rose, g.density);
-  if (content.lines > 0) {
-    content.line_groups = g.lines.groups();
-    for (Group& group : content.line_groups) as_lines(group);
-  }
+  if (content.lines > 0) content.line_groups = g.lines.groups();
   if (uncertainty != nullptr) {
     content.regions = true;
     content.regions_drawn = options.uncertainty && content.poles;

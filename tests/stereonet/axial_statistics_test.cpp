@@ -395,5 +395,38 @@ TEST(AxialStatistics, RunGroupsAllThenFiles) {
   EXPECT_EQ(groups[3].statistics.fisher_reason, "no poles");
 }
 
+// Lines (lineations, fold axes) gathered apart: every group of kind lines,
+// and each reason speaks of lines where the poles' speaks of poles.
+TEST(AxialStatistics, LineGroupsSpeakOfLines) {
+  const Vec3 axis = line_direction(30.0, 40.0);
+  const struct {
+    std::vector<Vec3> axes;
+    const char* poles;
+    const char* lines;
+  } cases[] = {
+      {{}, "no poles", "no lines"},
+      {{axis}, "a single pole: no spread to measure", "a single line: no spread to measure"},
+      {{axis, axis, axis}, "identical poles: k is infinite", "identical lines: k is infinite"},
+  };
+  for (const auto& c : cases) {
+    RunStatistics poles({"a.csv"});
+    RunStatistics lines({"a.csv"}, AxisKind::lines);
+    for (const Vec3& v : c.axes) {
+      poles.add(0, v);
+      lines.add(0, v);
+    }
+    const std::vector<Group> p = poles.groups();
+    const std::vector<Group> l = lines.groups();
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(p[0].statistics.fisher_reason, c.poles);
+    for (const Group& g : l) {
+      EXPECT_EQ(g.kind, GroupKind::lines) << g.name;
+      EXPECT_EQ(g.statistics.fisher_reason, c.lines) << g.name;
+    }
+    EXPECT_EQ(l[0].name, "all");
+    EXPECT_EQ(l[1].name, "a.csv");
+  }
+}
+
 }  // namespace
 }  // namespace kvx::stereonet
