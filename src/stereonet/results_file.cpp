@@ -144,6 +144,15 @@ bool ResultsFile::next(ResultRecord& record) {
     record.comment = "strike or dip not a finite number";
     return true;
   }
+  // korvandelix writes strikes in [0, 360) (360.0 after rounding); another
+  // strike was typed in by hand and is refused like a dip out of range.
+  if (strike < 0.0f || strike > 360.0f) {
+    fail("the strike column (5th) is outside 0 to 360 degrees");
+  }
+  // A plane within a hair of vertical whose float arctangent rounded past a
+  // right angle is written with dip -90.0 by korvandelix: the same vertical
+  // plane as dip 90 along the same strike.
+  if (dip == -90.0f) dip = 90.0f;
   if (dip < 0.0f || dip > 90.0f) fail("the dip column (6th) is outside 0 to 90 degrees");
   record.converted = true;
   record.strike = strike;

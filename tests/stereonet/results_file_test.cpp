@@ -19,7 +19,8 @@ using kvx_test::write_file;
 TEST(ResultsFile, ReadsTitleAndRecords) {
   TempDir dir;
   write_file(dir / "r.txt",
-             results_text("Quarry north wall", {plane(283.5, 50.8), rejected(), plane(0.0, 90.0)}));
+             results_text("Quarry north wall", {plane(283.5, 50.8), rejected(), plane(0.0, 90.0),
+                                                plane(360.0, 0.0), plane(10.0, -90.0)}));
   ResultsFile file((dir / "r.txt").string());
   EXPECT_EQ(file.title(), "Quarry north wall");
   ResultRecord r;
@@ -35,6 +36,15 @@ TEST(ResultsFile, ReadsTitleAndRecords) {
   ASSERT_TRUE(file.next(r));
   EXPECT_EQ(r.number, 3);
   EXPECT_EQ(r.strike, 0.0f);
+  EXPECT_EQ(r.dip, 90.0f);
+  // A strike just under 360 is written 360.0 and read as such.
+  ASSERT_TRUE(file.next(r));
+  EXPECT_EQ(r.strike, 360.0f);
+  // korvandelix writes dip -90.0 for a plane within a hair of vertical whose
+  // arctangent rounded past 90 degrees: read as the vertical plane it is.
+  ASSERT_TRUE(file.next(r));
+  EXPECT_TRUE(r.converted);
+  EXPECT_EQ(r.strike, 10.0f);
   EXPECT_EQ(r.dip, 90.0f);
   EXPECT_FALSE(file.next(r));
 }
@@ -81,6 +91,12 @@ TEST(ResultsFile, FaultsNameFileAndLine) {
        ":3: the strike column (5th) is not"},
       {header + "  16.0\t'E'\t  50.0\t'N'\t  10.0\t  91.0\t \n",
        ":3: the dip column (6th) is outside"},
+      {header + "  16.0\t'E'\t  50.0\t'N'\t  10.0\t -45.0\t \n",
+       ":3: the dip column (6th) is outside"},
+      {header + "  16.0\t'E'\t  50.0\t'N'\t 28325\t  50.5\t \n",
+       ":3: the strike column (5th) is outside"},
+      {header + "  16.0\t'E'\t  50.0\t'N'\t  -0.1\t  50.5\t \n",
+       ":3: the strike column (5th) is outside"},
       {header + results_text("t", {plane(10, 10)}).substr(header.size()) + "  1\t2\t3\n",
        ":4: not a result line: 3"},
       {header + std::string(3 << 20, 'x'), ":3: a line longer than 1 MiB"},
