@@ -109,8 +109,9 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"columns", 0, "ROLE=COLUMN,...",
      "the columns of a table whose header names them\n"
-     "otherwise: ROLE is dipdir, strike, dip, trend, plunge\n"
-     "or type, COLUMN a header name or a number from 1\n"
+     "otherwise: ROLE is dipdir, strike, dip, trend, plunge,\n"
+     "type or azimuth (a dip direction beside a dip, a trend\n"
+     "beside a plunge), COLUMN a header name or a number from 1\n"
      "(--columns dipdir=DDR,dip=DIP; --columns strike=3,dip=4)",
      [](CommandLine& line, std::string_view value) {
        const std::string fault = parse_column_picks(value, line.options.columns);
