@@ -41,8 +41,8 @@ version=$(sed -n 's/^project(korvandelix VERSION \([0-9.]*\).*/\1/p' CMakeLists.
 
 # The files, under /usr.
 contents=$(dpkg-deb -c "$deb")
-for path in usr/bin/korvandelix usr/bin/korvanplot usr/share/man/man1/korvandelix.1 \
-  usr/share/man/man1/korvanplot.1 usr/share/bash-completion/completions/korvanplot; do
+for path in usr/bin/korvandelix usr/bin/korvanplot usr/share/man/man1/korvandelix.1.gz \
+  usr/share/man/man1/korvanplot.1.gz usr/share/bash-completion/completions/korvanplot; do
   grep -q " \./$path\$" <<<"$contents" || fail "$deb lacks /$path"
 done
 
@@ -71,8 +71,9 @@ screen=$(printf '\n1\nexamples/korvan_in.txt\n1\n2\n' | "$bin/korvandelix") ||
   fail "korvandelix ended with status $?"
 grep -q "Converted     4 DATA" <<<"$screen" || fail "korvandelix did not convert the example"
 for page in korvandelix korvanplot; do
-  file=$root/usr/share/man/man1/$page.1
-  warnings=$(groff -man -Tutf8 -ww -z "$file" 2>&1) || fail "groff on $page.1: $warnings"
+  file=$root/usr/share/man/man1/$page.1.gz
+  gzip -t "$file" 2>/dev/null || fail "$page.1.gz is not a whole gzip file"
+  warnings=$(gzip -dc "$file" | groff -man -Tutf8 -ww -z 2>&1) || fail "groff on $page.1: $warnings"
   [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
   MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^NAME" || fail "man -l $page.1 shows no NAME"
 done
