@@ -157,23 +157,57 @@ Linearised linearise(const Obs& o, const FieldErrors& errors) {
   // together: the Jacobian by central differences and the second
   // derivatives by second differences, all per standard error.
   bool solved = true;
-  auto stepped = [&](std::size_t i, double si, std::size_t j, double sj) {
+  auto stepped_pole = [&](std::size_t i, double si, std::size_t j, double sj, Vec3& q) {
     Obs moved = o;
     moved.*in.member[i] += si * kStep;
     moved.*in.member[j] += sj * kStep;
+    if (solved_pole(moved, q)) return true;
+    solved = false;
+    q = centre;
+    return false;
+  };
+  auto stepped = [&](std::size_t i, double si, std::size_t j, double sj) {
     Vec3 q;
-    if (!solved_pole(moved, q)) {
-      solved = false;
-      return zero;
-    }
-    return tangent_point(f, q);
+    return stepped_pole(i, si, j, sj, q) ? tangent_point(f, q) : zero;
+  };
+  // The solver sees the two directions (or the direction and the strike)
+  // only through their difference, and the strike it returns follows them:
+  // both turned by the same angle turn the plane, and its pole, by that
+  // angle about the vertical. So the first direction stepped one way is the
+  // second stepped the other way, turned by the step, and both stepped
+  // forward together are the centre turned: three of the fifteen runs of
+  // the solver (of the ten for dip and strike) are saved, and the results
+  // differ from the runs' own by rounding alone.
+  const std::size_t first = 1;                // azimuth1
+  const std::size_t second = n == 4 ? 3 : 2;  // azimuth2, or the strike
+  const bool turn = in.sigma[first] != 0.0 && in.sigma[second] != 0.0;
+  const double step_cos = std::cos(radians(kStep));
+  const double step_sin = std::sin(radians(kStep));
+  auto turned = [&](const Vec3& q, double sign) {
+    return tangent_point(f, Vec3{q.e * step_cos + sign * q.n * step_sin,
+                                 q.n * step_cos - sign * q.e * step_sin, q.d});
   };
   std::array<Tangent, 4> forward{};
   Hessians h{};
+  Vec3 second_plus = centre;
+  Vec3 second_minus = centre;
+  if (turn) {
+    stepped_pole(second, 1.0, second, 0.0, second_plus);
+    stepped_pole(second, -1.0, second, 0.0, second_minus);
+  }
   for (std::size_t j = 0; j < n; ++j) {
     if (in.sigma[j] == 0.0) continue;
-    const Tangent p = stepped(j, 1.0, j, 0.0);
-    const Tangent m = stepped(j, -1.0, j, 0.0);
+    Tangent p, m;
+    if (turn && j == first) {
+      p = turned(second_minus, 1.0);
+      m = turned(second_plus, -1.0);
+    } else if (turn && j == second) {
+      p = tangent_point(f, second_plus);
+      m = tangent_point(f, second_minus);
+    } else {
+      p = stepped(j, 1.0, j, 0.0);
+      m = stepped(j, -1.0, j, 0.0);
+    }
     const double k1 = in.sigma[j] / (2.0 * kStep);
     const double k2 = in.sigma[j] * in.sigma[j] / (kStep * kStep);
     out.column[j] = {(p.x - m.x) * k1, (p.y - m.y) * k1};
@@ -186,7 +220,8 @@ Linearised linearise(const Obs& o, const FieldErrors& errors) {
     for (std::size_t j = i + 1; j < n; ++j) {
       if (in.sigma[i] == 0.0 || in.sigma[j] == 0.0) continue;
       // f(+i +j) - f(+i) - f(+j) + f(0) = step^2 d2f/didj (+ the step cubed)
-      const Tangent p = stepped(i, 1.0, j, 1.0);
+      const Tangent p =
+          turn && i == first && j == second ? turned(centre, 1.0) : stepped(i, 1.0, j, 1.0);
       const double k2 = in.sigma[i] * in.sigma[j] / (kStep * kStep);
       h[0][i][j] = h[0][j][i] = (p.x - forward[i].x - forward[j].x + zero.x) * k2;
       h[1][i][j] = h[1][j][i] = (p.y - forward[i].y - forward[j].y + zero.y) * k2;
