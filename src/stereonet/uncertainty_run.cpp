@@ -81,7 +81,11 @@ std::string table_row(std::string_view file, const ResultRecord& record, const P
     append_number(row, region->sd_dip, 2);
     append_number(row, region->major, 2);
     append_number(row, region->minor, 2);
-    const TrendPlunge axis = trend_plunge(region->major_axis);
+    TrendPlunge axis = trend_plunge(region->major_axis);
+    // A horizontal axis has two ends; where the plunge is written 0.0 the
+    // end with its trend in [0, 180) is given, so that rounding in the last
+    // digits of the axis cannot turn the trend round.
+    if (axis.plunge < 0.05 && axis.trend >= 180.0) axis.trend -= 180.0;
     append_number(row, azimuth(axis.trend), 1);
     append_number(row, axis.plunge, 1);
   } else {
