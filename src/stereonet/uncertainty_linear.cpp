@@ -181,8 +181,8 @@ Linearised linearise(const Obs& o, const FieldErrors& errors) {
   const std::size_t first = 1;                // azimuth1
   const std::size_t second = n == 4 ? 3 : 2;  // azimuth2, or the strike
   const bool turn = in.sigma[first] != 0.0 && in.sigma[second] != 0.0;
-  const double step_cos = std::cos(radians(kStep));
-  const double step_sin = std::sin(radians(kStep));
+  static const double step_cos = std::cos(radians(kStep));
+  static const double step_sin = std::sin(radians(kStep));
   auto turned = [&](const Vec3& q, double sign) {
     return tangent_point(f, Vec3{q.e * step_cos + sign * q.n * step_sin,
                                  q.n * step_cos - sign * q.e * step_sin, q.d});
