@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "stereonet/axial_statistics.h"
+
 namespace kvx::stereonet {
 
 namespace {
@@ -81,11 +83,9 @@ std::string table_row(std::string_view file, const ResultRecord& record, const P
     append_number(row, region->sd_dip, 2);
     append_number(row, region->major, 2);
     append_number(row, region->minor, 2);
-    TrendPlunge axis = trend_plunge(region->major_axis);
-    // A horizontal axis has two ends; where the plunge is written 0.0 the
-    // end with its trend in [0, 180) is given, so that rounding in the last
-    // digits of the axis cannot turn the trend round.
-    if (axis.plunge < 0.05 && axis.trend >= 180.0) axis.trend -= 180.0;
+    // A horizontal axis has two ends: the statistics' rule picks one, so
+    // that rounding in the last digits of the axis cannot turn it round.
+    const TrendPlunge axis = axis_trend_plunge(region->major_axis);
     append_number(row, azimuth(axis.trend), 1);
     append_number(row, axis.plunge, 1);
   } else {

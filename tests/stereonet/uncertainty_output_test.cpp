@@ -180,14 +180,15 @@ TEST(UncertaintyOutput, TableReadsBack) {
           "  95.0\t  10.0\t   0.0\t  20.0\t      \t      \terror: dip > 90\n"
           "  60.0\t  30.0\t  70.0\t  35.0\t  43.6\t  78.5\t \n"
           "  16.0\t 180.0\t   0.0\t  20.0\t  20.0\t  40.0\toutput strike = input strike + 180\n"
-          "  50.9\t 287.3\t  50.9\t 430.0\t 268.6\t  75.4\t \n");
+          "  50.0\t 350.7\t  50.0\t 489.5\t 330.1\t  73.6\t \n"
+          "  50.0\t 489.5\t  50.0\t 350.7\t 330.1\t  73.6\t \n");
   std::ostringstream out;
   std::ostringstream err;
   const std::string table = (dir / "t.csv").string();
   ASSERT_EQ(korvanplot({name, "--table", table, "-o", (dir / "p.svg").string()}, out, err), 0)
       << err.str();
   const auto rows = parse_csv(read_file(table));
-  ASSERT_EQ(rows.size(), 6u);
+  ASSERT_EQ(rows.size(), 7u);
   const std::vector<std::string> header = {
       "file",         "record",       "strike",       "dip",           "dip_direction",
       "pole_trend",   "pole_plunge",  "separation",   "sd_strike",     "sd_dip",
@@ -209,11 +210,12 @@ TEST(UncertaintyOutput, TableReadsBack) {
   EXPECT_NE(rows[3][14].find("cone over 10\xC2\xB0: measurement directions 5.0\xC2\xB0 apart"),
             std::string::npos);
   EXPECT_EQ(rows[4][7], "");  // a strike record
-  // Equal dips either side of the dip direction: the region is long along
-  // the strike, its axis horizontal, given by the end whose trend is in
-  // [0, 180) (the strike 268.6 turned round).
+  // Equal dips either side of the dip direction, then the same two
+  // measurements swapped: the region is long along the strike, its axis
+  // horizontal, and the same end of it is given both times, whatever the
+  // rounding of either computation.
   EXPECT_EQ(rows[5][13], "0.0");
-  EXPECT_EQ(rows[5][12], "88.6");
+  for (std::size_t k = 2; k <= 13; ++k) EXPECT_EQ(rows[5][k], rows[6][k]) << header[k];
   RegionScratch scratch;
   const PoleRegion r =
       pole_region({16.0, 90.0, 50.0, 0.0, truedip::RecordCase::two_dips}, FieldErrors{}, scratch);
