@@ -1,0 +1,219 @@
+#include "dips/results_output.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "cli/command_line.h"
+#include "textio/interrupt.h"
+#include "textio/io_status.h"
+#include "textio/units.h"
+
+namespace kvx {
+
+namespace {
+
+// The ending signals held back while a temporary file comes into being or
+// takes its name, so that it is always registered for removal exactly
+// while it exists under its temporary name.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    add_ending_signals(set);
+    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+FileId id_of(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
+bool same_as_fd(const struct stat& st, int fd) {
+  struct stat held {};
+  return ::fstat(fd, &held) == 0 && id_of(held) == id_of(st);
+}
+
+// The path a chain of symbolic links ends at (itself when it is no link);
+// the end need not exist. A relative link is relative to its own folder.
+// False (errno set) for a loop or an unreadable link.
+bool follow_links(std::string& path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
+      if (n >= 0) errno = ENAMETOOLONG;
+      return false;
+    }
+    target.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    path = target.front() == '/' || slash == std::string::npos ? target
+                                                               : path.substr(0, slash + 1) + target;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// A fresh temporary name in the folder of target: ".kvx-" and six letters
+// or digits, short whatever the length of target's own name.
+std::string temporary_name(const std::string& target) {
+  static std::mt19937 random{std::random_device{}()};
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::size_t slash = target.rfind('/');
+  std::string name = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  name += ".kvx-";
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  for (int k = 0; k < 6; ++k) name += kLetters[pick(random)];
+  return name;
+}
+
+}  // namespace
+
+bool file_id(const std::string& name, FileId& id) {
+  struct stat st {};
+  const int found = name == "-" ? ::fstat(STDIN_FILENO, &st) : ::stat(name.c_str(), &st);
+  if (found != 0) return false;
+  id = id_of(st);
+  return true;
+}
+
+ResultsOutput::ResultsOutput(int unit, std::string name, bool force,
+                             const std::vector<FileId>& inputs)
+    : unit_(unit), name_(std::move(name)) {
+  open(force, inputs);
+}
+
+void ResultsOutput::open(bool force, const std::vector<FileId>& inputs) {
+  if (name_ == "-") {
+    unit_ = screen_unit;
+    open_ = true;
+    return;
+  }
+  struct stat st {};
+  if (::stat(name_.c_str(), &st) == 0) {
+    for (const FileId& input : inputs) {
+      if (input == id_of(st)) return refuse("is an input of this run; not written");
+    }
+    if (S_ISDIR(st.st_mode)) return refuse("is a folder");
+    // A name of the program's standard output is that output, never
+    // replaced by a file.
+    if (same_as_fd(st, STDOUT_FILENO)) {
+      unit_ = screen_unit;
+      open_ = true;
+      return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      // A device or a FIFO: written to as it is.
+      const IoStatus opened = open_unit(unit_, name_, "replace");
+      if (!opened.ok()) return refuse("cannot open: " + io_message(opened.number));
+      open_ = true;
+      return;
+    }
+    if (!force) return refuse("exists; --force replaces it");
+  }
+  std::string target = name_;
+  if (!follow_links(target)) return refuse(std::string("cannot write: ") + std::strerror(errno));
+  open_temporary(target);
+}
+
+ResultsOutput::~ResultsOutput() {
+  if (open_ && unit_ != screen_unit) close_unit(unit_);
+  remove_temporary();
+}
+
+bool ResultsOutput::to_standard_output() const { return unit_ == screen_unit; }
+
+void ResultsOutput::refuse(const std::string& what) {
+  // Appended piece by piece: GCC 12 warns falsely of "'" + std::string.
+  error_.assign(1, '\'');
+  error_ += cli::shown_name(name_);
+  error_ += "' ";
+  error_ += what;
+}
+
+void ResultsOutput::open_temporary(const std::string& target) {
+  target_ = target;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = temporary_name(target);
+    const SignalsHeld held;
+    const IoStatus opened = open_unit(unit_, name, "new");
+    if (opened.ok()) {
+      if (!remove_file_at_abnormal_end(name.c_str())) {
+        close_unit(unit_);
+        ::unlink(name.c_str());
+        return refuse(std::string("cannot write: ") + std::strerror(ENAMETOOLONG));
+      }
+      temporary_ = name;
+      open_ = true;
+      return;
+    }
+    if (opened.number != ioerr::new_file_exists) {
+      return refuse("cannot create a temporary file beside it: " + io_message(opened.number));
+    }
+  }
+  refuse("cannot create a temporary file beside it: " + io_message(EEXIST));
+}
+
+void ResultsOutput::remove_temporary() {
+  if (temporary_.empty()) return;
+  const SignalsHeld held;
+  ::unlink(temporary_.c_str());
+  keep_file_at_abnormal_end();
+  temporary_.clear();
+}
+
+void ResultsOutput::fail_write(int number) {
+  if (open_ && unit_ != screen_unit) close_unit(unit_);
+  open_ = false;
+  remove_temporary();
+  refuse("cannot write: " + io_message(number));
+}
+
+bool ResultsOutput::commit() {
+  if (!open_) return false;
+  open_ = false;
+  const IoStatus closed = close_unit(unit_);
+  if (!closed.ok()) {
+    remove_temporary();
+    refuse("cannot write: " + io_message(closed.number));
+    return false;
+  }
+  if (temporary_.empty()) return true;
+  // The results on the disk before they take the name, so that a crash
+  // leaves the old file or the whole new one.
+  const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    remove_temporary();
+    refuse(std::string("cannot write: ") + std::strerror(error));
+    return false;
+  }
+  ::close(fd);
+  const SignalsHeld held;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    remove_temporary();
+    refuse(std::string("cannot rename the temporary file to it: ") + std::strerror(error));
+    return false;
+  }
+  keep_file_at_abnormal_end();
+  temporary_.clear();
+  return true;
+}
+
+}  // namespace kvx
