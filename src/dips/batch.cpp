@@ -39,7 +39,7 @@ void tell_failure(const std::string& what) { tell("korvandelix: " + what); }
 // The shared blocks as the dialogue fills them at its start, without a
 // word on the screen and without waiting at a frame.
 void start_up_unseen() {
-  take_branch(open_unit(unseen_unit, "/dev/null", "replace"), no_branch, Stmt::open, unseen_unit);
+  connect_unit_to_nothing(unseen_unit);
   iocom.istdin = keyboard_unit;
   iocom.istdout = unseen_unit;
   iocom.ierrin = keyboard_unit;

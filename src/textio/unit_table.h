@@ -35,6 +35,7 @@ struct Unit {
   bool tty = false;        // a stream that is a terminal
   bool at_end = false;     // a stream, not a terminal, whose input has ended
   bool capture = false;    // memory unit: writes collected in `out`
+  bool discard = false;    // a memory unit whose writes are dropped
   bool readable = false;
   bool writable = false;
   bool write_through = false;  // a file whose every line is written at once

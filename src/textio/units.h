@@ -72,6 +72,11 @@ bool is_status(std::string_view status, std::string_view word);
 // An empty string when the current folder cannot be found.
 std::string full_path(std::string_view path);
 
+// Connects the unit to nothing: every line written to it is dropped, at
+// once (the dialogue's lines in a run that shows none); reading it meets
+// the end of the file.
+void connect_unit_to_nothing(int unit);
+
 // Writes out what is buffered and disconnects the unit; the file stays.
 // Closing a unit that is not connected does nothing.
 IoStatus close_unit(int unit);
