@@ -389,6 +389,29 @@ TEST(Batch, AFailedWriteLeavesTheOldFileAndNoPartOfTheNew) {
   }
 }
 
+// The frames of the dialogue a batch run does not show take no memory:
+// 200,000 records, each with its warning frame, run in a few MiB, and
+// nothing of the frames reaches the screen.
+TEST(Batch, UnseenFramesTakeNoMemory) {
+  Workdir dir;
+  std::string input = "'S'\n'n'\n";
+  for (int k = 0; k < 200000; ++k) input += "16 180 0 200\n";  // a strike turned round
+  write_file(dir / "in.txt", input);
+  const RunResult r = batch(dir, {"-n", "in.txt", "-o", "out.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "in.txt: 200000 records read, 200000 converted\n");
+  // The frames' text alone would be over 100 MiB (not measured under
+  // AddressSanitizer, whose shadow memory counts too).
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(r.peak_kib, 24 * 1024);
+#endif
+  const std::vector<std::string> out = split_lines(read_file(dir / "out.txt"));
+  ASSERT_EQ(out.size(), 200002u);
+  EXPECT_EQ(out.back(),
+            "  16.0\t 180.0\t   0.0\t  20.0\t  20.0\t  40.0\toutput strike = input strike + 180");
+}
+
 // A signal while the results are written ends the run by that signal with
 // the old file whole and no temporary file left.
 TEST(Batch, ASignalLeavesTheOldFileAndNoTemporaryOne) {
