@@ -127,6 +127,8 @@ void ResultsOutput::open(bool force, const std::vector<FileId>& inputs) {
   }
   std::string target = name_;
   if (!follow_links(target)) return refuse(std::string("cannot write: ") + std::strerror(errno));
+  struct stat old {};
+  replacing_ = ::stat(target.c_str(), &old) == 0;
   open_temporary(target);
 }
 
@@ -193,17 +195,21 @@ bool ResultsOutput::commit() {
     return false;
   }
   if (temporary_.empty()) return true;
-  // The results on the disk before they take the name, so that a crash
-  // leaves the old file or the whole new one.
-  const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    remove_temporary();
-    refuse(std::string("cannot write: ") + std::strerror(error));
-    return false;
+  // Replacing a file, the results are on the disk before they take its
+  // name, so that a crash leaves the old file or the whole new one, never
+  // an empty one. A new name risks nothing that was there: no wait for the
+  // disk (it doubled the wall time of a run of 1,000,000 records).
+  if (replacing_) {
+    const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
+      const int error = errno;
+      if (fd >= 0) ::close(fd);
+      remove_temporary();
+      refuse(std::string("cannot write: ") + std::strerror(error));
+      return false;
+    }
+    ::close(fd);
   }
-  ::close(fd);
   const SignalsHeld held;
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int error = errno;

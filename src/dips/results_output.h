@@ -62,6 +62,7 @@ class ResultsOutput {
   std::string temporary_;  // empty when there is none
   std::string error_;
   bool open_ = false;
+  bool replacing_ = false;  // the temporary file takes the place of a file
 };
 
 // The identity of a file name (or of standard input for "-"); false when
