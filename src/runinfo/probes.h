@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/fixed_text.h"
+#include "textio/base/fixed_text.h"
 
 namespace kvx {
 

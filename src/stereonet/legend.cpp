@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "stereonet/svg_text.h"
-#include "textio/write_fully.h"
+#include "textio/base/write_fully.h"
 
 namespace kvx::stereonet {
 

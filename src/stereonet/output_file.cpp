@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "stereonet/shown_name.h"
-#include "textio/write_fully.h"
+#include "textio/base/write_fully.h"
 
 namespace kvx::stereonet {
 

@@ -14,7 +14,7 @@
 #include "stereonet/picture_panels.h"
 #include "stereonet/picture_style.h"
 #include "stereonet/region_path.h"
-#include "textio/write_fully.h"
+#include "textio/base/write_fully.h"
 
 namespace kvx::stereonet {
 

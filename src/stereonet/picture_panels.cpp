@@ -6,7 +6,7 @@
 #include "stereonet/file_style.h"
 #include "stereonet/marks.h"
 #include "stereonet/text_fit.h"
-#include "textio/write_fully.h"
+#include "textio/base/write_fully.h"
 
 namespace kvx::stereonet {
 

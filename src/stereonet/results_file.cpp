@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "textio/fixed_text.h"
-#include "textio/freeform.h"
+#include "textio/base/fixed_text.h"
+#include "textio/format/free_text.h"
 
 namespace kvx::stereonet {
 
@@ -23,7 +23,7 @@ bool blank(std::string_view text) {
 // that is not a number.
 enum class Column { number, blank, bad };
 Column read_number(std::string_view text, float& value) {
-  const IoStatus status = read_free_text(text, {ReadItem(value)}, err_branch | end_branch);
+  const IoStatus status = parse_free_text(text, {ReadItem(value)});
   if (status.is_end()) return Column::blank;
   return status.ok() ? Column::number : Column::bad;
 }
@@ -40,18 +40,13 @@ void read_measured(std::string_view text, MeasuredValues& m) {
   m.azimuth1 = m.azimuth2 = 0.0f;
   char l1[1] = {' '};
   char l2[1] = {' '};
-  constexpr unsigned branches = err_branch | end_branch;
   if (letters) {
-    m.readable = read_free_text(text,
-                                {ReadItem(m.dipa1), ReadItem(std::span<char>(l1)),
-                                 ReadItem(m.dipa2), ReadItem(std::span<char>(l2))},
-                                branches)
+    m.readable = parse_free_text(text, {ReadItem(m.dipa1), ReadItem(std::span<char>(l1)),
+                                        ReadItem(m.dipa2), ReadItem(std::span<char>(l2))})
                      .ok();
   } else {
-    m.readable = read_free_text(text,
-                                {ReadItem(m.dipa1), ReadItem(m.azimuth1), ReadItem(m.dipa2),
-                                 ReadItem(m.azimuth2)},
-                                branches)
+    m.readable = parse_free_text(text, {ReadItem(m.dipa1), ReadItem(m.azimuth1), ReadItem(m.dipa2),
+                                        ReadItem(m.azimuth2)})
                      .ok();
   }
   m.letter1 = l1[0];
@@ -86,7 +81,7 @@ ResultsFile::ResultsFile(TextSource source) : source_(std::move(source)) {
   FixedText names[7] = {FixedText(16), FixedText(16), FixedText(16), FixedText(16),
                         FixedText(16), FixedText(16), FixedText(16)};
   const ReadItem items[7] = {names[0], names[1], names[2], names[3], names[4], names[5], names[6]};
-  bool ok = read_free_text(line, items, err_branch | end_branch).ok();
+  bool ok = parse_free_text(line, items).ok();
   for (std::size_t i = 0; ok && i < 7; ++i) ok = names[i].trimmed() == kColumns[i];
   if (!ok) {
     fail(
