@@ -78,9 +78,19 @@ BYPASSES = [
      r'includes "\.\./\.\./dips/driver\.h", ' + DIPS_DRIVER),
     ("an include in angle brackets", "angles/angles.cpp", "#include <dips/driver.h>\n",
      r"^src/angles/angles\.cpp:\d+: angles includes <dips/driver\.h>, " + DIPS_DRIVER),
-    ("an include in korvandelix's main file", "main.cpp", '#include "stereonet/plot.h"\n',
-     r"^src/main\.cpp:\d+: main\.cpp includes \"stereonet/plot\.h\", src/stereonet/plot\.h "
-     r"of stereonet, which src/layers\.txt does not allow"),
+    ("an include in korvandelix's main file", "main.cpp", '#include "plot/plot.h"\n',
+     r"^src/main\.cpp:\d+: main\.cpp includes \"plot/plot\.h\", src/plot/plot\.h "
+     r"of plot, which src/layers\.txt does not allow"),
+    ("the orientation library including a file reader", "orient/uncertainty/region.h",
+     '#include "plot/input/results_file.h"\n', r"^src/orient/uncertainty/region\.h:\d+: "
+     r'orient/uncertainty includes "plot/input/results_file\.h", src/plot/input/results_file\.h '
+     r"of plot/input, which src/layers\.txt does not allow"),
+    ("the drawing including the command line", "plot/draw/scene.h",
+     '#include "plot/cli/command_line.h"\n', r"^src/plot/draw/scene\.h:\d+: plot/draw includes "
+     r'"plot/cli/command_line\.h", src/plot/cli/command_line\.h of plot/cli, which src/layers'),
+    ("korvanplot's input including korvandelix's units", "plot/input/text_source.cpp",
+     '#include "textio/units/units.h"\n', r"^src/plot/input/text_source\.cpp:\d+: plot/input "
+     r'includes "textio/units/units\.h", src/textio/units/units\.h of textio/units'),
     ("an include in korvanplot's main file", "korvanplot.cpp", '#include "dips/driver.h"\n',
      r"^src/korvanplot\.cpp:\d+: korvanplot\.cpp includes \"dips/driver\.h\", " + DIPS_DRIVER),
     ("textio's base including the units", "textio/base/fixed_text.cpp",
