@@ -70,18 +70,6 @@ double bingham_critical(double n) {
   return kBinghamSmall[k] + (n - i) * (kBinghamSmall[k + 1] - kBinghamSmall[k]);
 }
 
-const char* shape_name(Shape shape) {
-  switch (shape) {
-    case Shape::cluster:
-      return "cluster";
-    case Shape::girdle:
-      return "girdle";
-    case Shape::uniform:
-      break;
-  }
-  return "uniform";
-}
-
 void AxialMoments::add(const Vec3& pole, double w) { add(pole, 1.0, w, w * w); }
 
 void AxialMoments::add(const Vec3& axis, double n, double w, double w2) {
@@ -236,22 +224,6 @@ AxialStatistics AxialAccumulator::statistics(AxisKind kind) const {
   s.skipped = skipped_;
   s.exact = exact();
   return s;
-}
-
-const char* kind_name(GroupKind kind) {
-  switch (kind) {
-    case GroupKind::all:
-      return "all";
-    case GroupKind::file:
-      return "file";
-    case GroupKind::weighted:
-      return "weighted";
-    case GroupKind::lines:
-      return "lines";
-    case GroupKind::set:
-      break;
-  }
-  return "set";
 }
 
 RunStatistics::RunStatistics(std::vector<std::string> file_names, AxisKind kind)

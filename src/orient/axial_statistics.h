@@ -58,7 +58,6 @@ double bingham_statistic(double n, const std::array<double, 3>& s);
 double bingham_critical(double n);
 
 enum class Shape { cluster, girdle, uniform };
-const char* shape_name(Shape shape);  // "cluster", "girdle", "uniform"
 
 // The sums of a group that do not depend on the principal axis.
 struct AxialMoments {
@@ -161,7 +160,6 @@ class AxialAccumulator {
 // (lineations, fold axes, taken as axes too) of the run and of each file,
 // gathered as the poles are, apart from them.
 enum class GroupKind { all, file, set, weighted, lines };
-const char* kind_name(GroupKind kind);  // "all", "file", "set", "weighted", "lines"
 
 struct Group {
   std::string name;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "orient/density.h"
-
 namespace kvx::orient {
 
 namespace {

@@ -4,12 +4,10 @@
 
 #include <vector>
 
-#include "orient/attitude.h"
+#include "orient/density_grid.h"
 #include "orient/projection.h"
 
 namespace kvx::orient {
-
-struct DensityGrid;
 
 // One filled band of contours: the region where the density is at least
 // `level`, as closed rings of net points, counter-clockwise round the higher

@@ -150,37 +150,6 @@ void accumulate(Net net, const DensityGrid& g, const Nodes& nodes, const PoleSam
 
 }  // namespace
 
-std::string_view method_option(ContourMethod method) {
-  switch (method) {
-    case ContourMethod::exp_kamb:
-      return "exp-kamb";
-    case ContourMethod::kamb:
-      return "kamb";
-    case ContourMethod::schmidt:
-      return "schmidt";
-  }
-  return "";
-}
-
-std::optional<ContourMethod> method_of_option(std::string_view name) {
-  for (ContourMethod m : {ContourMethod::exp_kamb, ContourMethod::kamb, ContourMethod::schmidt}) {
-    if (name == method_option(m)) return m;
-  }
-  return std::nullopt;
-}
-
-std::string_view method_title(ContourMethod method) {
-  switch (method) {
-    case ContourMethod::exp_kamb:
-      return "Exponential Kamb (Vollmer 1995)";
-    case ContourMethod::kamb:
-      return "Kamb counting cone (Kamb 1959)";
-    case ContourMethod::schmidt:
-      return "Schmidt 1% counting circle";
-  }
-  return "";
-}
-
 DensityGrid PoleDensity::grid(Net net, int cells, ContourMethod method) const {
   DensityGrid g;
   g.spacing = 2.0 / cells;
@@ -228,20 +197,6 @@ double uniform_density(ContourMethod method, double n) {
       return 1.0;
   }
   return 0.0;
-}
-
-double density_at(ContourMethod method, const std::vector<Vec3>& poles, const Vec3& x) {
-  const Kernel k = kernel(method, static_cast<double>(poles.size()));
-  double sum = 0.0;
-  for (const Vec3& p : poles) {
-    const double c = std::fabs(dot(x, p));
-    if (method == ContourMethod::exp_kamb || c >= k.cut) sum += k.weight(c);
-  }
-  return sum * k.scale;
-}
-
-double kamb_sigmas_at(const std::vector<Vec3>& poles, const Vec3& x) {
-  return density_at(ContourMethod::exp_kamb, poles, x);
 }
 
 }  // namespace kvx::orient

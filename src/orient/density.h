@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "orient/attitude.h"
-#include "orient/contours.h"
+#include "orient/density_grid.h"
 #include "orient/pole_sample.h"
 #include "orient/projection.h"
 
@@ -43,29 +43,8 @@ namespace kvx::orient {
 
 enum class ContourMethod { exp_kamb, kamb, schmidt };
 
-// The method's name on the command line: "exp-kamb", "kamb", "schmidt".
-std::string_view method_option(ContourMethod method);
-std::optional<ContourMethod> method_of_option(std::string_view name);
-// The method's name and reference, for the legend:
-// "Exponential Kamb (Vollmer 1995)".
-std::string_view method_title(ContourMethod method);
 // True when the method's unit is sigma, false for percent (Schmidt).
 inline bool in_sigmas(ContourMethod method) { return method != ContourMethod::schmidt; }
-
-struct DensityGrid {
-  int size = 0;                // nodes along each side
-  double origin = 0.0;         // net coordinate of node 0 (both axes)
-  double spacing = 0.0;        // distance between nodes
-  std::vector<double> values;  // density in the method's unit; -1 outside the grid's disc
-  double maximum = 0.0;
-  std::int64_t poles = 0;
-
-  double at(int i, int j) const {
-    return values[static_cast<std::size_t>(j) * static_cast<std::size_t>(size) +
-                  static_cast<std::size_t>(i)];
-  }
-  double x(int i) const { return origin + spacing * i; }
-};
 
 class PoleDensity {
  public:
@@ -96,10 +75,5 @@ class PoleDensity {
 // for Schmidt. Poles as axes.
 double uniform_density(ContourMethod method, double n);
 double uniform_kamb_sigmas(double n);
-
-// The density at direction x of a small set of poles, summed over every
-// pole: for the tests.
-double density_at(ContourMethod method, const std::vector<Vec3>& poles, const Vec3& x);
-double kamb_sigmas_at(const std::vector<Vec3>& poles, const Vec3& x);
 
 }  // namespace kvx::orient

@@ -14,6 +14,7 @@
 #include "plot/store/spool_file.h"
 #include "plot/svg/svg_text.h"
 #include "plot/svg/xml_writer.h"
+#include "plot/text/wording.h"
 #include "plot/uncertainty_run.h"
 #include "textio/format/shown_name.h"
 
@@ -142,11 +143,10 @@ std::string statistics_text(const Scene& content) {
       case orient::ContourMethod::exp_kamb:
         break;
       case orient::ContourMethod::kamb:
-        report.method = orient::method_title(orient::ContourMethod::kamb);
+        report.method = method_title(orient::ContourMethod::kamb);
         break;
       case orient::ContourMethod::schmidt:
-        report.method =
-            std::string(orient::method_title(orient::ContourMethod::schmidt)) + " (in percent)";
+        report.method = std::string(method_title(orient::ContourMethod::schmidt)) + " (in percent)";
         break;
     }
     report.max_sigma = content.density.maximum;

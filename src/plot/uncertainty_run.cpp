@@ -1,9 +1,10 @@
 #include "plot/uncertainty_run.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "orient/axial_statistics.h"
+#include "plot/text/numbers.h"
+#include "plot/text/wording.h"
 
 namespace kvx::plot {
 
@@ -12,28 +13,14 @@ namespace {
 // The table is written in blocks of this size.
 constexpr std::size_t kTableBlock = 1 << 16;
 
-// ",value" with that many decimals (1 or 2), rounded half away from zero:
-// written from the integer of its units (snprintf took most of a row's time).
-void append_number(std::string& out, double value, int decimals) {
-  const double scale = decimals == 1 ? 10.0 : 100.0;
-  long long units = std::llround(value * scale);
+// ",value" with that many decimals.
+void append_field(std::string& out, double value, int decimals) {
   out += ',';
-  if (units < 0) {
-    out += '-';
-    units = -units;
-  }
-  char digits[24];
-  int n = 0;
-  for (int k = 0; k < decimals || units > 0 || k <= decimals; ++k) {
-    digits[n++] = static_cast<char>('0' + units % 10);
-    units /= 10;
-    if (k + 1 == decimals) digits[n++] = '.';
-  }
-  while (n > 0) out += digits[--n];
+  append_fixed(out, value, decimals);
 }
 void append_optional(std::string& out, double value, int decimals) {
   if (std::isfinite(value)) {
-    append_number(out, value, decimals);
+    append_field(out, value, decimals);
   } else {
     out += ',';
   }
@@ -69,25 +56,25 @@ std::string table_row(std::string_view file, const ResultRecord& record,
   row += ',';
   row += std::to_string(record.number);
   if (record.converted) {
-    append_number(row, record.strike, 1);
-    append_number(row, record.dip, 1);
-    append_number(row, azimuth(record.strike + 90.0), 1);
-    append_number(row, azimuth(record.strike + 270.0), 1);
-    append_number(row, 90.0 - record.dip, 1);
+    append_field(row, record.strike, 1);
+    append_field(row, record.dip, 1);
+    append_field(row, azimuth(record.strike + 90.0), 1);
+    append_field(row, azimuth(record.strike + 270.0), 1);
+    append_field(row, 90.0 - record.dip, 1);
   } else {
     row += ",,,,,";
   }
   append_optional(row, separation, 1);
   if (region != nullptr && region->has_figures()) {
     append_optional(row, region->sd_strike, 2);
-    append_number(row, region->sd_dip, 2);
-    append_number(row, region->major, 2);
-    append_number(row, region->minor, 2);
+    append_field(row, region->sd_dip, 2);
+    append_field(row, region->major, 2);
+    append_field(row, region->minor, 2);
     // A horizontal axis has two ends: the statistics' rule picks one, so
     // that rounding in the last digits of the axis cannot turn it round.
     const orient::TrendPlunge axis = orient::axis_trend_plunge(region->major_axis);
-    append_number(row, azimuth(axis.trend), 1);
-    append_number(row, axis.plunge, 1);
+    append_field(row, azimuth(axis.trend), 1);
+    append_field(row, axis.plunge, 1);
   } else {
     row += ",,,,,,";
   }
@@ -145,16 +132,15 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
       if (region.method == orient::RegionMethod::too_wide) {
         ++counts_.too_wide;
         note("region wider than " + std::to_string(static_cast<int>(orient::kWidestRegion)) +
-             "\xC2\xB0: " + orient::reason_text(reason, o));
+             "\xC2\xB0: " + reason_text(reason, o));
         plane.mark = RegionMark::wide;
       } else {
         shown = &region;
         ++(region.method == orient::RegionMethod::linear ? counts_.linear : counts_.simulated);
         plane.mark = RegionMark::region;
         if (region.major > options_.max_cone) {
-          char limit[32];
-          std::snprintf(limit, sizeof limit, "%g", options_.max_cone);
-          note(std::string("cone over ") + limit + "\xC2\xB0: " + orient::reason_text(reason, o));
+          note("cone over " + general_text(options_.max_cone) +
+               "\xC2\xB0: " + reason_text(reason, o));
           plane.mark = RegionMark::hollow;
         }
         if (std::isnan(region.sd_strike)) note("strike undefined");

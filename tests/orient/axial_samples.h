@@ -18,15 +18,11 @@ using kvx::orient::Vec3;
 
 inline Vec3 lower_axis(const Vec3& v) { return v.d < 0.0 ? -v : v; }
 
-inline Vec3 cross3(const Vec3& a, const Vec3& b) {
-  return {a.n * b.d - a.d * b.n, a.d * b.e - a.e * b.d, a.e * b.n - a.n * b.e};
-}
-
 // The direction at angle theta from axis, at azimuth phi about it (radians).
 inline Vec3 around(const Vec3& axis, double theta, double phi) {
   const Vec3 ref = std::fabs(axis.d) < 0.9 ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
-  const Vec3 u = normalized(cross3(axis, ref));
-  const Vec3 v = cross3(axis, u);
+  const Vec3 u = normalized(cross(axis, ref));
+  const Vec3 v = cross(axis, u);
   const double s = std::sin(theta);
   const double c = std::cos(theta);
   return normalized({c * axis.e + s * (std::cos(phi) * u.e + std::sin(phi) * v.e),

@@ -10,7 +10,9 @@
 #include <random>
 #include <vector>
 
+#include "orient/contours.h"
 #include "orient/density.h"
+#include "orient/density_reference.h"
 #include "orient/memory_spool.h"
 
 namespace kvx::orient {
@@ -38,7 +40,7 @@ void expect_grid_is_the_plain_sum(const std::vector<Vec3>& poles, Net net, int c
   for (int j = 0; j < g.size; ++j) {
     for (int i = 0; i < g.size; ++i) {
       if (g.at(i, j) < 0.0) continue;
-      const double direct = kamb_sigmas_at(poles, unproject(net, {g.x(i), g.x(j)}));
+      const double direct = kvx_test::kamb_sigmas_at(poles, unproject(net, {g.x(i), g.x(j)}));
       // As in the test of the whole grid: weights below exp(-20) are left
       // out, and the poles are kept as binary32 vectors.
       ASSERT_NEAR(g.at(i, j), direct, 1e-4 + 1e-7 * direct)
@@ -121,7 +123,8 @@ TEST(KambEdges, PolesOnTheBorderOfTheFineGrid) {
     const Point at = project(Net::equal_area, line_direction(trend, 0.0));
     const int i = static_cast<int>(std::lround((at.x - g.origin) / g.spacing));
     const int j = static_cast<int>(std::lround((at.y - g.origin) / g.spacing));
-    const double direct = kamb_sigmas_at(poles, unproject(Net::equal_area, {g.x(i), g.x(j)}));
+    const double direct =
+        kvx_test::kamb_sigmas_at(poles, unproject(Net::equal_area, {g.x(i), g.x(j)}));
     EXPECT_NEAR(g.at(i, j), direct, 1e-9 * direct) << trend;
   }
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "orient/axial_samples.h"
+#include "orient/contours.h"
+#include "orient/density_reference.h"
 #include "orient/memory_spool.h"
 
 namespace kvx::orient {
@@ -77,9 +79,9 @@ TEST(Kamb, UniformPolesAverageThreeSigma) {
     for (const auto& m : methods) {
       for (Net net : {Net::equal_area, Net::equal_angle}) {
         const Moments moments = inside_primitive(density.grid(net, 100, m.method));
-        EXPECT_NEAR(moments.mean, m.mean, m.tolerance) << n << " " << method_option(m.method);
+        EXPECT_NEAR(moments.mean, m.mean, m.tolerance) << n << " " << static_cast<int>(m.method);
         if (n >= 5000 && m.method != ContourMethod::schmidt) {
-          EXPECT_NEAR(moments.sd, 1.0, 0.15) << n << " " << method_option(m.method);
+          EXPECT_NEAR(moments.sd, 1.0, 0.15) << n << " " << static_cast<int>(m.method);
         }
       }
     }
@@ -105,16 +107,17 @@ TEST(Counting, KambAndSchmidtByHand) {
       {-east80, 1.0 / 0.75},    // an axis: its own opposite
   };
   for (const auto& k : kamb) {
-    EXPECT_NEAR(density_at(ContourMethod::kamb, three, k.at), k.sigmas, 1e-12);
+    EXPECT_NEAR(kvx_test::density_reference(ContourMethod::kamb, three, k.at), k.sigmas, 1e-12);
   }
   // Schmidt, 4 poles: two vertical, one 5 degrees off it, one 10 degrees
   // off; the circle reaches 8.1 degrees, each pole is 25%.
   const Vec3 north5{0, std::sin(radians(5)), std::cos(radians(5))};
   const Vec3 east10{std::sin(radians(10)), 0, std::cos(radians(10))};
   const std::vector<Vec3> four = {down, down, north5, east10};
-  EXPECT_NEAR(density_at(ContourMethod::schmidt, four, down), 75.0, 1e-12);
-  EXPECT_NEAR(density_at(ContourMethod::schmidt, four, east10), 25.0, 1e-12);  // 11.2 to north5
-  EXPECT_NEAR(density_at(ContourMethod::schmidt, four, north5), 75.0, 1e-12);
+  EXPECT_NEAR(kvx_test::density_reference(ContourMethod::schmidt, four, down), 75.0, 1e-12);
+  EXPECT_NEAR(kvx_test::density_reference(ContourMethod::schmidt, four, east10), 25.0,
+              1e-12);  // 11.2 to north5
+  EXPECT_NEAR(kvx_test::density_reference(ContourMethod::schmidt, four, north5), 75.0, 1e-12);
 
   // The grid's centre node counts the same.
   for (const auto& [method, poles, expected] : {std::tuple{ContourMethod::kamb, three, 2.0 / 0.75},
@@ -123,7 +126,7 @@ TEST(Counting, KambAndSchmidtByHand) {
     for (const Vec3& p : poles) density.add(p);
     const DensityGrid g = density.grid(Net::equal_area, 40, method);
     ASSERT_EQ(g.x(g.size / 2), 0.0);
-    EXPECT_NEAR(g.at(g.size / 2, g.size / 2), expected, 1e-12) << method_option(method);
+    EXPECT_NEAR(g.at(g.size / 2, g.size / 2), expected, 1e-12) << static_cast<int>(method);
   }
   EXPECT_EQ(uniform_density(ContourMethod::kamb, 3), 3.0);
   EXPECT_EQ(uniform_density(ContourMethod::schmidt, 3), 1.0);
@@ -143,7 +146,7 @@ TEST(Kamb, GridMatchesTheDirectSum) {
       for (int j = 0; j < g.size; j += 3) {
         for (int i = 0; i < g.size; i += 3) {
           if (g.at(i, j) < 0.0) continue;
-          const double direct = kamb_sigmas_at(poles, unproject(net, {g.x(i), g.x(j)}));
+          const double direct = kvx_test::kamb_sigmas_at(poles, unproject(net, {g.x(i), g.x(j)}));
           // The grid leaves out weights below exp(-20) (a few 1e-5 sigma
           // here at most) and keeps the poles as binary32 vectors (a
           // relative difference of a few 1e-8).
@@ -394,7 +397,7 @@ TEST(Kamb, UniformLevelForTheActualCount) {
     for (int t = 0; t < kTrials; ++t) {
       const std::vector<Vec3> poles = kvx_test::uniform_axes(n, rng);
       const Vec3 x = kvx_test::uniform_axes(1, rng)[0];
-      const double v = kamb_sigmas_at(poles, x);
+      const double v = kvx_test::kamb_sigmas_at(poles, x);
       sum += v;
       sum2 += v * v;
     }

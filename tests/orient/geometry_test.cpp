@@ -78,6 +78,16 @@ TEST(Projection, UnprojectInvertsProjectOnBothHemispheres) {
   }
 }
 
+// The cross product of the coordinates (east, north, down), normal to both.
+TEST(Vectors, CrossProductOfTheCoordinates) {
+  const Vec3 c = cross({1.0, 2.0, 3.0}, {-2.0, 0.5, 4.0});
+  EXPECT_DOUBLE_EQ(c.e, 2.0 * 4.0 - 3.0 * 0.5);
+  EXPECT_DOUBLE_EQ(c.n, 3.0 * -2.0 - 1.0 * 4.0);
+  EXPECT_DOUBLE_EQ(c.d, 1.0 * 0.5 - 2.0 * -2.0);
+  EXPECT_DOUBLE_EQ(dot(c, {1.0, 2.0, 3.0}), 0.0);
+  EXPECT_DOUBLE_EQ(dot(c, {-2.0, 0.5, 4.0}), 0.0);
+}
+
 TEST(Projection, AxisPlaneInvertsPoleOfPlane) {
   const struct {
     double strike, dip;

@@ -145,6 +145,15 @@ def check_real_tree(scratch):
     expect("a folder that no line declares", root,
            r"^src/newpart/helper\.h: src/newpart is not declared in src/layers\.txt")
 
+    # A header and its source are one: legend.cpp including scene.h, whose
+    # unit includes legend.h, is a cycle even though no header includes
+    # itself.
+    root = real_tree(scratch, "cycle")
+    append(root, "plot/draw/scene.cpp", '#include "plot/draw/legend.h"\n')
+    expect("a cycle of files through a source and its header", root,
+           r"^src/plot/draw/\w+\.(h|cpp):\d+: a cycle of includes: plot/draw/(scene|legend) -> "
+           r"plot/draw/(scene|legend) -> plot/draw/(scene|legend)$")
+
     root = real_tree(scratch, "new_textio_folder")
     write(root, "textio/extra/helper.h", "#pragma once\n")
     expect("a textio sub-folder that no line declares", root,

@@ -237,3 +237,30 @@ Linearised linearise(const Obs& o, const FieldErrors& errors) {
 }
 
 }  // namespace kvx::orient::uncertainty_parts
+
+namespace kvx::orient {
+
+// The region's choice between the two ways, and the linear way itself (the
+// Monte Carlo is simulation.cpp's).
+PoleRegion linear_region(const truedip::Observation<double>& o, const FieldErrors& errors) {
+  PoleRegion r;
+  const uncertainty_parts::Linearised lin = uncertainty_parts::linearise(o, errors);
+  if (!lin.solved) return r;
+  r.nonlinearity = lin.nonlinearity;
+  uncertainty_parts::set_region(r, lin.frame, lin.eigen.angle, lin.major, lin.minor);
+  r.method = r.major > kWidestRegion ? RegionMethod::too_wide : RegionMethod::linear;
+  return r;
+}
+
+PoleRegion pole_region(const truedip::Observation<double>& o, const FieldErrors& errors,
+                       RegionScratch& scratch) {
+  const PoleRegion linear = linear_region(o, errors);
+  if (linear.method == RegionMethod::unsolved || linear.nonlinearity <= kMaxNonlinearity) {
+    return linear;
+  }
+  PoleRegion r = simulated_region(o, errors, scratch, kSimulationDraws);
+  r.nonlinearity = linear.nonlinearity;
+  return r;
+}
+
+}  // namespace kvx::orient

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
-#include "orient/uncertainty/parts.h"
 #include "truedip/checks.h"
 
 namespace kvx::orient {
@@ -17,12 +15,6 @@ using truedip::RecordCase;
 
 Vec3 combine(double a, const Vec3& x, double b, const Vec3& y) {
   return {a * x.e + b * y.e, a * x.n + b * y.n, a * x.d + b * y.d};
-}
-
-std::string degrees_text(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, value < 9.95 ? "%.1f\xC2\xB0" : "%.0f\xC2\xB0", value);
-  return text;
 }
 
 // The angle between two directions modulo 180, in [0, 90].
@@ -38,6 +30,11 @@ double direction_separation(const truedip::Observation<double>& o) {
   return axial_gap(o.azimuth1, o.azimuth2);
 }
 
+double strike_separation(const truedip::Observation<double>& o) {
+  if (o.kind == RecordCase::two_dips) return std::numeric_limits<double>::quiet_NaN();
+  return axial_gap(o.azimuth1, o.azimuth2);
+}
+
 WideReason wide_reason(const truedip::Observation<double>& o) {
   if (o.kind == RecordCase::two_dips) {
     if (direction_separation(o) < 20.0) return WideReason::close_directions;
@@ -50,79 +47,13 @@ WideReason wide_reason(const truedip::Observation<double>& o) {
   return WideReason::large_errors;
 }
 
-std::string reason_text(WideReason reason, const truedip::Observation<double>& o) {
-  switch (reason) {
-    case WideReason::none:
-      return {};
-    case WideReason::close_directions:
-      return "measurement directions " + degrees_text(direction_separation(o)) + " apart";
-    case WideReason::steep_lines:
-      return "apparent dips over 80\xC2\xB0";
-    case WideReason::shallow_dips:
-      return o.kind == RecordCase::two_dips ? "apparent dips under 5\xC2\xB0"
-                                            : "apparent dip under 5\xC2\xB0";
-    case WideReason::near_strike:
-      return "direction " + degrees_text(axial_gap(o.azimuth1, o.azimuth2)) + " from the strike";
-    case WideReason::large_errors:
-      break;
-  }
-  return "large reading errors";
-}
-
-const char* reason_summary(WideReason reason) {
-  switch (reason) {
-    case WideReason::none:
-      return "";
-    case WideReason::close_directions:
-      return "measurement directions under 20\xC2\xB0 apart";
-    case WideReason::steep_lines:
-      return "apparent dips over 80\xC2\xB0";
-    case WideReason::shallow_dips:
-      return "apparent dips under 5\xC2\xB0";
-    case WideReason::near_strike:
-      return "direction within 20\xC2\xB0 of the strike";
-    case WideReason::large_errors:
-      break;
-  }
-  return "large reading errors";
-}
-
-PoleRegion linear_region(const truedip::Observation<double>& o, const FieldErrors& errors) {
-  PoleRegion r;
-  const uncertainty_parts::Linearised lin = uncertainty_parts::linearise(o, errors);
-  if (!lin.solved) return r;
-  r.nonlinearity = lin.nonlinearity;
-  uncertainty_parts::set_region(r, lin.frame, lin.eigen.angle, lin.major, lin.minor);
-  r.method = r.major > kWidestRegion ? RegionMethod::too_wide : RegionMethod::linear;
-  return r;
-}
-
-PoleRegion simulated_region(const truedip::Observation<double>& o, const FieldErrors& errors,
-                            RegionScratch& scratch, int draws) {
-  PoleRegion r;
-  uncertainty_parts::simulate(r, o, errors, scratch, draws);
-  return r;
-}
-
-PoleRegion pole_region(const truedip::Observation<double>& o, const FieldErrors& errors,
-                       RegionScratch& scratch) {
-  const PoleRegion linear = linear_region(o, errors);
-  if (linear.method == RegionMethod::unsolved || linear.nonlinearity <= kMaxNonlinearity) {
-    return linear;
-  }
-  PoleRegion r = simulated_region(o, errors, scratch, kSimulationDraws);
-  r.nonlinearity = linear.nonlinearity;
-  return r;
-}
-
 PoleRegion PoleRegion::centred_at(const Vec3& centre) const {
   PoleRegion r = *this;
   r.pole = centre;
   r.major_axis = normalized(combine(1.0, major_axis, -dot(major_axis, centre), centre));
   // The minor axis: normal to the pole and the major axis, on its old side.
   const Vec3& u = r.major_axis;
-  Vec3 v = {centre.n * u.d - centre.d * u.n, centre.d * u.e - centre.e * u.d,
-            centre.e * u.n - centre.n * u.e};
+  Vec3 v = cross(centre, u);
   if (dot(v, minor_axis) < 0.0) v = -v;
   r.minor_axis = v;
   return r;

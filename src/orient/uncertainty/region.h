@@ -87,14 +87,11 @@ enum class WideReason : std::uint8_t {
   large_errors,      // none of these: the errors themselves
 };
 
-// The reason of a record, and its text: "measurement directions 12° apart",
-// "apparent dips of 82° and 85°", "apparent dips under 5°", "direction 8°
-// from the strike", "large reading errors".
+// The reason of a record (its words: plot/text/wording.h).
 WideReason wide_reason(const truedip::Observation<double>& o);
-std::string reason_text(WideReason reason, const truedip::Observation<double>& o);
-// The legend's text of a reason for a count of planes: "measurement
-// directions under 20° apart" and so on.
-const char* reason_summary(WideReason reason);
+// The angle between the record's direction and its strike modulo 180,
+// degrees in [0, 90]; NaN for a record of two apparent dips.
+double strike_separation(const truedip::Observation<double>& o);
 
 // The 95% region of one pole.
 struct PoleRegion {

@@ -193,3 +193,14 @@ void simulate(PoleRegion& r, const Obs& o, const FieldErrors& errors, RegionScra
 }
 
 }  // namespace kvx::orient::uncertainty_parts
+
+namespace kvx::orient {
+
+PoleRegion simulated_region(const truedip::Observation<double>& o, const FieldErrors& errors,
+                            RegionScratch& scratch, int draws) {
+  PoleRegion r;
+  uncertainty_parts::simulate(r, o, errors, scratch, draws);
+  return r;
+}
+
+}  // namespace kvx::orient

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "plot/cli/command_line.h"
+#include "plot/text/wording.h"
 #include "textio/format/shown_name.h"
 
 namespace kvx::plot {
@@ -142,7 +143,7 @@ constexpr OptionSpec kOptions[] = {
      "kamb (counting cone of 3 sigma, Kamb 1959): both in\n"
      "sigma; schmidt (1% counting circle): in percent",
      [](CommandLine& line, std::string_view value) {
-       const std::optional<orient::ContourMethod> method = orient::method_of_option(value);
+       const std::optional<orient::ContourMethod> method = method_of_option(value);
        if (!method) {
          throw UsageError{"--contour-method '" + shown_name(value) +
                           "': not exp-kamb, kamb or schmidt"};

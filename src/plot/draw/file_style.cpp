@@ -1,7 +1,8 @@
 #include "plot/draw/file_style.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "plot/text/numbers.h"
 
 namespace kvx::plot {
 
@@ -49,11 +50,9 @@ std::string hsl_colour(double h, double s, double l) {
       break;
   }
   const double m = l - c / 2.0;
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(std::lround((r + m) * 255)),
-                static_cast<int>(std::lround((g + m) * 255)),
-                static_cast<int>(std::lround((b + m) * 255)));
-  return text;
+  return colour_text(static_cast<int>(std::lround((r + m) * 255)),
+                     static_cast<int>(std::lround((g + m) * 255)),
+                     static_cast<int>(std::lround((b + m) * 255)));
 }
 
 }  // namespace

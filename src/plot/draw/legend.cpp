@@ -1,10 +1,11 @@
 #include "plot/draw/legend.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "orient/uncertainty/region.h"
 #include "plot/svg/svg_text.h"
+#include "plot/text/numbers.h"
+#include "plot/text/wording.h"
 #include "textio/base/write_fully.h"
 
 namespace kvx::plot {
@@ -21,24 +22,12 @@ constexpr const char* kDegree = "\xC2\xB0";
 constexpr const char* kSigma = "\xCF\x83";
 constexpr const char* kInfinity = "\xE2\x88\x9E";
 
-std::string fixed_text(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 std::string net_name(orient::Net net) {
   return net == orient::Net::equal_area ? "Equal-area" : "Equal-angle";
 }
 
 std::string planes_text(std::int64_t n) {
   return group_digits(n) + (n == 1 ? " plane" : " planes");
-}
-
-// "123/45": an axis's trend and plunge in three and two digits.
-std::string trend_plunge_text(const orient::Vec3& axis) {
-  const orient::TrendPlunge tp = orient::axis_trend_plunge(axis);
-  return strike_dip_text({tp.trend, tp.plunge});
 }
 
 // Fisher's k: one decimal below 100, else whole and grouped; infinite for
@@ -79,7 +68,7 @@ LegendEntry figures_entry(const orient::AxialStatistics& s, int mean_index) {
 LegendEntry eigenvalues_entry(const orient::AxialStatistics& s) {
   return {Kind::text, "Eigenvalues " + fixed_text(s.eigenvalues[0], 3) + ", " +
                           fixed_text(s.eigenvalues[1], 3) + ", " + fixed_text(s.eigenvalues[2], 3) +
-                          "; " + orient::shape_name(s.shape)};
+                          "; " + shape_name(s.shape)};
 }
 
 // A file's entries; with several files each has its own statistics.
@@ -219,7 +208,7 @@ void add_density(std::vector<LegendEntry>& out, const Scene& c) {
   };
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Pole density"});
-  out.push_back({Kind::text, std::string(orient::method_title(d.method))});
+  out.push_back({Kind::text, std::string(method_title(d.method))});
   out.push_back(
       {Kind::text, (sigmas ? "In \xCF\x83; uniform: " : "In % of poles per 1% of area; uniform: ") +
                        number_text(d.uniform) + unit + "; max " + fixed_text(d.maximum, 1) + unit});
@@ -267,7 +256,7 @@ void add_uncertainty(std::vector<LegendEntry>& out, const Scene& c) {
     for (std::size_t k = 1; k < u.reasons.size(); ++k) {
       if (u.reasons[k] == 0) continue;
       out.push_back({Kind::text, "  " + group_digits(u.reasons[k]) + " " +
-                                     orient::reason_summary(static_cast<orient::WideReason>(k))});
+                                     reason_summary(static_cast<orient::WideReason>(k))});
     }
   }
   if (!c.weighted) return;
@@ -293,14 +282,6 @@ void add_uncertainty(std::vector<LegendEntry>& out, const Scene& c) {
 }
 
 }  // namespace
-
-std::string strike_dip_text(const orient::StrikeDip& sd) {
-  const long strike = std::lround(sd.strike) % 360;
-  const long dip = std::lround(sd.dip);
-  char text[32];
-  std::snprintf(text, sizeof text, "%03ld/%02ld", strike, dip);
-  return text;
-}
 
 std::string abbreviated(std::string_view text, std::size_t chars) {
   // Where each character (UTF-8 sequence) starts.

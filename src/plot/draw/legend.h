@@ -33,9 +33,6 @@ struct LegendEntry {
 
 std::vector<LegendEntry> legend_entries(const Scene& content);
 
-// "045/30": a plane's strike and dip in three and two digits.
-std::string strike_dip_text(const orient::StrikeDip& sd);
-
 // The most characters of a title or a set's name in the legend; a longer
 // one keeps its beginning and end about a middle ellipsis. (File names are
 // shortened to the legend's width when it is laid out.)

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "plot/draw/file_style.h"
 #include "plot/draw/page_layout.h"
+#include "plot/text/numbers.h"
 
 namespace kvx::plot {
 
@@ -57,13 +57,11 @@ std::string ramp_colour(double t) {
   const double x = std::clamp(t, 0.0, 1.0) * (kAnchors.size() - 1);
   const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(x), kAnchors.size() - 2);
   const double u = x - static_cast<double>(k);
-  char text[8];
   int c[3];
   for (std::size_t m = 0; m < 3; ++m) {
     c[m] = static_cast<int>(std::lround(kAnchors[k][m] * (1 - u) + kAnchors[k + 1][m] * u));
   }
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", c[0], c[1], c[2]);
-  return text;
+  return colour_text(c[0], c[1], c[2]);
 }
 
 std::string size_rule(std::string_view selector, double size) {

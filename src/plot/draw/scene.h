@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "orient/axial_statistics.h"
+#include "orient/contours.h"
 #include "orient/density.h"
 #include "orient/projection.h"
 #include "orient/rose.h"

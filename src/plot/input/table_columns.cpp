@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "textio/base/fixed_text.h"
+
 namespace kvx::plot {
 
 namespace {
@@ -37,12 +39,6 @@ constexpr std::string_view kRoleList = "dipdir, strike, dip, trend, plunge, type
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // Digits only: a column number (from 1); false otherwise.
 bool column_number(std::string_view text, std::size_t& number) {
   if (text.empty() ||
@@ -63,7 +59,7 @@ std::string quoted(std::string_view text) {
 }  // namespace
 
 std::string normalized_name(std::string_view name) {
-  name = trimmed(name);
+  name = stripped(name);
   // A unit in brackets at the end: "dip (deg)", "trend [°]".
   if (!name.empty() && (name.back() == ')' || name.back() == ']')) {
     const std::size_t open = name.rfind(name.back() == ')' ? '(' : '[');
@@ -109,7 +105,7 @@ std::string parse_column_picks(std::string_view text, ColumnPicks& picks) {
         return "the " + std::string(role_name(pick.role)) + " column is named twice";
       }
     }
-    const std::string_view column = trimmed(item.substr(equals + 1));
+    const std::string_view column = stripped(item.substr(equals + 1));
     if (column.empty()) {
       pick.none = true;
     } else if (column_number(column, pick.position)) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "textio/base/fixed_text.h"
 #include "textio/format/shown_name.h"
 
 namespace kvx::plot {
@@ -14,12 +15,6 @@ namespace {
 constexpr char kBlanks = ' ';  // the separator of a table in blank-separated columns
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The separator of a header line: the most frequent of tab, semicolon and
 // comma outside quotes (on a tie, in that order), else blanks.
@@ -122,14 +117,14 @@ std::size_t split_row(std::string_view row, char separator, std::size_t limit,
           break;
         }
       }
-      // Text after the closing quote (not RFC 4180) is kept, trimmed.
+      // Text after the closing quote (not RFC 4180) is kept, stripped.
       const std::size_t end = cell_end(row, k, separator);
-      unquoted += trimmed(row.substr(k, end - k));
+      unquoted += stripped(row.substr(k, end - k));
       cells.emplace_back(unquoted.data() + start, unquoted.size() - start);
       k = end;
     } else {
       const std::size_t end = cell_end(row, k, separator);
-      cells.push_back(trimmed(row.substr(k, end - k)));
+      cells.push_back(stripped(row.substr(k, end - k)));
       k = end;
     }
     if (k >= n) return n;
@@ -139,7 +134,7 @@ std::size_t split_row(std::string_view row, char separator, std::size_t limit,
 }
 
 bool is_comment_or_blank(std::string_view line) {
-  const std::string_view text = trimmed(line);
+  const std::string_view text = stripped(line);
   return text.empty() || text.front() == '#';
 }
 
@@ -273,7 +268,7 @@ bool TableFile::next_row() {
 }
 
 bool TableFile::number(std::size_t column, double& value) const {
-  const std::string_view text = trimmed(cell(column));
+  const std::string_view text = stripped(cell(column));
   if (text.empty()) return false;
   if (parse_number(text, separator_ != ',', value)) return true;
   std::string what = "column " + std::to_string(column + 1);

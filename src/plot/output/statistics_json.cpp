@@ -1,6 +1,7 @@
 #include "plot/output/statistics_json.h"
 
 #include "plot/output/json_writer.h"
+#include "plot/text/wording.h"
 
 namespace kvx::plot {
 
@@ -14,7 +15,7 @@ void axis(JsonWriter& json, const orient::Vec3& v) {
 void group(JsonWriter& json, const orient::Group& g) {
   const orient::AxialStatistics& s = g.statistics;
   json.begin_object();
-  json.key("name").value(g.name).key("kind").value(orient::kind_name(g.kind));
+  json.key("name").value(g.name).key("kind").value(kind_name(g.kind));
   json.key("count").value(s.count).key("skipped").value(s.skipped);
   json.key("weighted").value(s.weighted).key("exact").value(s.exact);
   if (s.weighted) json.key("effective_count").value(s.effective_count);
@@ -60,7 +61,7 @@ void group(JsonWriter& json, const orient::Group& g) {
   json.key("woodcock").begin_object();
   json.key("K").value(s.woodcock.K).key("C").value(s.woodcock.C).end_object();
   json.key("bingham").value(s.bingham);
-  json.key("shape").value(orient::shape_name(s.shape));
+  json.key("shape").value(shape_name(s.shape));
   if (s.girdle_defined) {
     json.key("girdle_axis");
     axis(json, s.girdle_axis);

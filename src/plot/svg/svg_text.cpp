@@ -1,64 +1,9 @@
 #include "plot/svg/svg_text.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace kvx::plot {
-
-void append_scaled(std::string& out, std::int64_t units, int decimals) {
-  char text[48];
-  char* const end = text + sizeof text;
-  char* p = end;
-  std::uint64_t rest =
-      units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
-  bool fraction = false;
-  for (int i = 0; i < decimals; ++i) {
-    const auto digit = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-    if (fraction || digit != '0') {
-      *--p = digit;
-      fraction = true;
-    }
-  }
-  if (fraction) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (units < 0) *--p = '-';
-  out.append(p, end);
-}
-
-void append_number(std::string& out, double value, int decimals) {
-  double scale = 1.0;
-  for (int i = 0; i < decimals; ++i) scale *= 10.0;
-  const double units = std::round(value * scale);
-  // Below 2^52 (4.5e15) the decimals of units / scale, rounded, are those of units
-  // itself: written from the integer, the common case and the fast one.
-  if (std::fabs(units) < 4.5e15 && decimals <= 15) {
-    append_scaled(out, static_cast<std::int64_t>(units), decimals);
-    return;
-  }
-  char text[400];
-  double rounded = units / scale;
-  if (rounded == 0.0) rounded = 0.0;  // no "-0"
-  const auto result =
-      std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, decimals);
-  char* end = result.ptr;
-  if (decimals > 0) {
-    while (end[-1] == '0') --end;
-    if (end[-1] == '.') --end;
-  }
-  out.append(text, end);
-}
-
-std::string number_text(double value, int decimals) {
-  std::string out;
-  append_number(out, value, decimals);
-  return out;
-}
 
 void append_escaped(std::string& out, std::string_view text, TextKind kind) {
   const bool line = kind == TextKind::line;
@@ -128,12 +73,6 @@ void append_escaped(std::string& out, std::string_view text, TextKind kind) {
       ++i;
     }
   }
-}
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  append_escaped(out, text);
-  return out;
 }
 
 std::int64_t PathData::units(double v) { return std::llround(v * 100.0); }

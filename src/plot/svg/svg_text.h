@@ -9,15 +9,9 @@
 
 #include "orient/attitude.h"
 #include "orient/projection.h"
+#include "plot/text/numbers.h"
 
 namespace kvx::plot {
-
-// A number with at most `decimals` decimals, trailing zeros dropped:
-// 12.50 -> "12.5", 3.0 -> "3", -0.001 -> "0".
-void append_number(std::string& out, double value, int decimals = 2);
-std::string number_text(double value, int decimals = 2);
-// units / 10^decimals exactly, trailing zeros dropped: (-1250, 2) -> "-12.5".
-void append_scaled(std::string& out, std::int64_t units, int decimals);
 
 // What a piece of text is, for escaping: a line (a name, a title, an
 // attribute value), or a style sheet, whose quotes and line feeds are kept.
@@ -30,7 +24,6 @@ enum class TextKind { line, sheet };
 // control characters; in a line also tab, line feed and carriage return (a
 // name or a title stays on its line), and DEL.
 void append_escaped(std::string& out, std::string_view text, TextKind kind = TextKind::line);
-std::string escaped(std::string_view text);
 
 // Where the net lies on the page: centre and radius of the primitive (mm).
 struct Frame {

@@ -73,7 +73,6 @@ class XmlWriter {
   void finish();
 
   // The number of elements open.
-  std::size_t depth() const { return open_.size(); }
 
  private:
   void begin_attribute(std::string_view name);

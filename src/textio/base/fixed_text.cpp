@@ -87,6 +87,13 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first);
 }
 
+std::string_view stripped(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 void assign_fixed(std::span<char> field, std::string_view value) {
   const std::size_t n = std::min(field.size(), value.size());
   std::copy_n(value.data(), n, field.data());

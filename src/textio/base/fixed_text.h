@@ -27,6 +27,11 @@ TextSpan text_span(std::string_view text);
 // gives its last blank (one blank); an empty text gives an empty view.
 std::string_view trimmed(std::string_view text);
 
+// The text without the blanks and tabs around it, empty when it holds
+// nothing else: a cell of a table, a name typed in an option. (trimmed above
+// is the fixed-length text's own: it keeps one blank of an all-blank text.)
+std::string_view stripped(std::string_view text);
+
 // Copies value into a fixed field: cut on the right or padded with blanks.
 void assign_fixed(std::span<char> field, std::string_view value);
 

@@ -103,8 +103,6 @@ void install_interrupt_handler() {
 
 bool interrupt_requested() { return pending_signal != 0; }
 
-int interrupt_signal() { return pending_signal; }
-
 void end_by_signal() {
   const int sig = pending_signal != 0 ? static_cast<int>(pending_signal) : SIGINT;
   put_terminal_back();

@@ -43,9 +43,6 @@ void install_interrupt_handler();
 // True once one of the signals above has arrived.
 bool interrupt_requested();
 
-// The signal that arrived first (0 when none).
-int interrupt_signal();
-
 // Puts the terminal back and ends the process by the signal that arrived
 // (SIGINT when none did). The caller has closed its files.
 [[noreturn]] void end_by_signal();

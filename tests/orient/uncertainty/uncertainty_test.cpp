@@ -14,10 +14,6 @@ using Obs = truedip::Observation<double>;
 constexpr auto kTwo = truedip::RecordCase::two_dips;
 constexpr auto kStrike = truedip::RecordCase::dip_and_strike;
 
-Vec3 cross3(const Vec3& a, const Vec3& b) {
-  return {a.n * b.d - a.d * b.n, a.d * b.e - a.e * b.d, a.e * b.n - a.n * b.e};
-}
-
 // Coordinates (radians) of a direction, taken as an axis on the side of c,
 // in the tangent plane at c along u and v: the inverse exponential map.
 std::pair<double, double> log_map(const Vec3& c, const Vec3& u, const Vec3& v, Vec3 q) {
@@ -42,8 +38,8 @@ struct Reference {
 Reference simulate_reference(const Obs& o, const FieldErrors& e, int draws) {
   const truedip::Solution<double> s0 = truedip::solve(o);
   const Vec3 c = pole_of_plane(s0.strike, s0.dip);
-  Vec3 u = normalized(cross3(c, std::fabs(c.d) < 0.9 ? Vec3{0, 0, 1} : Vec3{1, 0, 0}));
-  const Vec3 v = cross3(c, u);
+  Vec3 u = normalized(cross(c, std::fabs(c.d) < 0.9 ? Vec3{0, 0, 1} : Vec3{1, 0, 0}));
+  const Vec3 v = cross(c, u);
   std::mt19937_64 rng(20261216);
   std::normal_distribution<double> z;
   std::vector<std::pair<double, double>> pts;
@@ -250,15 +246,14 @@ TEST(Uncertainty, SeparationAndReasons) {
   EXPECT_DOUBLE_EQ(direction_separation(Obs{10, 350, 20, 20, kTwo}), 30.0);
   EXPECT_DOUBLE_EQ(direction_separation(Obs{10, 10, 20, 200, kTwo}), 10.0);
   EXPECT_TRUE(std::isnan(direction_separation(Obs{10, 10, 0, 200, kStrike})));
-  const Obs close{40, 10, 50, 22, kTwo};
-  EXPECT_EQ(wide_reason(close), WideReason::close_directions);
-  EXPECT_EQ(reason_text(wide_reason(close), close), "measurement directions 12\xC2\xB0 apart");
-  const Obs shallow{3, 10, 4, 100, kTwo};
-  EXPECT_EQ(reason_text(wide_reason(shallow), shallow), "apparent dips under 5\xC2\xB0");
-  const Obs steep{82, 10, 85, 100, kTwo};
-  EXPECT_EQ(wide_reason(steep), WideReason::steep_lines);
-  const Obs near{30, 28, 0, 20, kStrike};
-  EXPECT_EQ(reason_text(wide_reason(near), near), "direction 8.0\xC2\xB0 from the strike");
+  EXPECT_DOUBLE_EQ(strike_separation(Obs{30, 28, 0, 20, kStrike}), 8.0);
+  EXPECT_DOUBLE_EQ(strike_separation(Obs{30, 10, 0, 350, kStrike}), 20.0);
+  EXPECT_TRUE(std::isnan(strike_separation(Obs{10, 10, 20, 200, kTwo})));
+  EXPECT_EQ(wide_reason(Obs{40, 10, 50, 22, kTwo}), WideReason::close_directions);
+  EXPECT_EQ(wide_reason(Obs{3, 10, 4, 100, kTwo}), WideReason::shallow_dips);
+  EXPECT_EQ(wide_reason(Obs{82, 10, 85, 100, kTwo}), WideReason::steep_lines);
+  EXPECT_EQ(wide_reason(Obs{30, 28, 0, 20, kStrike}), WideReason::near_strike);
+  EXPECT_EQ(wide_reason(Obs{30, 10, 50, 100, kTwo}), WideReason::large_errors);
 }
 
 }  // namespace

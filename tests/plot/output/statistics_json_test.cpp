@@ -10,6 +10,7 @@
 #include "orient/axial_samples.h"
 #include "orient/density.h"
 #include "plot/output/json_writer.h"
+#include "plot/text/wording.h"
 
 #ifdef KVX_HAVE_NLOHMANN_JSON
 #include <nlohmann/json.hpp>

@@ -15,6 +15,13 @@ namespace {
 
 using namespace orient;
 
+// The escaping of a line of text, as every element and attribute gets it.
+std::string escaped(std::string_view text) {
+  std::string out;
+  append_escaped(out, text);
+  return out;
+}
+
 // The Bezier pieces of a drawn great circle stay within a hundredth of a
 // millimetre (plus rounding) of the true curve, on a net of 60 mm radius.
 TEST(Curves, BezierPiecesFollowTheGreatCircle) {
