@@ -8,7 +8,7 @@
 //
 // one row a record, rejected ones included (empty figures, the error as the
 // flag). Angles in degrees with one decimal (orientations) or two
-// (uncertainties); see the README for each column.
+// (uncertainties); see doc/uncertainty.md for each column.
 #pragma once
 
 #include <array>

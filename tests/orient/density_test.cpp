@@ -313,7 +313,7 @@ TEST(Kamb, AMillionPolesAtTheGridNodes) {
   }
   EXPECT_LT(worst, 0.25);
   EXPECT_GT(highest, 100.0);  // the sets' cores were among the nodes
-  // The errors, for the README (--gtest_output=xml:FILE keeps them).
+  // The errors, for the guide (--gtest_output=xml:FILE keeps them).
   RecordProperty("nodes", static_cast<int>(nodes.size()));
   RecordProperty("max_error_sigma", std::to_string(worst));
   RecordProperty("rms_error_sigma",

@@ -24,7 +24,7 @@
 // from a Monte Carlo of the same solver instead: the readings drawn with
 // their errors, each pole mapped to the tangent plane, and the ellipse of
 // their second moments about the pole scaled to hold 95% of them. Which is
-// used is decided by `nonlinearity` below; see the README for its
+// used is decided by `nonlinearity` below; see doc/uncertainty.md for its
 // validation.
 #pragma once
 
