@@ -25,7 +25,7 @@
 #include "dialogue/standard_io.h"
 #include "dips/data_records.h"
 #include "dips/dip_record.h"
-#include "textio/units.h"
+#include "textio/units/units.h"
 
 namespace {
 

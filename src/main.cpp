@@ -15,9 +15,9 @@
 #include "dips/batch.h"
 #include "dips/command_line.h"
 #include "dips/driver.h"
-#include "textio/interrupt.h"
-#include "textio/io_status.h"
-#include "textio/units.h"
+#include "textio/base/io_status.h"
+#include "textio/terminal/interrupt.h"
+#include "textio/units/units.h"
 
 namespace {
 

@@ -54,11 +54,4 @@ ParsedCommandLine parse_command_line(std::span<const Option> table,
 // further lines indented as far.
 std::string options_help(std::span<const Option> table, std::size_t help_column);
 
-// A name (of a file, or an argument) as messages show it: its control
-// characters made visible as backslash escapes (\n, \r, \t, else three
-// octal digits: ESC is \033, DEL \177), so a name can neither move the
-// terminal's cursor nor start a line of its own. Everything else is kept
-// byte for byte.
-std::string shown_name(std::string_view name);
-
 }  // namespace kvx::cli

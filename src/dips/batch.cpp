@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "blocks/iocom.h"
-#include "cli/command_line.h"
 #include "dialogue/text_helpers.h"
 #include "dips/data_records.h"
 #include "dips/dip_record.h"
@@ -14,9 +13,10 @@
 #include "dips/trigoset.h"
 #include "runinfo/probes.h"
 #include "runinfo/runinfo.h"
-#include "textio/io_status.h"
-#include "textio/progress.h"
-#include "textio/units.h"
+#include "textio/base/io_status.h"
+#include "textio/format/shown_name.h"
+#include "textio/records/progress.h"
+#include "textio/units/units.h"
 
 namespace kvx {
 
@@ -63,7 +63,7 @@ class FileRun {
   FileRun(const BatchRun& run, std::size_t k, const std::vector<FileId>& inputs)
       : run_(run),
         input_(run.inputs[k]),
-        shown_(input_ == "-" ? std::string("(standard input)") : cli::shown_name(input_)),
+        shown_(input_ == "-" ? std::string("(standard input)") : shown_name(input_)),
         output_name_(run.outputs[k]),
         inputs_(inputs) {}
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "blocks/version.h"
+#include "textio/format/shown_name.h"
 
 namespace kvx {
 
@@ -129,7 +130,7 @@ void check_outputs(const Settings& s, std::size_t inputs) {
     throw UsageError{"several input files need -d DIR (or one run each with -o)"};
   }
   if (s.suffix.empty() || s.suffix.find('/') != std::string::npos) {
-    throw UsageError{"--suffix '" + cli::shown_name(s.suffix) +
+    throw UsageError{"--suffix '" + shown_name(s.suffix) +
                      "': not the end of a file name (empty, or with a /)"};
   }
 }
@@ -151,16 +152,16 @@ void check_names(const BatchRun& run) {
     if (out == "-") continue;
     const auto [at, fresh] = written.emplace(normal_path(out), k);
     if (!fresh) {
-      throw UsageError{"'" + cli::shown_name(run.inputs[at->second]) + "' and '" +
-                       cli::shown_name(run.inputs[k]) + "' would both be written to '" +
-                       cli::shown_name(out) + "'"};
+      throw UsageError{"'" + shown_name(run.inputs[at->second]) + "' and '" +
+                       shown_name(run.inputs[k]) + "' would both be written to '" +
+                       shown_name(out) + "'"};
     }
   }
   for (const std::string& in : run.inputs) {
     if (in == "-") continue;
     if (const auto at = written.find(normal_path(in)); at != written.end()) {
-      throw UsageError{"the results of '" + cli::shown_name(run.inputs[at->second]) +
-                       "' would replace the input '" + cli::shown_name(in) + "'"};
+      throw UsageError{"the results of '" + shown_name(run.inputs[at->second]) +
+                       "' would replace the input '" + shown_name(in) + "'"};
     }
   }
 }

@@ -3,8 +3,8 @@
 #include <span>
 #include <string>
 
-#include "textio/freeform.h"
-#include "textio/layout.h"
+#include "textio/format/layout.h"
+#include "textio/records/freeform.h"
 
 namespace kvx {
 

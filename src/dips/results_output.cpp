@@ -10,10 +10,10 @@
 #include <unistd.h>
 #include <utility>
 
-#include "cli/command_line.h"
-#include "textio/interrupt.h"
-#include "textio/io_status.h"
-#include "textio/units.h"
+#include "textio/base/io_status.h"
+#include "textio/format/shown_name.h"
+#include "textio/terminal/interrupt.h"
+#include "textio/units/units.h"
 
 namespace kvx {
 
@@ -142,7 +142,7 @@ bool ResultsOutput::to_standard_output() const { return unit_ == screen_unit; }
 void ResultsOutput::refuse(const std::string& what) {
   // Appended piece by piece: GCC 12 warns falsely of "'" + std::string.
   error_.assign(1, '\'');
-  error_ += cli::shown_name(name_);
+  error_ += shown_name(name_);
   error_ += "' ";
   error_ += what;
 }

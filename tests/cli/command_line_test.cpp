@@ -88,12 +88,5 @@ TEST(CliCommandLine, HelpListsEveryOptionWithItsHelpInOneColumn) {
             "                      below its name\n");
 }
 
-TEST(CliCommandLine, ShownNamesMakeControlCharactersVisible) {
-  EXPECT_EQ(shown_name("field data/wall 3.txt"), "field data/wall 3.txt");
-  EXPECT_EQ(shown_name("a\nb\tc\rd"), "a\\nb\\tc\\rd");
-  EXPECT_EQ(shown_name("\x1b[31mred\x7f"), "\\033[31mred\\177");
-  EXPECT_EQ(shown_name("caf\xc3\xa9"), "caf\xc3\xa9");  // UTF-8 kept byte for byte
-}
-
 }  // namespace
 }  // namespace kvx::cli

@@ -1,0 +1,180 @@
+// The output of each data descriptor.
+#include "textio/format/field_writers.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "textio/format/decimal_digits.h"
+
+namespace kvx {
+
+namespace {
+
+// Writes text right-aligned in a field of width w, or w asterisks when it is
+// longer than w.
+void put_right(LineBuilder& line, std::string_view text, int w) {
+  const auto width = static_cast<std::size_t>(w);
+  if (text.size() > width) return line.stars(width);
+  char* p = line.field(width);
+  std::memcpy(p + (width - text.size()), text.data(), text.size());
+}
+
+bool sign_bit(float v) { return std::signbit(v); }
+
+// INF or NaN, with a minus sign when the sign bit is set.
+void put_not_finite(LineBuilder& line, float v, int w) {
+  const bool nan = std::isnan(v);
+  const char* text = sign_bit(v) ? (nan ? "-NaN" : "-INF") : (nan ? "NaN" : "INF");
+  put_right(line, text, w);
+}
+
+}  // namespace
+
+void put_fixed(LineBuilder& line, float v, int w, int d) {
+  if (d == 1 && w <= 8) {
+    std::uint64_t x;
+    switch (fixed_1_field(v, w, x)) {
+      case Fixed1::field:
+        std::memcpy(
+            line.room_for_over(static_cast<std::size_t>(w), static_cast<std::size_t>(8 - w)), &x,
+            8);
+        return;
+      case Fixed1::stars:
+        return line.stars(static_cast<std::size_t>(w));
+      case Fixed1::general:
+        break;
+    }
+  }
+  put_fixed_general(line, v, w, d);
+}
+
+void put_fixed_general(LineBuilder& line, float v, int w, int d) {
+  if (!std::isfinite(v)) return put_not_finite(line, v, w);
+  const int s = sign_bit(v) ? 1 : 0;
+  const int f = w - s - d - 1;  // columns for the integer digits
+  Shown shown{};                // exact zero: no digit, point at 0
+  bool to_zero = false;         // a value other than zero that rounds to zero
+  if (v != 0.0f) {
+    const Digits8 x = expand(v);
+    // Beyond 8 digits the count no longer matters; the cap keeps it small.
+    shown = round_shown(x, x.pos + (d < 64 ? d : 64));
+    to_zero = shown.all_zero();
+  }
+  std::int64_t length;  // wide: d may be very large
+  int int_digits = 0;
+  bool lead_zero;
+  bool minus = false;
+  if (to_zero) {
+    lead_zero = f >= 1;
+    shown = Shown{};
+    length = (lead_zero ? 1 : 0) + 1 + std::int64_t{d};
+  } else {
+    int_digits = shown.pos > 0 ? shown.pos : 0;
+    if (int_digits > f) return line.stars(static_cast<std::size_t>(w));
+    lead_zero = int_digits == 0 && f >= 1;
+    minus = s == 1;
+    length = s + int_digits + (lead_zero ? 1 : 0) + 1 + std::int64_t{d};
+  }
+  if (length > w) return line.stars(static_cast<std::size_t>(w));
+  char* p = line.field(static_cast<std::size_t>(w)) + (w - length);
+  if (minus) *p++ = '-';
+  if (lead_zero) *p++ = '0';
+  for (int i = 0; i < int_digits; ++i) *p++ = shown.at(i);
+  *p++ = '.';
+  // The first decimal is digit number pos of the shown string.
+  for (int i = 0; i < d; ++i) *p++ = shown.at(shown.pos + i);
+}
+
+namespace {
+
+// ESw.d.
+void put_scientific(LineBuilder& line, float v, int w, int d) {
+  if (!std::isfinite(v)) return put_not_finite(line, v, w);
+  const int s = sign_bit(v) ? 1 : 0;
+  Shown shown{};
+  int e = 0;
+  if (v != 0.0f) {
+    shown = round_shown(expand(v), d < 64 ? d + 1 : 64);
+    e = shown.pos - 1;
+  }
+  const int magnitude = e < 0 ? -e : e;
+  const int exp_digits = magnitude >= 100 ? 3 : 2;  // binary32: |e| <= 45
+  const std::int64_t length = s + 2 + std::int64_t{d} + 2 + exp_digits;
+  if (length > w) return line.stars(static_cast<std::size_t>(w));
+  char* p = line.field(static_cast<std::size_t>(w)) + (w - length);
+  if (s) *p++ = '-';
+  *p++ = shown.at(0);
+  *p++ = '.';
+  for (int i = 1; i <= d; ++i) *p++ = shown.at(i);
+  *p++ = 'E';
+  *p++ = e < 0 ? '-' : '+';
+  for (int i = exp_digits - 1, m = magnitude; i >= 0; --i, m /= 10)
+    p[i] = static_cast<char>('0' + m % 10);
+}
+
+// Iw.
+void put_integer(LineBuilder& line, std::int32_t value, int w) {
+  char text[12];
+  char* end = text + sizeof text;
+  char* p = end;
+  std::int64_t v = value;
+  const bool negative = v < 0;
+  if (negative) v = -v;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (negative) *--p = '-';
+  put_right(line, std::string_view(p, static_cast<std::size_t>(end - p)), w);
+}
+
+// Zw.
+void put_hex(LineBuilder& line, std::int32_t value, int w) {
+  char text[8];
+  char* end = text + sizeof text;
+  char* p = end;
+  auto v = static_cast<std::uint32_t>(value);
+  do {
+    *--p = "0123456789abcdef"[v & 0xfu];
+    v >>= 4;
+  } while (v != 0);
+  put_right(line, std::string_view(p, static_cast<std::size_t>(end - p)), w);
+}
+
+}  // namespace
+
+void put_wrong_kind(LineBuilder& line, const LayoutNode& node) {
+  line.stars(node.data == DataKind::text ? 1 : static_cast<std::size_t>(node.width));
+}
+
+void put_other_item(LineBuilder& line, const LayoutNode& node, const Item& item) {
+  const int w = node.width;
+  switch (node.data) {
+    case DataKind::text:
+      return line.text(item.text());
+    case DataKind::text_width: {
+      const std::string_view t = item.text();
+      const auto width = static_cast<std::size_t>(w);
+      if (t.size() >= width) return line.text(t.substr(0, width));
+      return put_right(line, t, w);
+    }
+    case DataKind::integer:
+      return put_integer(line, item.integer(), w);
+    case DataKind::hex:
+      return put_hex(line, item.integer(), w);
+    case DataKind::fixed:
+      return put_fixed(line, item.real(), w, node.decimals);
+    case DataKind::scientific:
+      return put_scientific(line, item.real(), w, node.decimals);
+    case DataKind::logical: {
+      char* p = line.field(static_cast<std::size_t>(w));
+      p[w - 1] = item.logical() ? 'T' : 'F';
+      return;
+    }
+  }
+}
+
+}  // namespace kvx
