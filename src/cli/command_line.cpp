@@ -54,8 +54,8 @@ std::string refusal(std::span<const Option> table, int result, int letter,
 
 }  // namespace
 
-ParsedCommandLine parse_command_line(std::span<const Option> table,
-                                     const std::vector<std::string>& args) {
+void read_command_line(std::span<const Option> table, const std::vector<std::string>& args,
+                       const EachArgument& each) {
   std::vector<option> longs;
   // Options and operands in their order ('-': operands come back as 1),
   // whatever POSIXLY_CORRECT says; ':': a missing argument is told apart.
@@ -84,7 +84,6 @@ ParsedCommandLine parse_command_line(std::span<const Option> table,
   argv.push_back(nullptr);
   const int argc = static_cast<int>(copies.size());
 
-  ParsedCommandLine line;
   // Its state is global: optind 0 starts it afresh (glibc), so the parser
   // can run more than once in one process.
   optind = 0;
@@ -93,16 +92,28 @@ ParsedCommandLine parse_command_line(std::span<const Option> table,
     const int code = getopt_long(argc, argv.data(), letters.c_str(), longs.data(), nullptr);
     if (code == -1) break;
     if (code == 1) {
-      line.operands.emplace_back(optarg);
+      each(table.size(), optarg);
       continue;
     }
     if (code == '?' || code == ':') {
       throw UsageError{refusal(table, code, optopt, argv[static_cast<std::size_t>(optind - 1)])};
     }
-    line.options.push_back({index_of_code(table, code), optarg != nullptr ? optarg : ""});
+    each(index_of_code(table, code), optarg != nullptr ? optarg : "");
   }
   // After "--", every argument is an operand.
-  for (int k = optind; k < argc; ++k) line.operands.emplace_back(argv[static_cast<std::size_t>(k)]);
+  for (int k = optind; k < argc; ++k) each(table.size(), argv[static_cast<std::size_t>(k)]);
+}
+
+ParsedCommandLine parse_command_line(std::span<const Option> table,
+                                     const std::vector<std::string>& args) {
+  ParsedCommandLine line;
+  read_command_line(table, args, [&](std::size_t index, const std::string& value) {
+    if (index == table.size()) {
+      line.operands.push_back(value);
+    } else {
+      line.options.push_back({index, value});
+    }
+  });
   return line;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,9 +43,17 @@ struct ParsedCommandLine {
   std::vector<std::string> operands;  // in their order; every argument after "--"
 };
 
-// Reads the arguments (without the program's name) by the table. Throws
-// UsageError: "unrecognized option '--x'", "option '--output' requires an
-// argument", "invalid option -- 'q'", "option '--fo' is ambiguous", ...
+// Reads the arguments (without the program's name) by the table, calling
+// `each` for every option given (its index in the table and its argument,
+// empty for none) and every operand (index table.size()), in the order of
+// the command line. Throws UsageError: "unrecognized option '--x'",
+// "option '--output' requires an argument", "invalid option -- 'q'",
+// "option '--fo' is ambiguous", ...; what `each` throws passes through.
+using EachArgument = std::function<void(std::size_t index, const std::string& value)>;
+void read_command_line(std::span<const Option> table, const std::vector<std::string>& args,
+                       const EachArgument& each);
+
+// The same, collected.
 ParsedCommandLine parse_command_line(std::span<const Option> table,
                                      const std::vector<std::string>& args);
 

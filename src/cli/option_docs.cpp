@@ -1,5 +1,6 @@
 #include "cli/option_docs.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kvx::cli {
@@ -79,6 +80,23 @@ std::string argument_cases(std::string_view function, std::span<const Option> ta
   cases = head + cases;
   if (!others.empty()) cases += "        " + others + ")\n            return ;;\n";
   return cases;
+}
+
+// The function that completes folder names, for a table with an option
+// that takes a DIR; nothing for any other.
+std::string folders_function(const std::string& function, std::span<const Option> table) {
+  const bool wanted = std::any_of(table.begin(), table.end(), [](const Option& o) {
+    return !o.argument.ends_with("FILE") && o.argument.ends_with("DIR");
+  });
+  if (!wanted) return "";
+  return "# Folder names for the word being completed.\n" + function +
+         "_folders()\n"
+         "{\n"
+         "    local IFS=$'\\n'\n"
+         "    compopt -o filenames 2>/dev/null\n"
+         "    COMPREPLY=($(compgen -d -- \"$cur\"))\n"
+         "}\n"
+         "\n";
 }
 
 }  // namespace
@@ -167,17 +185,8 @@ std::string bash_completion(std::string_view program, std::span<const Option> ta
          "    compopt -o filenames 2>/dev/null\n"
          "    COMPREPLY=($(compgen -f -- \"$cur\"))\n"
          "}\n"
-         "\n"
-         "# Folder names for the word being completed.\n" +
-         f +
-         "_folders()\n"
-         "{\n"
-         "    local IFS=$'\\n'\n"
-         "    compopt -o filenames 2>/dev/null\n"
-         "    COMPREPLY=($(compgen -d -- \"$cur\"))\n"
-         "}\n"
          "\n" +
-         f +
+         folders_function(f, table) + f +
          "()\n"
          "{\n"
          "    local cur=${COMP_WORDS[COMP_CWORD]} prev= option= k\n"
