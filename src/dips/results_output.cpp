@@ -10,7 +10,9 @@
 #include <unistd.h>
 #include <utility>
 
+#include "textio/base/ending_signals.h"
 #include "textio/base/io_status.h"
+#include "textio/base/link_target.h"
 #include "textio/format/shown_name.h"
 #include "textio/terminal/interrupt.h"
 #include "textio/units/units.h"
@@ -19,52 +21,11 @@ namespace kvx {
 
 namespace {
 
-// The ending signals held back while a temporary file comes into being or
-// takes its name, so that it is always registered for removal exactly
-// while it exists under its temporary name.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    add_ending_signals(set);
-    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
-  }
-  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t old_;
-};
-
 FileId id_of(const struct stat& st) { return {st.st_dev, st.st_ino}; }
 
 bool same_as_fd(const struct stat& st, int fd) {
   struct stat held {};
   return ::fstat(fd, &held) == 0 && id_of(held) == id_of(st);
-}
-
-// The path a chain of symbolic links ends at (itself when it is no link);
-// the end need not exist. A relative link is relative to its own folder.
-// False (errno set) for a loop or an unreadable link.
-bool follow_links(std::string& path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
-      if (n >= 0) errno = ENAMETOOLONG;
-      return false;
-    }
-    target.resize(static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    path = target.front() == '/' || slash == std::string::npos ? target
-                                                               : path.substr(0, slash + 1) + target;
-  }
-  errno = ELOOP;
-  return false;
 }
 
 // A fresh temporary name in the folder of target: ".kvx-" and six letters
@@ -151,7 +112,7 @@ void ResultsOutput::open_temporary(const std::string& target) {
   target_ = target;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = temporary_name(target);
-    const SignalsHeld held;
+    const EndingSignalsHeld held;
     const IoStatus opened = open_unit(unit_, name, "new");
     if (opened.ok()) {
       if (!remove_file_at_abnormal_end(name.c_str())) {
@@ -172,7 +133,7 @@ void ResultsOutput::open_temporary(const std::string& target) {
 
 void ResultsOutput::remove_temporary() {
   if (temporary_.empty()) return;
-  const SignalsHeld held;
+  const EndingSignalsHeld held;
   ::unlink(temporary_.c_str());
   keep_file_at_abnormal_end();
   temporary_.clear();
@@ -210,7 +171,7 @@ bool ResultsOutput::commit() {
     }
     ::close(fd);
   }
-  const SignalsHeld held;
+  const EndingSignalsHeld held;
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     remove_temporary();

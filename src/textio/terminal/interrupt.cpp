@@ -9,13 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "textio/base/ending_signals.h"
 #include "textio/terminal/terminal_modes.h"
 
 namespace kvx {
 
 namespace {
-
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile std::sig_atomic_t pending_signal = 0;
 
@@ -32,23 +31,6 @@ WatchedFile watched[kMaxWatchedFiles];
 // is set (the ending signals blocked while either changes).
 char removal_path[PATH_MAX];
 volatile std::sig_atomic_t removal_ready = 0;
-
-// The ending signals blocked for the object's lifetime.
-class EndingSignalsBlocked {
- public:
-  EndingSignalsBlocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    add_ending_signals(set);
-    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
-  }
-  ~EndingSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
-  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
-
- private:
-  sigset_t old_;
-};
 
 // Puts the default action of sig back and raises it; the process ends there.
 // The same for every ending signal, in the handler and out of it.
@@ -181,7 +163,7 @@ void unwatch_output_file(int fd) {
 bool remove_file_at_abnormal_end(const char* path) {
   const std::size_t length = std::strlen(path);
   if (length >= sizeof removal_path) return false;
-  const EndingSignalsBlocked blocked;
+  const EndingSignalsHeld held;
   removal_ready = 0;
   std::memcpy(removal_path, path, length + 1);
   removal_ready = 1;
@@ -189,7 +171,7 @@ bool remove_file_at_abnormal_end(const char* path) {
 }
 
 void keep_file_at_abnormal_end() {
-  const EndingSignalsBlocked blocked;
+  const EndingSignalsHeld held;
   removal_ready = 0;
 }
 
