@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "blocks/iocom.h"
+#include "dialogue/standard_io.h"
 #include "dialogue/text_helpers.h"
 #include "dips/data_records.h"
 #include "dips/dip_record.h"
@@ -40,16 +40,7 @@ void tell_failure(const std::string& what) { tell("korvandelix: " + what); }
 // word on the screen and without waiting at a frame.
 void start_up_unseen() {
   connect_unit_to_nothing(unseen_unit);
-  iocom.istdin = keyboard_unit;
-  iocom.istdout = unseen_unit;
-  iocom.ierrin = keyboard_unit;
-  iocom.ierrout = unseen_unit;
-  iocom.lplotopen = 0;
-  iocom.lcmdopen = 0;
-  iocom.lwito[0] = 1;
-  iocom.lwito[1] = 1;
-  iocom.lwito[2] = 0;
-  iocom.lpause = 0;
+  initsio_unseen(unseen_unit);
   smaininfo2(korvandelix_id.name, korvandelix_id.vers, korvandelix_id.date);
   std::int32_t icode = 3;
   swpinfo(icode, 1);
