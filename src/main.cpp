@@ -47,16 +47,21 @@ void on_terminate() {
   std::abort();
 }
 
-// Writes text to standard output (the help, the version) or a line to
-// standard error, and ends with status.
-[[noreturn]] void end_with(int status) {
-  const kvx::IoStatus closed = kvx::close_unit(kvx::screen_unit);
-  kvx::close_all_units();
-  std::exit(closed.ok() || status != 0 ? status : 1);
-}
-
 void say(int unit, const std::string& text) {
   kvx::take_branch(kvx::write_line(unit, text), kvx::no_branch, kvx::Stmt::write, unit);
+}
+
+// Ends a run of the command line with status: what standard output holds
+// written out (a failure is said, and status 1 when all else went well).
+[[noreturn]] void end_with(int status) {
+  const kvx::IoStatus closed = kvx::close_unit(kvx::screen_unit);
+  if (!closed.ok()) {
+    say(kvx::stderr_unit,
+        "korvandelix: standard output cannot write: " + kvx::io_message(closed.number));
+    if (status == 0) status = 1;
+  }
+  kvx::close_all_units();
+  std::exit(status);
 }
 
 // The program run by its command line: the help, the version or a batch

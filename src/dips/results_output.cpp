@@ -102,9 +102,13 @@ bool ResultsOutput::to_standard_output() const { return unit_ == screen_unit; }
 
 void ResultsOutput::refuse(const std::string& what) {
   // Appended piece by piece: GCC 12 warns falsely of "'" + std::string.
-  error_.assign(1, '\'');
-  error_ += shown_name(name_);
-  error_ += "' ";
+  if (name_ == "-") {
+    error_ = "standard output ";
+  } else {
+    error_.assign(1, '\'');
+    error_ += shown_name(name_);
+    error_ += "' ";
+  }
   error_ += what;
 }
 
@@ -140,7 +144,10 @@ void ResultsOutput::remove_temporary() {
 }
 
 void ResultsOutput::fail_write(int number) {
-  if (open_ && unit_ != screen_unit) close_unit(unit_);
+  // Standard output too: what it still holds is dropped with it, so that
+  // no later line (on standard error, which writes it out first) tries it
+  // again.
+  if (open_) close_unit(unit_);
   open_ = false;
   remove_temporary();
   refuse("cannot write: " + io_message(number));

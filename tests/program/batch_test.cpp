@@ -386,6 +386,18 @@ TEST(Batch, AFailedWriteLeavesTheOldFileAndNoPartOfTheNew) {
     r = batch(dir, {"-n", "in.txt", "-o", "/dev/full"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "korvandelix: '/dev/full' cannot write: No space left on device\n");
+    // Standard output on a full device: the results, and the help.
+    RunSettings full;
+    full.screen = "/dev/full";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-n", "in.txt", "-o", "-"}, {"--help"}}) {
+      full.args = args;
+      r = kvx_test::run_program(dir, "", full);
+      EXPECT_EQ(r.status, 1) << args[0];
+      EXPECT_TRUE(
+          r.err.ends_with("korvandelix: standard output cannot write: No space left on device\n"))
+          << r.err;
+    }
   }
 }
 
