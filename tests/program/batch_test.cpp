@@ -151,6 +151,7 @@ TEST(Batch, ResultsAreTheDialoguesOnEveryExampleAndOnGeneratedFiles) {
     std::string text;
     int format;
     std::vector<std::string> rejected;  // empty: taken from the dialogue's file
+    int status = 0;                     // 1: a record that cannot be read ends the data
   };
   std::vector<Case> cases;
   const fs::path examples = kvx_test::source_dir() / "examples";
@@ -165,6 +166,12 @@ TEST(Batch, ResultsAreTheDialoguesOnEveryExampleAndOnGeneratedFiles) {
     cases.push_back({file, read_file(examples / file), format, {}});
     ASSERT_FALSE(cases.back().text.empty()) << file;
   }
+  // A field app's table is no input of korvandelix: in either format its
+  // data end at a record that cannot be read, in the batch run as in the
+  // dialogue.
+  for (int format : {1, 2}) {
+    cases.push_back({"field_export.csv", read_file(examples / "field_export.csv"), format, {}, 1});
+  }
   for (int format : {1, 2}) {
     // Past several of the reader's 64 KiB blocks, so that lines are counted
     // across them.
@@ -174,14 +181,14 @@ TEST(Batch, ResultsAreTheDialoguesOnEveryExampleAndOnGeneratedFiles) {
     cases.push_back({name, g.text, format, g.rejected});
   }
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.name + " in format " + std::to_string(c.format));
     Workdir dir;
     write_file(dir / c.name, c.text);
     const RunResult talked = dialogue(dir, c.name, c.format, "dialogue.txt");
     ASSERT_EQ(talked.status, 0) << talked.err;
     const RunResult batched =
         batch(dir, {c.format == 1 ? "--alphanumerical" : "--numerical", c.name, "-o", "batch.txt"});
-    EXPECT_EQ(batched.status, 0) << batched.err;
+    EXPECT_EQ(batched.status, c.status) << batched.err;
     EXPECT_EQ(batched.out, "");
     const std::string expected = read_file(dir / "dialogue.txt");
     ASSERT_FALSE(expected.empty());
