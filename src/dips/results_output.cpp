@@ -77,6 +77,9 @@ void ResultsOutput::open(bool force, const std::vector<FileId>& inputs) {
       open_ = true;
       return;
     }
+    // Standard error carries the run's reports: never the results too, and
+    // never emptied or replaced.
+    if (same_as_fd(st, STDERR_FILENO)) return refuse("is standard error; not written");
     if (!S_ISREG(st.st_mode)) {
       // A device or a FIFO: written to as it is.
       const IoStatus opened = open_unit(unit_, name_, "replace");

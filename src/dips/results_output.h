@@ -8,9 +8,9 @@
 //   a symbolic link                                    followed: its target is
 //                                                      written so; the link stays
 //   a device or a FIFO                                 written to as it is
-// An existing regular file without --force, a folder and a file that is one
-// of the run's inputs (by any name: the same device and inode) are refused,
-// nothing touched. The temporary file is removed by every end of the run
+// An existing regular file without --force, a folder, standard error and a
+// file that is one of the run's inputs (by any name: the same device and
+// inode) are refused, nothing touched. The temporary file is removed by every end of the run
 // that does not rename it (a failure, a signal, memory run out).
 #pragma once
 

@@ -364,6 +364,10 @@ TEST(Batch, AnExistingOutputIsReplacedOnlyWithForceAndNeverAnInput) {
   }
   r = batch(dir, {"-n", "in.txt", "-o", "/dev/null"});
   EXPECT_EQ(r.status, 0) << r.err;
+  // Standard error (a file here) keeps the reports alone.
+  r = batch(dir, {"-n", "in.txt", "-o", "/dev/stderr", "--force"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "korvandelix: '/dev/stderr' is standard error; not written\n");
   fs::create_directories(dir / "folder");
   r = batch(dir, {"-n", "in.txt", "-o", "folder", "--force"});
   EXPECT_EQ(r.status, 1);
