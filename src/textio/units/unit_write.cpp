@@ -63,6 +63,7 @@ IoStatus append_line(int unit, std::string_view line) {
   Unit& u = *found;
   if (u.broken) return IoStatus::failed(EIO);
   if (u.capture) {
+    if (u.discard) return IoStatus::success();
     u.out.append(line);
     u.out.push_back('\n');
     return IoStatus::success();
