@@ -49,10 +49,12 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
     while (input.next(record)) {
       const auto file = static_cast<std::int32_t>(k);
       Plane plane{record.number, file, record.strike, record.dip};
+      const orient::Vec3 pole =
+          record.has_plane ? orient::pole_of_plane(record.strike, record.dip) : orient::Vec3{};
       // The uncertainty is of planes (and of records skipped): a line has none.
       const double weight =
           uncertainty != nullptr && (record.has_plane || record.skipped())
-              ? uncertainty->record(options.inputs[k], input.result(record), plane)
+              ? uncertainty->record(options.inputs[k], input.result(record), pole, plane)
               : 1.0;
       if (record.skipped()) {
         ++info.skipped;
@@ -66,7 +68,6 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       }
       if (!record.has_plane) continue;
       ++info.planes;
-      const orient::Vec3 pole = orient::pole_of_plane(record.strike, record.dip);
       g.statistics.add(k, pole);
       g.density.add(pole);
       g.rose.add(record.strike, record.dip);
