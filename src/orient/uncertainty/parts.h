@@ -102,6 +102,11 @@ struct Linearised {
 };
 Linearised linearise(const Obs& o, const FieldErrors& errors);
 
+// The k-th smallest of n values (k from 0), exactly as nth_element over
+// all of them finds it, fast for k near the top; work: room for n values
+// (simulation.cpp).
+double kth_smallest(const double* values, std::size_t n, std::size_t k, double* work);
+
 // The Monte Carlo of `draws` draws (uncertainty_simulation.cpp); r stays
 // unsolved when the solver converts too few of them.
 void simulate(PoleRegion& r, const Obs& o, const FieldErrors& errors, RegionScratch& scratch,

@@ -90,37 +90,6 @@ Obs canonical(const Obs& o, const FieldErrors& errors, std::uint64_t& seed) {
   return c;
 }
 
-// The k-th smallest of n values (from 0), exactly as nth_element over all
-// of them finds it, for k near the top: the values at or above a threshold
-// taken from a sample of every eighth (its quantile that leaves about three
-// times the n - k largest above it) are gathered and the n - k largest
-// found among them, or, should fewer pass, among all. work: room for n.
-// Against nth_element over a copy of all: half the time for the 95%
-// quantile of 1,000 draws (a Monte Carlo's region takes six).
-double kth_smallest(const double* values, std::size_t n, std::size_t k, double* work) {
-  const std::size_t m = n - k;
-  constexpr std::size_t kStride = 8;
-  if (n >= 25 * kStride) {
-    std::size_t s = 0;
-    for (std::size_t i = 0; i < n; i += kStride) work[s++] = values[i];
-    const std::size_t below = s - std::min(s - 1, 3 * m / kStride + 1);
-    std::nth_element(work, work + below, work + s);
-    const double threshold = work[below];
-    std::size_t c = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      work[c] = values[i];
-      c += values[i] >= threshold ? 1 : 0;
-    }
-    if (c >= m) {
-      std::nth_element(work, work + (c - m), work + c);
-      return work[c - m];
-    }
-  }
-  std::copy(values, values + n, work);
-  std::nth_element(work, work + k, work + n);
-  return work[k];
-}
-
 // The ellipse about the origin that holds 95% of a cloud of n points (x at
 // points[stride i + offset], y after it): the shape of their second moments,
 // refined by two concentration steps (Rousseeuw and Van Driessen 1999: the
@@ -165,6 +134,35 @@ Ellipse fit_cloud(const double* points, std::size_t stride, std::size_t n, doubl
 }
 
 }  // namespace
+
+// The values at or above a threshold taken from a sample of every eighth
+// (its quantile that leaves about three times the n - k largest above it)
+// are gathered and the n - k largest found among them, or, should fewer
+// pass, among all. Against nth_element over a copy of all: half the time
+// for the 95% quantile of 1,000 draws (a Monte Carlo's region takes six).
+double kth_smallest(const double* values, std::size_t n, std::size_t k, double* work) {
+  const std::size_t m = n - k;
+  constexpr std::size_t kStride = 8;
+  if (n >= 25 * kStride) {
+    std::size_t s = 0;
+    for (std::size_t i = 0; i < n; i += kStride) work[s++] = values[i];
+    const std::size_t below = s - std::min(s - 1, 3 * m / kStride + 1);
+    std::nth_element(work, work + below, work + s);
+    const double threshold = work[below];
+    std::size_t c = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      work[c] = values[i];
+      c += values[i] >= threshold ? 1 : 0;
+    }
+    if (c >= m) {
+      std::nth_element(work, work + (c - m), work + c);
+      return work[c - m];
+    }
+  }
+  std::copy(values, values + n, work);
+  std::nth_element(work, work + k, work + n);
+  return work[k];
+}
 
 // The Monte Carlo: the readings drawn about the record's with their errors
 // (z_j standard normal, reading j moved by sigma_j z_j), each solved (by

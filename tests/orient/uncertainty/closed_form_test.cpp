@@ -202,5 +202,33 @@ TEST(ClosedFormRegion, RecordsTheSolverTakesApart) {
   }
 }
 
+// The Monte Carlo's quantile against nth_element over all the values:
+// sizes either side of the sampled way, ties, values of one sign and of
+// both, and an order that leaves too few above the sample's threshold.
+TEST(ClosedFormRegion, QuantileAsNthElement) {
+  std::mt19937_64 random(95);
+  std::exponential_distribution<double> spread;
+  for (const std::size_t n : {1u, 7u, 199u, 200u, 1000u, 4321u}) {
+    for (int shape = 0; shape < 4; ++shape) {
+      std::vector<double> values(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        values[i] = shape == 0   ? spread(random)
+                    : shape == 1 ? std::floor(4.0 * spread(random))  // many ties
+                    : shape == 2 ? -spread(random)
+                                 // the sample the largest: too few pass its threshold
+                                 : static_cast<double>(i % 8 == 0 ? 100000 + i : i);
+      }
+      for (const std::size_t k : {std::size_t{0}, n / 2, (95 * n + 99) / 100 - 1, n - 1}) {
+        std::vector<double> sorted = values;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(k),
+                         sorted.end());
+        std::vector<double> work(n);
+        EXPECT_EQ(uncertainty_parts::kth_smallest(values.data(), n, k, work.data()), sorted[k])
+            << n << " values of shape " << shape << ", k " << k;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvx::orient
