@@ -174,6 +174,7 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   Scene content = build_scene(options.figure, std::move(g.files), g.statistics.groups(),
                               std::move(sets), g.rose, g.density);
   if (content.lines > 0) content.line_groups = g.lines.groups();
+  content.merged_markers = options.format != OutputFormat::svg;
   if (uncertainty != nullptr) {
     content.regions = true;
     content.regions_drawn = options.uncertainty && content.poles;

@@ -55,6 +55,35 @@ class Picture {
   void poles_of_sets(PlaneStore& planes);
   void girdle();
   void means_and_cones();
+  // The poles of one look drawn as paths of many, for the renderer.
+  bool merge_poles() const { return c_.many_poles && c_.merged_markers; }
+  // The poles of one group as it writes them: an element each, or, when
+  // merged, the filled ones as paths (MarkerPaths) and the hollow ones as
+  // elements in the net's clip after them.
+  class PoleMarks {
+   public:
+    PoleMarks(Picture& picture, double radius)
+        : picture_(picture), radius_(radius), merged_(picture.w_, picture.l_.net, radius) {}
+    void shape(MarkerShape shape) {
+      flush();
+      shape_ = shape;
+      merged_.shape(shape);
+    }
+    // The pole of p projected at q (net coordinates).
+    void add(const orient::Point& q, const Plane& p);
+    void flush();
+
+   private:
+    struct Hollow {
+      double x, y;
+      std::int64_t record;
+    };
+    Picture& picture_;
+    double radius_;
+    MarkerShape shape_ = MarkerShape::circle;
+    MarkerPaths merged_;
+    std::vector<Hollow> hollow_;
+  };
   // A pole drawn hollow: its region is wider than --max-cone, or not computed.
   bool hollow(const Plane& p) const {
     return c_.regions_drawn && (p.mark == RegionMark::hollow || p.mark == RegionMark::wide);
@@ -230,18 +259,22 @@ void Picture::planes_and_poles(PlaneStore& planes) {
       poles_of_sets(planes);
       continue;
     }
-    w_.start("g")
-        .attribute("class", circles ? "planes" : "poles")
-        .attribute("clip-path", "url(#net-clip)")
-        .newline();
+    w_.start("g").attribute("class", circles ? "planes" : "poles");
+    if (circles || !merge_poles()) w_.attribute("clip-path", "url(#net-clip)");
+    w_.newline();
     int open_file = -1;
     MarkerShape shape = MarkerShape::circle;
     const double radius = pole_radius(c_.many_poles);
+    PoleMarks marks(*this, radius);
     planes.for_each([&](const Plane& p) {
       if (p.file != open_file) {
-        if (open_file >= 0) w_.end_line();
+        if (open_file >= 0) {
+          marks.flush();
+          w_.end_line();
+        }
         open_file = p.file;
         shape = file_style(static_cast<std::size_t>(p.file)).shape;
+        marks.shape(shape);
         w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(p.file) + 1));
         w_.newline();
       }
@@ -252,14 +285,36 @@ void Picture::planes_and_poles(PlaneStore& planes) {
             .path("d", [&](PathData& d) { great_circle(d, p.strike, p.dip); })
             .end_line();
       } else {
-        const orient::Point q = orient::project(c_.net, orient::pole_of_plane(p.strike, p.dip));
-        write_marker(w_, shape, hollow(p) ? "pole hollow" : "pole", l_.net.page_x(q),
-                     l_.net.page_y(q), radius, p.record);
+        marks.add(orient::project(c_.net, orient::pole_of_plane(p.strike, p.dip)), p);
       }
     });
+    marks.flush();
     if (open_file >= 0) w_.end_line();
     w_.end_line();
   }
+}
+
+void Picture::PoleMarks::add(const orient::Point& q, const Plane& p) {
+  const double x = picture_.l_.net.page_x(q);
+  const double y = picture_.l_.net.page_y(q);
+  const bool hollow = picture_.hollow(p);
+  if (!picture_.merge_poles()) {
+    write_marker(picture_.w_, shape_, hollow ? "pole hollow" : "pole", x, y, radius_, p.record);
+  } else if (hollow) {
+    hollow_.push_back({x, y, p.record});
+  } else {
+    merged_.add(x, y);
+  }
+}
+
+void Picture::PoleMarks::flush() {
+  if (!picture_.merge_poles()) return;
+  merged_.flush(hollow_.empty() ? std::function<void()>{} : [&] {
+    for (const Hollow& h : hollow_) {
+      write_marker(picture_.w_, shape_, "pole hollow", h.x, h.y, radius_, h.record);
+    }
+  });
+  hollow_.clear();
 }
 
 // Each plane's 95% region round its pole, one group per file.
@@ -294,7 +349,9 @@ void Picture::regions(PlaneStore& planes) {
 // of the poles they were found from.
 void Picture::poles_of_sets(PlaneStore& planes) {
   const orient::PoleSets& sets = *c_.sets;
-  w_.start("g").attribute("class", "poles").attribute("clip-path", "url(#net-clip)").newline();
+  w_.start("g").attribute("class", "poles");
+  if (!merge_poles()) w_.attribute("clip-path", "url(#net-clip)");
+  w_.newline();
   for (int set = 0; set <= static_cast<int>(sets.size()); ++set) {
     const bool unassigned = set == static_cast<int>(sets.size());
     if (unassigned && sets.method != orient::PoleSets::Method::windows) break;
@@ -306,13 +363,14 @@ void Picture::poles_of_sets(PlaneStore& planes) {
           .attribute("data-set", sets.names[static_cast<std::size_t>(set)]);
     }
     w_.newline();
+    PoleMarks marks(*this, pole_radius(c_.many_poles));
+    marks.shape(unassigned ? MarkerShape::circle : set_shape(set + 1));
     planes.for_each([&](const Plane& p) {
       const orient::Vec3 pole = orient::pole_of_plane(p.strike, p.dip);
       if (sets.assign(orient::PoleSample::as_kept(pole)) != (unassigned ? -1 : set)) return;
-      const orient::Point q = orient::project(c_.net, pole);
-      write_pole(w_, unassigned ? 0 : set + 1, l_.net.page_x(q), l_.net.page_y(q),
-                 pole_radius(c_.many_poles), p.record, hollow(p));
+      marks.add(orient::project(c_.net, pole), p);
     });
+    marks.flush();
     w_.end_line();
   }
   w_.end_line();

@@ -11,7 +11,7 @@
 namespace kvx::plot {
 
 // The radius of a pole's marker: filled with a white halo, or small and
-// hollow when there are many (Scene::many_poles).
+// faint without one when there are many (Scene::many_poles).
 double pole_radius(bool many);
 
 // The style sheet for what the content shows.
