@@ -61,9 +61,13 @@ bool parse_number(std::string_view text, bool decimal_comma, double& value) {
 }
 
 bool is_missing(std::string_view cell) {
+  static constexpr std::string_view kWords[] = {"na", "n/a", "n.a.", "-",   "--",
+                                                "?",  "nan", "null", "none"};
   cell = stripped(cell);
   if (cell.empty()) return true;
-  for (const std::string_view word : {"na", "n/a", "n.a.", "-", "--", "?", "nan", "null", "none"}) {
+  // Most cells are numbers: no marker starts with a digit.
+  if (is_digit(cell.front())) return false;
+  for (const std::string_view word : kWords) {
     if (same_words(cell, word)) return true;
   }
   return is_spreadsheet_error(cell);
@@ -104,8 +108,12 @@ bool quadrant_bearing(std::string_view text, bool decimal_comma, double& azimuth
 }
 
 bool sided_angle(std::string_view text, bool decimal_comma, SidedAngle& angle) {
-  text = stripped(text);
   angle = SidedAngle{};
+  // Most dips are plain numbers.
+  if (!text.empty() && is_digit(text.back()) && is_digit(text.front())) {
+    return parse_number(text, decimal_comma, angle.value);
+  }
+  text = stripped(text);
   std::size_t letters = 0;
   while (letters < text.size() && is_letter(text[text.size() - 1 - letters])) ++letters;
   const std::string_view number = stripped(text.substr(0, text.size() - letters));

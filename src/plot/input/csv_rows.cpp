@@ -72,7 +72,8 @@ void QuoteScan::scan(std::string_view text, char separator) {
 }
 
 std::size_t split_row(std::string_view row, char separator, std::size_t limit,
-                      std::vector<std::string_view>& cells, std::string& unquoted) {
+                      std::vector<std::string_view>& cells, std::string& unquoted, bool& more) {
+  more = false;
   cells.clear();
   unquoted.clear();
   unquoted.reserve(row.size());
@@ -114,6 +115,7 @@ std::size_t split_row(std::string_view row, char separator, std::size_t limit,
     if (k >= n) return n;
     ++k;  // the separator
   }
+  more = true;
   return k;
 }
 

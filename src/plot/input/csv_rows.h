@@ -31,11 +31,12 @@ struct QuoteScan {
 };
 
 // Splits a row into its first `limit` cells (at most); returns where it
-// stopped (the row's length when it went to the end). Quoted cells are
-// written into `unquoted`, which must not grow beyond the room it has (the
-// row's length) while the cells are in use: they point into it.
+// stopped (the row's length when it went to the end), and `more`: cells
+// follow from there (perhaps one empty cell after a last separator). Quoted
+// cells are written into `unquoted`, which must not grow beyond the room it
+// has (the row's length) while the cells are in use: they point into it.
 std::size_t split_row(std::string_view row, char separator, std::size_t limit,
-                      std::vector<std::string_view>& cells, std::string& unquoted);
+                      std::vector<std::string_view>& cells, std::string& unquoted, bool& more);
 
 // The number of cells of the whole row, as split_row would find them
 // without a limit; `quotes`: the row holds a quote somewhere (without one a

@@ -150,7 +150,8 @@ bool TableFile::next_row() {
         line = row_;
       }
     }
-    const std::size_t stop = split_row(line, separator_, cells_needed_, cells_, unquoted_);
+    bool more = false;
+    const std::size_t stop = split_row(line, separator_, cells_needed_, cells_, unquoted_, more);
     bool empty = true;
     for (const std::string_view c : cells_) empty = empty && c.empty();
     // A row of empty cells is a blank line; the cells not split count too.
@@ -159,7 +160,13 @@ bool TableFile::next_row() {
           line.find_first_not_of(std::string(" \t\"") + separator_, stop) == std::string_view::npos;
     }
     if (!empty) {
-      row_cells_ = count_cells(line, separator_, quotes);
+      // The cells not split, counted from where the split stopped.
+      const std::string_view rest = line.substr(stop);
+      row_cells_ = cells_.size();
+      if (more) {
+        row_cells_ +=
+            count_cells(rest, separator_, quotes && rest.find('"') != std::string_view::npos);
+      }
       return true;
     }
   }
@@ -174,6 +181,8 @@ std::string TableFile::column_text(std::size_t column) const {
 bool TableFile::blank(std::size_t column) const { return is_missing(cell(column)); }
 
 bool TableFile::present(DataRecord& record, std::size_t column, std::string_view text) const {
+  // Most cells are numbers (a cell is stripped): no marker starts with a digit.
+  if (!text.empty() && text.front() >= '0' && text.front() <= '9') return true;
   if (!is_missing(text)) return true;
   fault(record, RecordFault::skipped,
         column_text(column) + (text.empty() ? " is empty" : " holds " + shown_cell(text)));
