@@ -19,13 +19,13 @@ using table_reading::read_with;
 // What a record is expected to be: a plane, a line, both, or a fault whose
 // reason is given.
 struct Want {
-  enum Kind { plane, line, both, skipped, unreadable } kind;
+  enum Kind { a_plane, a_line, both, skipped, unreadable } kind;
   float a = 0, b = 0;  // strike and dip, or trend and plunge for a line
   float c = 0, d = 0;  // the line's trend and plunge of both
   std::string reason;  // of a fault
 };
-Want plane_of(float strike, float dip) { return {Want::plane, strike, dip, 0, 0, ""}; }
-Want line_of(float trend, float plunge) { return {Want::line, trend, plunge, 0, 0, ""}; }
+Want plane_of(float strike, float dip) { return {Want::a_plane, strike, dip, 0, 0, ""}; }
+Want line_of(float trend, float plunge) { return {Want::a_line, trend, plunge, 0, 0, ""}; }
 Want both_of(float strike, float dip, float trend, float plunge) {
   return {Want::both, strike, dip, trend, plunge, ""};
 }
@@ -49,7 +49,7 @@ void expect_records(const DialectCase& c) {
     const DataRecord& r = read.records[k];
     const Want& w = c.records[k];
     switch (w.kind) {
-      case Want::plane:
+      case Want::a_plane:
       case Want::both:
         ASSERT_TRUE(r.has_plane) << r.reason;
         EXPECT_NEAR(r.strike, w.a, 1e-4);
@@ -61,7 +61,7 @@ void expect_records(const DialectCase& c) {
         }
         EXPECT_EQ(r.fault, RecordFault::none);
         break;
-      case Want::line:
+      case Want::a_line:
         ASSERT_TRUE(r.has_line && !r.has_plane) << r.reason;
         EXPECT_NEAR(r.trend, w.a, 1e-4);
         EXPECT_NEAR(r.plunge, w.b, 1e-4);
