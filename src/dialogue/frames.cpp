@@ -39,39 +39,61 @@ const FrameLayouts& layouts() {
 
 // A frame line whose items do not change from frame to frame, built from its
 // layout once and then written as it is: the same bytes as writing the
-// layout with the items each time. The line of a routine name is built again
-// when another name comes.
+// layout with the items each time.
 class KeptLine {
  public:
   void write(int unit, const Layout& layout, std::string_view item) {
-    if (!built_ || item != item_) {
-      item_.assign(item);
-      build(layout, {Item(item_)});
+    if (!built_) {
+      const Item items[] = {Item(item)};
+      format_layout(text_, layout, items);
+      text_.pop_back();  // the line feed: these layouts make one line
+      built_ = true;
     }
-    put(unit);
-  }
-  void write(int unit, const Layout& layout) {
-    if (!built_) build(layout, {});
-    put(unit);
+    take_branch(write_line(unit, text_), no_branch, Stmt::write, unit);
   }
 
  private:
-  void build(const Layout& layout, std::initializer_list<Item> items) {
-    format_layout(text_, layout, std::span<const Item>(items.begin(), items.size()));
-    text_.pop_back();  // the line feed: these layouts make one line
-    built_ = true;
-  }
-  void put(int unit) const { take_branch(write_line(unit, text_), no_branch, Stmt::write, unit); }
-
   std::string text_;
-  std::string item_;
   bool built_ = false;
 };
 
-// The lines of the error and warning frames.
+// The lines of a frame's head or tail, built from their layouts once and
+// written as one text (write_lines): the same bytes as writing each layout
+// with its items, in one write instead of one a line. The head of another
+// routine name is built again.
+// Measured with the message lines of the record frames collected likewise
+// (dips/diagnostics.cpp), 100k records, callgrind: see the figures there.
+class KeptBlock {
+ public:
+  // Writes the block, built by build(text) when first written and whenever
+  // key differs from the key it was built for.
+  template <class Build>
+  void write(int unit, std::string_view key, Build&& build) {
+    if (!built_ || key != key_) {
+      key_.assign(key);
+      text_.clear();
+      build(text_);
+      built_ = true;
+    }
+    take_branch(write_lines(unit, text_), no_branch, Stmt::write, unit);
+  }
+
+ private:
+  std::string text_;
+  std::string key_;
+  bool built_ = false;
+};
+
+// Appends the lines of a layout with its items to text.
+void add_lines(std::string& text, const Layout& layout, std::initializer_list<Item> items = {}) {
+  std::string lines;
+  format_layout(lines, layout, std::span<const Item>(items.begin(), items.size()));
+  text += lines;
+}
+
+// The heads and tails of the error and warning frames, and the prompts.
 struct KeptLines {
-  KeptLine star_line, star_blank, star_name, star_error, star_end;
-  KeptLine slash_line, slash_name, slash_warning, slash_end;
+  KeptBlock error_head, error_tail, warning_head, warning_tail;
   KeptLine prompt_continue, prompt_commands;
 };
 
@@ -123,47 +145,47 @@ void submenuhead(const RoutineId& id) { menu_head("@ subroutine ", id); }
 void menutail() { write_layout(iocom.istdout, layouts().at_line, {}); }
 
 void errorhead(const RoutineId& id) {
-  const FrameLayouts& k = layouts();
-  KeptLines& l = kept();
-  const int unit = iocom.ierrout;
-  l.star_line.write(unit, k.star_line);
-  l.star_line.write(unit, k.star_line);
-  l.star_blank.write(unit, k.star_middle, " ");
-  l.star_name.write(unit, k.star_name, id.name);
-  l.star_error.write(unit, k.star_middle, "ERROR ");
-  l.star_blank.write(unit, k.star_middle, " ");
-  l.star_line.write(unit, k.star_line);
-  l.star_line.write(unit, k.star_line);
+  kept().error_head.write(iocom.ierrout, id.name, [&](std::string& text) {
+    const FrameLayouts& k = layouts();
+    add_lines(text, k.star_line);
+    add_lines(text, k.star_line);
+    add_lines(text, k.star_middle, {" "});
+    add_lines(text, k.star_name, {id.name});
+    add_lines(text, k.star_middle, {"ERROR "});
+    add_lines(text, k.star_middle, {" "});
+    add_lines(text, k.star_line);
+    add_lines(text, k.star_line);
+  });
 }
 
 void errortail00() {
   wait_for_return();
-  const FrameLayouts& k = layouts();
-  KeptLines& l = kept();
-  const int unit = iocom.ierrout;
-  l.star_line.write(unit, k.star_line);
-  l.star_end.write(unit, k.star_end, "ERROR END ");
-  l.star_line.write(unit, k.star_line);
+  kept().error_tail.write(iocom.ierrout, {}, [](std::string& text) {
+    const FrameLayouts& k = layouts();
+    add_lines(text, k.star_line);
+    add_lines(text, k.star_end, {"ERROR END "});
+    add_lines(text, k.star_line);
+  });
 }
 
 void warninghead(const RoutineId& id) {
-  const FrameLayouts& k = layouts();
-  KeptLines& l = kept();
-  const int unit = iocom.ierrout;
-  l.slash_line.write(unit, k.slash_line);
-  l.slash_name.write(unit, k.slash_name, id.name);
-  l.slash_warning.write(unit, k.slash_warning, "WARNING ");
-  l.slash_line.write(unit, k.slash_line);
+  kept().warning_head.write(iocom.ierrout, id.name, [&](std::string& text) {
+    const FrameLayouts& k = layouts();
+    add_lines(text, k.slash_line);
+    add_lines(text, k.slash_name, {id.name});
+    add_lines(text, k.slash_warning, {"WARNING "});
+    add_lines(text, k.slash_line);
+  });
 }
 
 void warningtail00() {
   wait_for_return();
-  const FrameLayouts& k = layouts();
-  KeptLines& l = kept();
-  const int unit = iocom.ierrout;
-  l.slash_line.write(unit, k.slash_line);
-  l.slash_end.write(unit, k.slash_end, "WARNING END ");
-  l.slash_line.write(unit, k.slash_line);
+  kept().warning_tail.write(iocom.ierrout, {}, [](std::string& text) {
+    const FrameLayouts& k = layouts();
+    add_lines(text, k.slash_line);
+    add_lines(text, k.slash_end, {"WARNING END "});
+    add_lines(text, k.slash_line);
+  });
 }
 
 }  // namespace kvx

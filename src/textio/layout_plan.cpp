@@ -4,6 +4,8 @@
 #include <cassert>
 #include <memory>
 
+#include "textio/line_forms.h"
+
 namespace kvx {
 
 namespace {
@@ -184,6 +186,7 @@ int build_plan(std::string_view text, std::unique_ptr<LayoutPlan>& out) {
   const int error = parse_layout_text(std::string_view(plan->text), builder);
   if (error != 0) return error;
   join_neighbours(*plan);
+  plan->form = line_form_of(*plan);
   out = std::move(plan);
   return 0;
 }

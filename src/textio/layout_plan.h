@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,14 @@
 namespace kvx {
 
 enum class NodeKind : std::uint8_t { position, literal, data };
+
+struct LayoutPlan;
+// A writer specialised to the shape of a plan (textio/line_forms.h): writes
+// the one line of the items, without its line feed, at out (which has room
+// for kFormRoom characters) and gives its length; gives 0 when the items do
+// not suit it or the line would not fit.
+inline constexpr std::size_t kFormRoom = 256;
+using LineForm = std::size_t (*)(char* out, const LayoutPlan& plan, std::span<const Item> items);
 
 // How the walk writes a node, chosen when the plan is built: the data kind,
 // with the forms the program writes on every result line set apart.
@@ -71,6 +80,9 @@ struct LayoutPlan {
   // The room that the unchecked writes of one pass may use: their widths,
   // the skips of up to kMaxTakenSkip columns, and kLiteralSlack.
   std::size_t pass_room = 0;
+  // The writer of the plan's shape when it is one of the program's result
+  // lines, else null (line_form_of).
+  LineForm form = nullptr;
 
   std::string_view literal(const LayoutNode& n) const {
     return {literals.data() + n.literal_at, n.literal_length};  // always within literals

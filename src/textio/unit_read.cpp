@@ -169,6 +169,22 @@ IoStatus read_line(int unit, std::string& line) {
   return read_block_line(u, line);
 }
 
+bool peek_buffered_line(int unit, BufferedLine& line) {
+  const Unit* u = find_unit(unit);
+  if (u == nullptr || !u->readable || u->stream || u->skip_line || !u->out.empty()) return false;
+  const char* const start = u->in.data() + u->in_pos;
+  const void* lf = std::memchr(start, '\n', u->in_end - u->in_pos);
+  if (lf == nullptr) return false;
+  line.begin = start;
+  line.end = static_cast<const char*>(lf);
+  return true;
+}
+
+void take_buffered_line(int unit, const BufferedLine& line) {
+  Unit* u = find_unit(unit);
+  u->in_pos = static_cast<std::size_t>(line.end + 1 - u->in.data());
+}
+
 bool unit_read_percent(int unit, int& percent) {
   const Unit* u = find_unit(unit);
   if (u == nullptr || u->fd < 0 || !u->owns_fd) return false;

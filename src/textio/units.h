@@ -82,9 +82,31 @@ IoStatus unit_file_name(int unit, FixedText& field);
 // Reads the next line of the unit into line (without its line feed).
 IoStatus read_line(int unit, std::string& line);
 
+// The next line of a file or memory unit when it stands whole in the unit's
+// read buffer: begin to end, end at its line feed. For a reader that takes
+// the values of a plain line straight from there and then the line
+// (take_buffered_line), or leaves it to read_line, which reads it again by
+// the line rules: the reader must refuse what those rules would change (a
+// tab within a value, a carriage return). False, and nothing changes, for a
+// standard stream, a unit with output waiting or the rest of an over-long
+// line to skip, and a line not whole in the buffer (at the end of a block,
+// and the last line without line feed).
+struct BufferedLine {
+  const char* begin = nullptr;
+  const char* end = nullptr;  // *end == '\n'
+};
+bool peek_buffered_line(int unit, BufferedLine& line);
+// The line peeked is read: the next read of the unit starts after it.
+void take_buffered_line(int unit, const BufferedLine& line);
+
 // Appends line and a line feed to the unit. A write that fails on a file
 // cuts the file back to its last whole line; nothing more is written to it.
 IoStatus write_line(int unit, std::string_view line);
+
+// Appends whole lines, each ended by its line feed, as that many write_line
+// calls would ("a\nb\n" is the lines a and b), in one step: a frame of
+// fixed lines goes out at once. Nothing for an empty text.
+IoStatus write_lines(int unit, std::string_view lines);
 
 // From now on every line written to the unit goes to its file at once (what
 // is buffered goes now): records typed at the keyboard are not lost when the
