@@ -42,14 +42,17 @@ const FrameLayouts& layouts() {
 // layout with the items each time.
 class KeptLine {
  public:
-  void write(int unit, const Layout& layout, std::string_view item) {
+  // The line with its line feed.
+  std::string_view text(const Layout& layout, std::string_view item) {
     if (!built_) {
       const Item items[] = {Item(item)};
       format_layout(text_, layout, items);
-      text_.pop_back();  // the line feed: these layouts make one line
       built_ = true;
     }
-    take_branch(write_line(unit, text_), no_branch, Stmt::write, unit);
+    return text_;
+  }
+  void write(int unit, const Layout& layout, std::string_view item) {
+    take_branch(write_lines(unit, text(layout, item)), no_branch, Stmt::write, unit);
   }
 
  private:
@@ -68,14 +71,18 @@ class KeptBlock {
   // Writes the block, built by build(text) when first written and whenever
   // key differs from the key it was built for.
   template <class Build>
-  void write(int unit, std::string_view key, Build&& build) {
+  std::string_view text(std::string_view key, Build&& build) {
     if (!built_ || key != key_) {
       key_.assign(key);
       text_.clear();
       build(text_);
       built_ = true;
     }
-    take_branch(write_lines(unit, text_), no_branch, Stmt::write, unit);
+    return text_;
+  }
+  template <class Build>
+  void write(int unit, std::string_view key, Build&& build) {
+    take_branch(write_lines(unit, text(key, build)), no_branch, Stmt::write, unit);
   }
 
  private:
@@ -119,16 +126,21 @@ void menu_head(std::string_view kind, const RoutineId& id) {
 // line holds is ignored. A read error asks again; once the keyboard input has
 // ended no Return can come, so the wait ends and the frame is closed all the
 // same.
+// The prompt of the tails, with its line feed.
+std::string_view prompt_text() {
+  const FrameLayouts& k = layouts();
+  if (iocom.lcmdopen != 0) {
+    return kept().prompt_commands.text(k.prompt, "===> HIT RETURN TO RESUME COMMANDS");
+  }
+  return kept().prompt_continue.text(k.prompt, "===> HIT RETURN TO CONTINUE");
+}
+
 void wait_for_return() {
   if (iocom.lpause == 0) return;
   const FrameLayouts& k = layouts();
   const EditingHistory history(HistoryKind::other);  // not an answer to keep
   for (;;) {
-    if (iocom.lcmdopen != 0) {
-      kept().prompt_commands.write(iocom.ierrout, k.prompt, "===> HIT RETURN TO RESUME COMMANDS");
-    } else {
-      kept().prompt_continue.write(iocom.ierrout, k.prompt, "===> HIT RETURN TO CONTINUE");
-    }
+    take_branch(write_lines(iocom.ierrout, prompt_text()), no_branch, Stmt::write, iocom.ierrout);
     FixedText answer(1);
     const IoStatus status = read_layout(iocom.ierrin, k.whole_line, answer, err_branch);
     if (status.ok()) return;
@@ -144,8 +156,10 @@ void submenuhead(const RoutineId& id) { menu_head("@ subroutine ", id); }
 
 void menutail() { write_layout(iocom.istdout, layouts().at_line, {}); }
 
-void errorhead(const RoutineId& id) {
-  kept().error_head.write(iocom.ierrout, id.name, [&](std::string& text) {
+namespace {
+
+std::string_view error_head(const RoutineId& id) {
+  return kept().error_head.text(id.name, [&](std::string& text) {
     const FrameLayouts& k = layouts();
     add_lines(text, k.star_line);
     add_lines(text, k.star_line);
@@ -158,9 +172,8 @@ void errorhead(const RoutineId& id) {
   });
 }
 
-void errortail00() {
-  wait_for_return();
-  kept().error_tail.write(iocom.ierrout, {}, [](std::string& text) {
+std::string_view error_tail() {
+  return kept().error_tail.text({}, [](std::string& text) {
     const FrameLayouts& k = layouts();
     add_lines(text, k.star_line);
     add_lines(text, k.star_end, {"ERROR END "});
@@ -168,8 +181,8 @@ void errortail00() {
   });
 }
 
-void warninghead(const RoutineId& id) {
-  kept().warning_head.write(iocom.ierrout, id.name, [&](std::string& text) {
+std::string_view warning_head(const RoutineId& id) {
+  return kept().warning_head.text(id.name, [&](std::string& text) {
     const FrameLayouts& k = layouts();
     add_lines(text, k.slash_line);
     add_lines(text, k.slash_name, {id.name});
@@ -178,14 +191,44 @@ void warninghead(const RoutineId& id) {
   });
 }
 
-void warningtail00() {
-  wait_for_return();
-  kept().warning_tail.write(iocom.ierrout, {}, [](std::string& text) {
+std::string_view warning_tail() {
+  return kept().warning_tail.text({}, [](std::string& text) {
     const FrameLayouts& k = layouts();
     add_lines(text, k.slash_line);
     add_lines(text, k.slash_end, {"WARNING END "});
     add_lines(text, k.slash_line);
   });
+}
+
+void write_frame_lines(std::string_view text) {
+  take_branch(write_lines(iocom.ierrout, text), no_branch, Stmt::write, iocom.ierrout);
+}
+
+}  // namespace
+
+void errorhead(const RoutineId& id) { write_frame_lines(error_head(id)); }
+
+void errortail00() {
+  wait_for_return();
+  write_frame_lines(error_tail());
+}
+
+void warninghead(const RoutineId& id) { write_frame_lines(warning_head(id)); }
+
+void warningtail00() {
+  wait_for_return();
+  write_frame_lines(warning_tail());
+}
+
+std::string_view frame_head_text(FrameKind kind, const RoutineId& id) {
+  return kind == FrameKind::error ? error_head(id) : warning_head(id);
+}
+
+bool frame_tail_text(FrameKind kind, std::string_view& prompt, std::string_view& closing) {
+  if (iocom.lpause != 0 && !input_ended(iocom.ierrin)) return false;
+  prompt = iocom.lpause != 0 ? prompt_text() : std::string_view();
+  closing = kind == FrameKind::error ? error_tail() : warning_tail();
+  return true;
 }
 
 }  // namespace kvx

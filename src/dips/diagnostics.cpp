@@ -4,10 +4,8 @@
 
 #include "blocks/iocom.h"
 #include "dialogue/frames.h"
-#include "dips/message_lines.h"
 #include "dips/program_id.h"
 #include "textio/layout.h"
-#include "textio/units.h"
 
 namespace kvx::diag {
 
@@ -42,35 +40,7 @@ const Layout& text_layout() {
   return kT;
 }
 
-// The message lines of the open frame: built straight into one text
-// (message_lines.h) and written in one step before the frame's tail, the
-// same bytes as a write of each line by its layout. With the frame heads
-// and tails written as pre-built blocks (dialogue/frames.cpp), measured
-// against the writes line by line, 100k records, callgrind: see
-// doc/performance.md (FRAME_GAIN).
-struct OpenFrame {
-  std::string text;
-  bool open = false;
-};
-
-OpenFrame& frame() {
-  static OpenFrame f;
-  return f;
-}
-
-void start_frame(std::int32_t nread) {
-  OpenFrame& f = frame();
-  f.text.clear();
-  f.open = true;
-  append_number_line(f.text, "while reading data nb", nread);
-}
-
-// Writes the message lines of the open frame and closes it.
-void end_frame() {
-  OpenFrame& f = frame();
-  f.open = false;
-  take_branch(write_lines(iocom.istdout, f.text), no_branch, Stmt::write, iocom.istdout);
-}
+void record_line(std::int32_t nread) { number_line("while reading data nb", nread); }
 
 }  // namespace
 
@@ -86,52 +56,36 @@ void number_line(std::string_view text, std::int32_t number, std::string_view cl
 void open_error(DipRecord& rec, std::string_view text, std::int32_t nread) {
   rec.comment = text;
   errorhead(korvandelix_id);
-  start_frame(nread);
+  record_line(nread);
 }
 
 void open_warning(DipRecord& rec, std::string_view text, std::int32_t nread) {
   rec.comment = text;
   warninghead(korvandelix_id);
-  start_frame(nread);
+  record_line(nread);
 }
 
 RecordOutcome close_error() {
   text_line("===> NO CONVERSION");
-  end_frame();
   errortail00();
   return RecordOutcome::rejected;
 }
 
-void close_warning() {
-  end_frame();
-  warningtail00();
-}
+void close_warning() { warningtail00(); }
 
-void text_line(std::string_view text) {
-  if (frame().open) return append_text_line(frame().text, text);
-  write_layout(iocom.istdout, text_layout(), {Item(text)});
-}
+void text_line(std::string_view text) { write_layout(iocom.istdout, text_layout(), {Item(text)}); }
 
 void letter_line(std::string_view text, char letter) {
-  if (frame().open) return append_letter_line(frame().text, text, letter);
   write_layout(iocom.istdout, text_layout(), {Item(text), Item(std::string_view(&letter, 1))});
 }
 
 void value_line(std::string_view text, float value) {
-  if (frame().open) return append_value_line(frame().text, text, value);
   static const Layout kV{"(1x,a,1x,f7.1)"};
   write_layout(iocom.istdout, kV, {Item(text), Item(value)});
 }
 
 void sci_line(std::string_view text, float value, std::string_view closing) {
   static const Layout kM{"(1x,a,1x,es10.3,1x,a)"};
-  if (frame().open) {
-    std::string line;
-    const Item items[] = {Item(text), Item(value), Item(closing)};
-    format_layout(line, kM, items);
-    frame().text += line;
-    return;
-  }
   write_layout(iocom.istdout, kM, {Item(text), Item(value), Item(closing)});
 }
 

@@ -67,6 +67,22 @@ std::size_t first_non_blank(std::string_view text) {
   return i;
 }
 
+// True when a text of 8 to 64 characters is all blanks: its words, the last
+// one ending at the text's end, OR-ed together after taking the blanks out,
+// in one test (the blank comment of every result line: 100k records,
+// callgrind, 1894 -> NNNN instructions per record (numerical)).
+bool all_blank_8_to_64(const char* p, std::size_t n) {
+  std::uint64_t any = 0;
+  std::uint64_t word;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(&word, p + i, 8);
+    any |= word ^ kEightBlanks;
+  }
+  std::memcpy(&word, p + n - 8, 8);
+  return (any | (word ^ kEightBlanks)) == 0;
+}
+
 }  // namespace
 
 TextSpan text_span(std::string_view text) {
@@ -81,6 +97,8 @@ TextSpan text_span(std::string_view text) {
 
 std::string_view trimmed(std::string_view text) {
   if (text.empty()) return text;
+  if (text.size() >= 8 && text.size() <= 64 && all_blank_8_to_64(text.data(), text.size()))
+    return text.substr(text.size() - 1);
   const std::size_t last = without_trailing_blanks(text);
   if (last == 0) return text.substr(text.size() - 1);
   const std::size_t first = first_non_blank(text);

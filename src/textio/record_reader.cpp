@@ -82,7 +82,16 @@ class BufferedRecord {
       digits += decimals;
     }
     p_ = p;
-    return digits != 0 && freeform_detail::exact_decimal(w, digits, -decimals, negative, value);
+    if (digits == 0) return false;
+    if (digits <= 15) {
+      // w < 10^15 < 2^53 and 10^decimals exact: what exact_decimal does
+      // after its checks.
+      const double number = static_cast<double>(static_cast<std::int64_t>(w)) /
+                            pow10_double(static_cast<std::size_t>(decimals));
+      value = static_cast<float>(negative ? -number : number);
+      return true;
+    }
+    return freeform_detail::exact_decimal(w, digits, -decimals, negative, value);
   }
 
   // A quoted text without doubled quotes, with no tab or carriage return in
@@ -116,17 +125,13 @@ class BufferedRecord {
 }  // namespace
 
 IoStatus read_free_record(int unit, std::span<const ReadItem> items, unsigned branches) {
-  BufferedLine line;
-  if (peek_buffered_line(unit, line)) {
+  const auto read = [](void* context, const char* begin, const char* end) {
     // A carriage return just before the line feed is dropped by the line
     // rules; one anywhere else stops the reading here.
-    const char* end = line.end;
-    if (end != line.begin && end[-1] == '\r') --end;
-    if (BufferedRecord(line.begin, end).read(items)) {
-      take_buffered_line(unit, line);
-      return IoStatus::success();
-    }
-  }
+    if (end != begin && end[-1] == '\r') --end;
+    return BufferedRecord(begin, end).read(*static_cast<std::span<const ReadItem>*>(context));
+  };
+  if (read_buffered_line(unit, read, &items)) return IoStatus::success();
   return read_free(unit, items, branches);
 }
 

@@ -169,20 +169,20 @@ IoStatus read_line(int unit, std::string& line) {
   return read_block_line(u, line);
 }
 
-bool peek_buffered_line(int unit, BufferedLine& line) {
+bool input_ended(int unit) {
   const Unit* u = find_unit(unit);
+  if (u == nullptr || !u->readable || u->skip_line || u->in_pos != u->in_end) return false;
+  return u->fd < 0 || (u->stream && u->at_end);
+}
+
+bool read_buffered_line(int unit, BufferedLineReader read, void* context) {
+  Unit* u = find_unit(unit);
   if (u == nullptr || !u->readable || u->stream || u->skip_line || !u->out.empty()) return false;
   const char* const start = u->in.data() + u->in_pos;
   const void* lf = std::memchr(start, '\n', u->in_end - u->in_pos);
-  if (lf == nullptr) return false;
-  line.begin = start;
-  line.end = static_cast<const char*>(lf);
+  if (lf == nullptr || !read(context, start, static_cast<const char*>(lf))) return false;
+  u->in_pos += static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
   return true;
-}
-
-void take_buffered_line(int unit, const BufferedLine& line) {
-  Unit* u = find_unit(unit);
-  u->in_pos = static_cast<std::size_t>(line.end + 1 - u->in.data());
 }
 
 bool unit_read_percent(int unit, int& percent) {

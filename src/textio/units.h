@@ -82,22 +82,25 @@ IoStatus unit_file_name(int unit, FixedText& field);
 // Reads the next line of the unit into line (without its line feed).
 IoStatus read_line(int unit, std::string& line);
 
+// True when the next read of the unit meets the end of its input at once:
+// standard input that is not a terminal and has met its end, or a memory
+// unit read to its end.
+bool input_ended(int unit);
+
 // The next line of a file or memory unit when it stands whole in the unit's
-// read buffer: begin to end, end at its line feed. For a reader that takes
-// the values of a plain line straight from there and then the line
-// (take_buffered_line), or leaves it to read_line, which reads it again by
+// read buffer, for a reader that takes the values of a plain line straight
+// from there and then the line, or leaves it to read_line, which reads it
+// again by
 // the line rules: the reader must refuse what those rules would change (a
 // tab within a value, a carriage return). False, and nothing changes, for a
 // standard stream, a unit with output waiting or the rest of an over-long
 // line to skip, and a line not whole in the buffer (at the end of a block,
 // and the last line without line feed).
-struct BufferedLine {
-  const char* begin = nullptr;
-  const char* end = nullptr;  // *end == '\n'
-};
-bool peek_buffered_line(int unit, BufferedLine& line);
-// The line peeked is read: the next read of the unit starts after it.
-void take_buffered_line(int unit, const BufferedLine& line);
+// read(context, begin, end) reads the line, end at its line feed, and
+// gives true to take it (the next read of the unit starts after it) or
+// false to leave it. False also when the line is not there to peek.
+using BufferedLineReader = bool (*)(void* context, const char* begin, const char* end);
+bool read_buffered_line(int unit, BufferedLineReader read, void* context);
 
 // Appends line and a line feed to the unit. A write that fails on a file
 // cuts the file back to its last whole line; nothing more is written to it.
