@@ -81,7 +81,18 @@ void write_screen(std::string_view text) {
 
 FrameForm::FrameForm(FrameKind kind, std::string_view comment,
                      std::initializer_list<FrameLine> lines)
-    : kind_(kind), comment_(comment), lines_(lines) {}
+    : kind_(kind), comment_(comment), lines_(lines) {
+  for (const FrameLine& line : lines_) places_ += has_place(line.kind) ? 1 : 0;
+}
+
+namespace {
+
+// The value of place i, or the default when the caller gave fewer.
+FrameValue value_at(std::initializer_list<FrameValue> values, std::size_t i) {
+  return i < values.size() ? values.begin()[i] : FrameValue(0.0f);
+}
+
+}  // namespace
 
 void FrameForm::build() const {
   // The head, the record-number line up to its number, then each line: its
@@ -129,11 +140,10 @@ RecordOutcome FrameForm::write(DipRecord& rec, std::int32_t nread,
   char* p = put(text, pieces_[0]);
   p = put_number(p, nread);
   p = put(p, pieces_[1]);
-  const FrameValue* v = values.begin();
   std::size_t next = 2;
   for (const FrameLine& line : lines_) {
     if (!has_place(line.kind)) continue;
-    p = put_value(p, line.kind, *v++);
+    p = put_value(p, line.kind, value_at(values, next - 2));
     p = put(p, pieces_[next++]);
   }
   p = put(p, prompt);
@@ -149,20 +159,20 @@ RecordOutcome FrameForm::write_by_lines(DipRecord& rec, std::int32_t nread,
   } else {
     open_warning(rec, comment_, nread);
   }
-  const FrameValue* v = values.begin();
+  std::size_t i = 0;
   for (const FrameLine& line : lines_) {
     switch (line.kind) {
       case FrameLine::Kind::text:
         text_line(line.text);
         break;
       case FrameLine::Kind::letter:
-        letter_line(line.text, (v++)->letter);
+        letter_line(line.text, value_at(values, i++).letter);
         break;
       case FrameLine::Kind::value:
-        value_line(line.text, (v++)->value);
+        value_line(line.text, value_at(values, i++).value);
         break;
       case FrameLine::Kind::sci:
-        sci_line(line.text, (v++)->value, line.closing);
+        sci_line(line.text, value_at(values, i++).value, line.closing);
         break;
     }
   }

@@ -60,9 +60,13 @@ class FrameForm {
   // lines' texts must outlive the form: the program's are literals.
   FrameForm(FrameKind kind, std::string_view comment, std::initializer_list<FrameLine> lines);
 
+  // The number of its lines with places (all but the text lines).
+  std::size_t places() const { return places_; }
+
   // Sets rec's comment and writes the frame of record nread with the
-  // values of its lines with places, in their order. An error frame gives
-  // rejected, a warning converted.
+  // values of its lines with places, in their order (as many as places();
+  // a missing one is taken as 0 or a blank). An error frame gives rejected,
+  // a warning converted.
   RecordOutcome write(DipRecord& rec, std::int32_t nread,
                       std::initializer_list<FrameValue> values) const;
   // The same, line by line through the frame routines and the layouts.
@@ -76,7 +80,8 @@ class FrameForm {
 
   FrameKind kind_;
   std::string comment_;
-  std::vector<FrameLine> lines_;             // their texts outlive the form (literals)
+  std::vector<FrameLine> lines_;  // their texts outlive the form (literals)
+  std::size_t places_ = 0;
   mutable std::vector<std::string> pieces_;  // before the number, after each place
   mutable bool built_ = false;
 };
