@@ -33,6 +33,16 @@ void put_not_finite(LineBuilder& line, float v, int w) {
 
 }  // namespace
 
+constinit const std::array<std::uint64_t, 10000> kTenths = [] {
+  std::array<std::uint64_t, 10000> t{};
+  for (std::uint32_t r = 0; r < 10000; ++r) {
+    const std::uint32_t q = r / 10;
+    t[r] = kThreeDigits[q] | std::uint64_t{'.'} << 24 |
+           static_cast<std::uint64_t>('0' + (r - q * 10)) << 32;
+  }
+  return t;
+}();
+
 Fixed1 fixed_1_field_rest(float v, int w, std::uint64_t& x) {
   static_assert(std::endian::native == std::endian::little);
   const double y = std::fabs(static_cast<double>(v)) * 100.0;

@@ -69,6 +69,14 @@ inline constexpr auto kThreeDigits = [] {
 // The cases of fixed_1_field other than its common one (field_writers.cpp).
 Fixed1 fixed_1_field_rest(float v, int w, std::uint64_t& x);
 
+// The field "ddd.d" of r tenths (r < 10000) as five characters in memory
+// order, blanks before the digits: 7 -> "  0.7", 369 -> " 36.9". One
+// lookup in place of the two divisions by ten and the joining of the three
+// digits and the decimal (80 KiB, of which dips and azimuths touch the
+// first 29; 100k records, callgrind: 1868 -> NNNN instructions per record,
+// numerical).
+extern const std::array<std::uint64_t, 10000> kTenths;
+
 // The common case, dips and azimuths: a positive value below 9999.95
 // (t = floor(y) < 99995, so r < 10000) in a field of at least 5, "ddd.d"
 // from the table with blanks before it (a value below 1 has its 0). Sets x
@@ -79,9 +87,7 @@ Fixed1 fixed_1_field_rest(float v, int w, std::uint64_t& x);
   const double y = std::fabs(static_cast<double>(v)) * 100.0;
   if (!(y < 99995.0) || std::signbit(v) || w < 5) return false;
   const std::uint32_t r = (static_cast<std::uint32_t>(y) + 5) / 10;  // tenths, rounded
-  const std::uint32_t q = r / 10;
-  const std::uint64_t text = kThreeDigits[q] | std::uint64_t{'.'} << 24 |
-                             static_cast<std::uint64_t>('0' + (r - q * 10)) << 32;
+  const std::uint64_t text = kTenths[r];
   const int blanks = w - 5;  // 0 to 3
   x = blanks == 0 ? text : text << (8 * blanks) | (0x2020202020202020u >> (64 - 8 * blanks));
   return true;

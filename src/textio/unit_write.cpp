@@ -106,7 +106,16 @@ IoStatus write_line(int unit, std::string_view line) {
 
 IoStatus write_lines(int unit, std::string_view lines) {
   if (lines.empty()) return IoStatus::success();
-  const IoStatus st = unit_detail::append_text(unit, lines, false);
+  IoStatus st;
+  unit_detail::Unit* u = unit_detail::find_unit(unit);
+  if (u != nullptr && u->writable && !u->broken && !u->capture && !u->stream) {
+    // A file unit, the result lines' case, at once.
+    unit_detail::drop_read_ahead(*u);
+    u->out.append(lines);
+    if (u->write_through || u->out.size() >= file_buffer_size) st = unit_detail::lines_appended(*u);
+  } else {
+    st = unit_detail::append_text(unit, lines, false);
+  }
   end_if_interrupted();  // a safe point: the lines are whole
   return st;
 }
