@@ -49,9 +49,17 @@ inline const char* plain_number(const char* p, float& value) {
   std::ptrdiff_t digits = p - int_begin;
   std::ptrdiff_t decimals = 0;
   if (*p == '.') {
-    const char* const frac_begin = ++p;
-    p = add_digits(p, w);
-    decimals = p - frac_begin;
+    // One decimal, the common case, at once; more by the loop.
+    const unsigned d = static_cast<unsigned char>(p[1]) - unsigned{'0'};
+    if (d <= 9 && static_cast<unsigned char>(p[2]) - unsigned{'0'} > 9) {
+      w = w * 10 + d;
+      p += 2;
+      decimals = 1;
+    } else {
+      const char* const frac_begin = ++p;
+      p = add_digits(p, w);
+      decimals = p - frac_begin;
+    }
     digits += decimals;
   }
   if (digits == 0) return nullptr;
