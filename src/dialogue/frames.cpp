@@ -63,9 +63,8 @@ class KeptLine {
 // The lines of a frame's head or tail, built from their layouts once and
 // written as one text (write_lines): the same bytes as writing each layout
 // with its items, in one write instead of one a line. The head of another
-// routine name is built again.
-// Measured with the message lines of the record frames collected likewise
-// (dips/diagnostics.cpp), 100k records, callgrind: see the figures there.
+// routine name is built again. The record frames of the dip program take
+// the same texts into their own (frame_head_text, frame_tail_text).
 class KeptBlock {
  public:
   // Writes the block, built by build(text) when first written and whenever

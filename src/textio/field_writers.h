@@ -73,8 +73,8 @@ Fixed1 fixed_1_field_rest(float v, int w, std::uint64_t& x);
 // order, blanks before the digits: 7 -> "  0.7", 369 -> " 36.9". One
 // lookup in place of the two divisions by ten and the joining of the three
 // digits and the decimal (80 KiB, of which dips and azimuths touch the
-// first 29; 100k records, callgrind: 1868 -> NNNN instructions per record,
-// numerical).
+// first 29; 100k records, callgrind: 1736 -> 1689 instructions per record,
+// alphanumerical, 1849 -> 1774 numerical).
 extern const std::array<std::uint64_t, 10000> kTenths;
 
 // The common case, dips and azimuths: a positive value below 9999.95

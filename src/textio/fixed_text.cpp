@@ -71,8 +71,8 @@ std::size_t first_non_blank(std::string_view text) {
 // True when a text of at most 64 characters is all blanks: one compare with
 // blanks by the C library's memcmp, which takes such a text in two vector
 // compares (the blank comment of every result line: 100k records,
-// callgrind, 1933 -> 1900 instructions per record, numerical, against the
-// scan of the words from the right).
+// callgrind, 1700 -> 1689 instructions per record, alphanumerical, 1781 ->
+// 1774 numerical, against the scan of the words from the right).
 constexpr std::array<char, 64> kBlanks = [] {
   std::array<char, 64> b{};
   b.fill(' ');

@@ -2,8 +2,9 @@
 // from the shape's letters, each node written by straight code in its place.
 //
 // Measured against the walk of the nodes (the same binary with every plan's
-// form left null), callgrind on 100k records of bench/whole_run.sh's files:
-// see LINE_FORMS_GAIN below for the figures.
+// form left null), callgrind on 100k records of bench/whole_run.sh's files
+// (bench/dips_speed.sh): 2192 -> 1689 instructions per record
+// (alphanumerical), 2214 -> 1774 (numerical).
 #include "textio/line_forms.h"
 
 #include <cstring>
