@@ -133,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvx::DipRecord rec;
   const kvx::IoStatus st = kvx::read_record(kIn, format, rec);
   kvx::close_unit(kIn);
-  check_general_reader(format, std::string(reinterpret_cast<const char*>(data + 1), size - 1),
-                       rec, st);
+  check_general_reader(format, std::string(reinterpret_cast<const char*>(data + 1), size - 1), rec,
+                       st);
   if (st.ok()) {
     kvx::DipRecord first = rec;
     const std::string line = result_line(format, rec);

@@ -6,6 +6,8 @@
 // takes and those it does not, when the tail waits for nothing (the
 // keyboard input has ended, or pausing is off), when it waits for Return,
 // and when the frames and the message lines go to two units.
+#include "dips/frame_form.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +16,6 @@
 
 #include "blocks/iocom.h"
 #include "dip_test_support.h"
-#include "dips/frame_form.h"
 
 namespace kvx::test {
 namespace {
@@ -37,20 +38,30 @@ Written write(const FrameForm& form, bool by_lines, std::int32_t nread, float a,
   DipRecord rec;
   rec.comment = "old";
   // The error form below has a fourth place (its sci line), the warning three.
-  const RecordOutcome outcome =
-      form.places() == 4
-          ? (by_lines ? form.write_by_lines(rec, nread, {a, c, b, a - b})
-                      : form.write(rec, nread, {a, c, b, a - b}))
-          : (by_lines ? form.write_by_lines(rec, nread, {a, c, b}) : form.write(rec, nread, {a, c, b}));
+  const RecordOutcome outcome = form.places() == 4
+                                    ? (by_lines ? form.write_by_lines(rec, nread, {a, c, b, a - b})
+                                                : form.write(rec, nread, {a, c, b, a - b}))
+                                    : (by_lines ? form.write_by_lines(rec, nread, {a, c, b})
+                                                : form.write(rec, nread, {a, c, b}));
   return {take_captured(6), take_captured(0), std::string(rec.comment.trimmed()), outcome};
 }
 
 class FrameFormTest : public DipTest {
  protected:
   void expect_same(const FrameForm& form, const std::string& keyboard) {
-    const float values[] = {0.0f,    -0.0f,  7.25f,    95.5f,   -12.3f,     9999.94f, 9999.96f,
-                            123456.f, 1e9f,  -1e7f,    std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::quiet_NaN(), 3.14159e-6f};
+    const float values[] = {0.0f,
+                            -0.0f,
+                            7.25f,
+                            95.5f,
+                            -12.3f,
+                            9999.94f,
+                            9999.96f,
+                            123456.f,
+                            1e9f,
+                            -1e7f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            3.14159e-6f};
     const std::int32_t numbers[] = {1, 7, 99999, 100000, 2147483647, -5};
     int i = 0;
     for (const std::int32_t nread : numbers) {
@@ -69,18 +80,19 @@ class FrameFormTest : public DipTest {
 };
 
 const FrameForm& error_form() {
-  static const FrameForm form(FrameKind::error, "error: a test of every line",
-                              {diag::text("The two data have same strike"),
-                               diag::value("1st dip dir = dd1 ="), diag::letter("1st dip direction ="),
-                               diag::value("2nd dip ="), diag::sci("dd2 - dd1 =", "[modulo 180]")});
+  static const FrameForm form(
+      FrameKind::error, "error: a test of every line",
+      {diag::text("The two data have same strike"), diag::value("1st dip dir = dd1 ="),
+       diag::letter("1st dip direction ="), diag::value("2nd dip ="),
+       diag::sci("dd2 - dd1 =", "[modulo 180]")});
   return form;
 }
 
 const FrameForm& warning_form() {
-  static const FrameForm form(FrameKind::warning, "output strike = input strike + 180",
-                              {diag::text("input  strike with dip to the LEFT"),
-                               diag::value("strike ="), diag::letter("letter ="),
-                               diag::value("==> strike reset to :")});
+  static const FrameForm form(
+      FrameKind::warning, "output strike = input strike + 180",
+      {diag::text("input  strike with dip to the LEFT"), diag::value("strike ="),
+       diag::letter("letter ="), diag::value("==> strike reset to :")});
   return form;
 }
 

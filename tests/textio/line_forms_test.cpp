@@ -65,8 +65,8 @@ float random_value(std::mt19937& random) {
   std::uniform_int_distribution<int> pick(0, 9);
   switch (pick(random)) {
     case 0:
-      return specials[std::uniform_int_distribution<std::size_t>(0, std::size(specials) - 1)(
-          random)];
+      return specials[std::uniform_int_distribution<std::size_t>(0,
+                                                                 std::size(specials) - 1)(random)];
     case 1:
       return std::uniform_real_distribution<float>(-1e6f, 1e6f)(random);
     case 2:
@@ -77,8 +77,15 @@ float random_value(std::mt19937& random) {
 }
 
 TEST(LineForms, WriteWhatTheGeneralFormsWrite) {
-  const std::string texts[] = {"",  "\t", "E", "'", "  ", "abcdefgh", "vertical plane",
-                               std::string(55, 'c'), std::string(300, 'z')};
+  const std::string texts[] = {"",
+                               "\t",
+                               "E",
+                               "'",
+                               "  ",
+                               "abcdefgh",
+                               "vertical plane",
+                               std::string(55, 'c'),
+                               std::string(300, 'z')};
   std::mt19937 random(20270102);
   std::uniform_int_distribution<std::size_t> text_pick(0, std::size(texts) - 1);
   std::uniform_int_distribution<int> percent(0, 99);

@@ -6,6 +6,8 @@
 // quotes, tabs, carriage returns, NUL bytes, values missing or running on
 // to the next line), each read twice from a unit holding it and the next
 // line, once by each reader.
+#include "textio/record_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "textio/freeform.h"
-#include "textio/record_reader.h"
 #include "textio/units.h"
 
 namespace kvx::record_reader_test {
@@ -64,8 +65,8 @@ Outcome read(const std::string& text, int shape, bool dedicated) {
   }
   connect_unit_to_text(kUnit, text);
   const unsigned branches = err_branch | end_branch;
-  v.status = dedicated ? read_free_record(kUnit, items, branches)
-                       : read_free(kUnit, items, branches);
+  v.status =
+      dedicated ? read_free_record(kUnit, items, branches) : read_free(kUnit, items, branches);
   std::string rest;
   if (read_line(kUnit, rest).ok()) v.rest = rest;
   close_unit(kUnit);
@@ -117,10 +118,9 @@ TEST(RecordReader, SameAsTheGeneralReader) {
 }
 
 TEST(RecordReader, RandomLines) {
-  const char* pieces[] = {"0",  "1",  "5",  "9",  ".",    "-",   "+",   " ",   " ",    " ",
-                          ",",  "/",  "*",  "e",  "'",    "''",  "\"",  "E",   "N",    "12",
-                          "3.", ".7", "\t", "\r", "45.5", "'S'", "'A'", "00",  "1234", "x",
-                          "\n"};
+  const char* pieces[] = {"0",  "1",  "5",    "9",   ".",   "-",  "+",    " ", " ",  " ",  ",",
+                          "/",  "*",  "e",    "'",   "''",  "\"", "E",    "N", "12", "3.", ".7",
+                          "\t", "\r", "45.5", "'S'", "'A'", "00", "1234", "x", "\n"};
   const std::string nul(1, '\0');
   std::mt19937 random(20270103);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
