@@ -5,7 +5,7 @@
 #include "angles/angles.h"
 #include "blocks/iocom.h"
 #include "dips/dip_record.h"
-#include "textio/units.h"
+#include "textio/units/units.h"
 #include "truedip/solver.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <new>
 #include <string>
 
-#include "textio/fixed_text.h"
-#include "textio/freeform.h"
-#include "textio/units.h"
+#include "textio/base/fixed_text.h"
+#include "textio/records/freeform.h"
+#include "textio/units/units.h"
 
 namespace {
 std::size_t g_allocations = 0;

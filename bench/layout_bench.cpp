@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "textio/layout.h"
+#include "textio/format/layout.h"
 
 namespace {
 

@@ -6,14 +6,15 @@
 #include <random>
 #include <vector>
 
-#include "stereonet/command_line.h"
-#include "stereonet/density.h"
-#include "stereonet/layout.h"
-#include "stereonet/sets.h"
-#include "stereonet/statistics_json.h"
-#include "stereonet/uncertainty.h"
+#include "orient/density.h"
+#include "orient/sets.h"
+#include "orient/uncertainty/region.h"
+#include "plot/cli/command_line.h"
+#include "plot/draw/page_layout.h"
+#include "plot/output/statistics_json.h"
 
-namespace kvx::stereonet {
+namespace kvx::plot {
+using namespace orient;
 namespace {
 
 // Poles in three sets and a scatter, as a fracture survey gives them.
@@ -46,7 +47,7 @@ void BM_DensityGrid(benchmark::State& state) {
   const auto method = static_cast<ContourMethod>(state.range(1));
   const int cells = density_cells(kDefaultWidth);
   for (auto _ : state) {
-    KambDensity density;
+    PoleDensity density;
     for (const Vec3& p : poles) density.add(p);
     const DensityGrid grid = density.grid(Net::equal_area, cells, method);
     const double step =
@@ -70,7 +71,7 @@ void BM_StatisticsWithSets(benchmark::State& state) {
   const std::vector<Vec3> poles = survey(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     RunStatistics run({"survey.txt"});
-    KambDensity density;
+    PoleDensity density;
     for (const Vec3& p : poles) {
       run.add(0, p);
       density.add(p);
@@ -125,4 +126,4 @@ void BM_PoleRegion(benchmark::State& state) {
 BENCHMARK(BM_PoleRegion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace kvx::stereonet
+}  // namespace kvx::plot

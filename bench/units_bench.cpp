@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "textio/units.h"
+#include "textio/units/units.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "textio/freeform.h"
-#include "textio/units.h"
+#include "textio/records/freeform.h"
+#include "textio/units/units.h"
 
 namespace {
 

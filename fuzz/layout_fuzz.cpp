@@ -25,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/freeform.h"
-#include "textio/layout.h"
-#include "textio/layout_internal.h"
+#include "textio/format/layout.h"
+#include "textio/format/layout_internal.h"
+#include "textio/records/freeform.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "dialogue/standard_io.h"
 #include "dips/data_records.h"
 #include "dips/dip_record.h"
-#include "textio/freeform.h"
-#include "textio/units.h"
+#include "textio/records/freeform.h"
+#include "textio/units/units.h"
 
 namespace {
 

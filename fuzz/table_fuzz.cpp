@@ -20,13 +20,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "stereonet/data_file.h"
+#include "plot/input/data_file.h"
 
 namespace {
 
-using kvx::stereonet::ColumnPicks;
-using kvx::stereonet::DataFile;
-using kvx::stereonet::DataRecord;
+using kvx::plot::ColumnPicks;
+using kvx::plot::DataFile;
+using kvx::plot::DataRecord;
 
 // The records of a file of these bytes; false when it was refused.
 bool read_all(std::string_view bytes, const ColumnPicks& picks, std::vector<DataRecord>& records,
@@ -44,7 +44,7 @@ bool read_all(std::string_view bytes, const ColumnPicks& picks, std::vector<Data
     table = file.is_table();
     DataRecord r;
     while (file.next(r)) records.push_back(r);
-  } catch (const kvx::stereonet::InputError&) {
+  } catch (const kvx::plot::InputError&) {
     ok = false;
   }
   ::close(fd);

@@ -11,9 +11,11 @@ finds it: a quoted name relative to the including file's folder first, then
 (src/X.in is the template of the generated X: blocks/version.h). A name that
 resolves to nothing under src/ is a system header and is fine. The file it
 names must be in the including file's own layer or in a layer its line
-names; naming a folder covers its sub-folders and parts. Every problem is
-printed as file:line: message; the script fails when there is one, and when
-it found no file to check.
+names; naming a folder covers its sub-folders and parts. No file may reach
+itself through includes, a header and its source (x.h, x.cpp, x.inl) taken
+as one: a cycle of files is reported with its path. Every problem is printed
+as file:line: message; the script fails when there is one, and when it found
+no file to check.
 """
 
 import os
@@ -52,6 +54,7 @@ class Checker:
         self.layers = {}  # name -> Layer, in the order of their lines
         self.parts_of = {}  # folder -> its parts
         self.pending = []  # (where, layer, dependency) of every line
+        self.edges = {}  # (unit, unit it includes) -> where, for the cycles
 
     def problem(self, where, message):
         self.problems.append(f"{where}: {message}")
@@ -159,6 +162,38 @@ class Checker:
             return os.path.realpath(os.path.join(self.src, name + ".in"))
         return None
 
+    def unit_of(self, rel):
+        """A header and its source are one unit: their path without the ending."""
+        return rel.split(".", 1)[0]
+
+    def check_cycles(self):
+        """Cycles in the includes between units, each reported once."""
+        graph = {}
+        for (unit, target), where in self.edges.items():
+            graph.setdefault(unit, {}).setdefault(target, where)
+        state = {}  # unit -> 1 while on the path, 2 when done
+        reported = set()
+
+        def visit(unit, path):
+            state[unit] = 1
+            path.append(unit)
+            for target in sorted(graph.get(unit, {})):
+                if state.get(target) == 1:
+                    cycle = path[path.index(target):] + [target]
+                    key = frozenset(cycle)
+                    if key not in reported:
+                        reported.add(key)
+                        where = graph[unit][target]
+                        self.problem(where, "a cycle of includes: " + " -> ".join(cycle))
+                elif state.get(target) is None:
+                    visit(target, path)
+            path.pop()
+            state[unit] = 2
+
+        for unit in sorted(graph):
+            if state.get(unit) is None:
+                visit(unit, [])
+
     def check_file(self, path):
         rel = os.path.relpath(path, self.src)
         layer, why = self.layer_of(rel)
@@ -178,6 +213,8 @@ class Checker:
             target_layer, why = self.layer_of(target_rel)
             shown = f'"{name}"' if quoted else f"<{name}>"
             where = f"src/{rel}:{number}"
+            if self.unit_of(target_rel) != self.unit_of(rel):
+                self.edges.setdefault((self.unit_of(rel), self.unit_of(target_rel)), where)
             if target_layer is None:
                 self.problem(where, f"{shown} names src/{target_rel}, which is {why}")
             elif target_layer.name != layer.name and not any(
@@ -219,6 +256,7 @@ class Checker:
         files = self.source_files()
         self.check_declarations(files)
         count = sum(self.check_file(f) for f in files)
+        self.check_cycles()
         for line in self.problems:
             print(line)
         if not files:

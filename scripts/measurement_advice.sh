@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The table of the README's advice on choosing measurement directions,
+# The table of the advice on choosing measurement directions (doc/korvandelix.md),
 # computed by the programs themselves: korvandelix converts two apparent
 # dips of the same value measured along directions SEP degrees apart, and
 # korvanplot --table gives the semi-major axis of the pole's 95% region

@@ -44,12 +44,13 @@ import time
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
 DEFAULT_FILES = [
-    "src/stereonet/geometry.cpp",
-    "src/stereonet/density.cpp",
-    "src/stereonet/rose.cpp",
-    "src/stereonet/axial_statistics.cpp",
-    "src/stereonet/sets.cpp",
-    "src/stereonet/symmetric_eigen.cpp",
+    "src/orient/attitude.cpp",
+    "src/orient/projection.cpp",
+    "src/orient/density.cpp",
+    "src/orient/rose.cpp",
+    "src/orient/axial_statistics.cpp",
+    "src/orient/sets.cpp",
+    "src/orient/symmetric_eigen.cpp",
     "src/truedip/solver.h",
     "src/truedip/checks.h",
     "src/truedip/angle_math.h",
@@ -64,9 +65,10 @@ DEFAULT_FILES = [
 
 # The test runs that check a folder's code, fastest first: a test program
 # and a GoogleTest filter ("" for all of its tests).
-STEREONET_RUNS = "Korvanplot.*:Rendering.*:Program.*:StatisticsRuns.*:UncertaintyOutput.*"
+PLOT_RUNS = "Korvanplot.*:Rendering.*:Program.*:StatisticsRuns.*:UncertaintyOutput.*"
 TESTS = {
-    "stereonet": [("test_stereonet", "-" + STEREONET_RUNS), ("test_stereonet", STEREONET_RUNS)],
+    "orient": [("test_orient", ""), ("test_plot", "-" + PLOT_RUNS), ("test_plot", PLOT_RUNS)],
+    "plot": [("test_plot", "-" + PLOT_RUNS), ("test_plot", PLOT_RUNS)],
     "dips": [("test_dips", ""), ("test_program", "")],
     # The solver is a header: every program that includes it is rebuilt.
     "truedip": [("test_truedip", ""), ("test_dips", ""), ("test_program", "")],

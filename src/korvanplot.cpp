@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "plot/plot.h"
 #include "render/svg_render.h"
-#include "stereonet/plot.h"
 
 int main(int argc, char** argv) {
-  namespace sn = kvx::stereonet;
+  namespace sn = kvx::plot;
   std::vector<std::string> args(argv + 1, argv + argc);
   sn::RenderSvg render;
   if (kvx::render::available()) {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "blocks/version.h"
-#include "stereonet/command_line.h"
-#include "stereonet/option_docs.h"
+#include "plot/cli/command_line.h"
+#include "plot/cli/option_docs.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     std::cerr << "korvanplot_docs: " << argv[1] << ": cannot read\n";
     return 1;
   }
-  using namespace kvx::stereonet;
+  using namespace kvx::plot;
   try {
     const bool ok =
         write(argv[2], manual_page(page_template.str(), option_table(), kvx::program_version)) &&

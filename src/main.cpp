@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "dips/driver.h"
-#include "textio/interrupt.h"
-#include "textio/io_status.h"
-#include "textio/units.h"
+#include "textio/base/io_status.h"
+#include "textio/terminal/interrupt.h"
+#include "textio/units/units.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "blocks/iocom.h"
-#include "textio/fixed_text.h"
-#include "textio/io_status.h"
-#include "textio/layout.h"
-#include "textio/line_editor.h"
-#include "textio/units.h"
+#include "textio/base/fixed_text.h"
+#include "textio/base/io_status.h"
+#include "textio/format/layout.h"
+#include "textio/terminal/line_editor.h"
+#include "textio/units/units.h"
 
 namespace kvx {
 namespace {

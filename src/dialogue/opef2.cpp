@@ -8,10 +8,10 @@
 #include "dialogue/prompts.h"
 #include "dialogue/text_helpers.h"
 #include "pictures/pictures.h"
-#include "textio/file_chooser.h"
-#include "textio/io_status.h"
-#include "textio/layout.h"
-#include "textio/units.h"
+#include "textio/base/io_status.h"
+#include "textio/format/layout.h"
+#include "textio/records/file_chooser.h"
+#include "textio/units/units.h"
 
 namespace kvx {
 

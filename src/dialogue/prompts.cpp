@@ -5,11 +5,11 @@
 #include "blocks/iocom.h"
 #include "dialogue/frames.h"
 #include "dialogue/text_helpers.h"
-#include "textio/freeform.h"
-#include "textio/io_status.h"
-#include "textio/layout.h"
-#include "textio/line_editor.h"
-#include "textio/units.h"
+#include "textio/base/io_status.h"
+#include "textio/format/layout.h"
+#include "textio/records/freeform.h"
+#include "textio/terminal/line_editor.h"
+#include "textio/units/units.h"
 
 namespace kvx {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/fixed_text.h"
+#include "textio/base/fixed_text.h"
 
 namespace kvx {
 

@@ -4,7 +4,7 @@
 
 #include "blocks/iocom.h"
 #include "dialogue/frames.h"
-#include "textio/layout.h"
+#include "textio/format/layout.h"
 
 namespace kvx {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "textio/fixed_text.h"
+#include "textio/base/fixed_text.h"
 
 namespace kvx {
 

@@ -3,9 +3,9 @@
 #include <span>
 #include <string>
 
-#include "textio/freeform.h"
-#include "textio/layout.h"
-#include "textio/record_reader.h"
+#include "textio/format/layout.h"
+#include "textio/records/freeform.h"
+#include "textio/records/record_reader.h"
 
 namespace kvx {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "dips/dip_record.h"
-#include "textio/fixed_text.h"
-#include "textio/io_status.h"
+#include "textio/base/fixed_text.h"
+#include "textio/base/io_status.h"
 
 namespace kvx {
 

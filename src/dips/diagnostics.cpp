@@ -5,7 +5,7 @@
 #include "blocks/iocom.h"
 #include "dialogue/frames.h"
 #include "dips/program_id.h"
-#include "textio/layout.h"
+#include "textio/format/layout.h"
 
 namespace kvx::diag {
 

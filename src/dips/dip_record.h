@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "textio/fixed_text.h"
+#include "textio/base/fixed_text.h"
 
 namespace kvx {
 

@@ -17,10 +17,10 @@
 #include "runinfo/headtail.h"
 #include "runinfo/probes.h"
 #include "runinfo/runinfo.h"
-#include "textio/layout.h"
-#include "textio/line_editor.h"
-#include "textio/progress.h"
-#include "textio/units.h"
+#include "textio/format/layout.h"
+#include "textio/records/progress.h"
+#include "textio/terminal/line_editor.h"
+#include "textio/units/units.h"
 
 namespace kvx {
 

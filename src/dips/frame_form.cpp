@@ -6,9 +6,9 @@
 #include "blocks/iocom.h"
 #include "dips/diagnostics.h"
 #include "dips/program_id.h"
-#include "textio/field_writers.h"
-#include "textio/layout.h"
-#include "textio/units.h"
+#include "textio/format/field_writers.h"
+#include "textio/format/layout.h"
+#include "textio/units/units.h"
 
 namespace kvx::diag {
 

@@ -3,7 +3,7 @@
 #include "angles/angles.h"
 #include "blocks/iocom.h"
 #include "dialogue/frames.h"
-#include "textio/layout.h"
+#include "textio/format/layout.h"
 
 namespace kvx {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "blocks/iocom.h"
-#include "textio/layout.h"
+#include "textio/format/layout.h"
 
 namespace kvx {
 namespace {

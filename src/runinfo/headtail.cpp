@@ -10,7 +10,7 @@
 #include "pictures/pictures.h"
 #include "runinfo/probes.h"
 #include "runinfo/runinfo.h"
-#include "textio/layout.h"
+#include "textio/format/layout.h"
 
 namespace kvx {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "runinfo/probes_platform.h"
-#include "textio/layout.h"
+#include "textio/format/layout.h"
 
 namespace kvx {
 namespace {

@@ -14,7 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "textio/fixed_text.h"
+#include "runinfo/probes_platform.h"
+#include "textio/base/fixed_text.h"
 
 namespace kvx {
 
@@ -52,15 +53,6 @@ float processor_time();
 
 // ---------------------------------------------------------------------------
 // From platform answers to texts.
-
-struct LocalTime {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
 
 // The date and time texts of a local time, through the layouts
 // "(a4,2('-',a2))" and "(2(a2,':'),a2)": {2025,4,11,14,7,9} gives
@@ -106,13 +98,6 @@ std::optional<std::int32_t> mhz_from_khz_text(std::string_view text);
 // blanks around it; empty when no line has that key.
 //   ("model name\t: AMD EPYC\ncpu MHz\t\t: 2096.030\n", "cpu MHz") -> "2096.030"
 std::string cpuinfo_value(std::string_view cpuinfo, std::string_view key);
-
-// What the platform tells about its processor.
-struct ProcessorAnswers {
-  std::string machine;              // machine name of the system identification
-  std::string model_name;           // the processor's model name, may be empty
-  std::optional<std::int32_t> mhz;  // reported frequency in whole MHz
-};
 
 // The processor text: the type (8 characters at most), "-", the speed text
 // (6 characters at most), e.g. EPYC-2.1GHz.

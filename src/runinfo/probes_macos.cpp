@@ -11,6 +11,7 @@
 #include <sys/utsname.h>
 #include <vector>
 
+#include "runinfo/probes.h"
 #include "runinfo/probes_platform.h"
 
 namespace kvx::platform {

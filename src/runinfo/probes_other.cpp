@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/utsname.h>
 
+#include "runinfo/probes.h"
 #include "runinfo/probes_platform.h"
 
 namespace kvx::platform {

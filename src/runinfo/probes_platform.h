@@ -8,7 +8,26 @@
 #include <optional>
 #include <string>
 
-#include "runinfo/probes.h"
+namespace kvx {
+
+// The local date and time as the platform gives it.
+struct LocalTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// What the platform tells about its processor.
+struct ProcessorAnswers {
+  std::string machine;              // machine name of the system identification
+  std::string model_name;           // the processor's model name, may be empty
+  std::optional<std::int32_t> mhz;  // reported frequency in whole MHz
+};
+
+}  // namespace kvx
 
 namespace kvx::platform {
 

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "runinfo/probes.h"
 #include "runinfo/probes_platform.h"
 
 namespace kvx::platform {

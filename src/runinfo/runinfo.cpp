@@ -10,7 +10,7 @@
 #include "dialogue/frames.h"
 #include "dialogue/prompts.h"
 #include "runinfo/probes.h"
-#include "textio/layout.h"
+#include "textio/format/layout.h"
 
 namespace kvx {
 namespace {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "textio/fixed_text.h"
+#include "textio/base/fixed_text.h"
 
 namespace kvx {
 

@@ -12,7 +12,7 @@
 #include "dialogue/standard_io.h"
 #include "support/files.h"
 #include "support/frames.h"
-#include "textio/units.h"
+#include "textio/units/units.h"
 
 namespace kvx::testing {
 

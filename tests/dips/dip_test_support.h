@@ -11,8 +11,8 @@
 #include "dialogue/standard_io.h"
 #include "dips/dip_record.h"
 #include "support/frames.h"
-#include "textio/layout.h"
-#include "textio/units.h"
+#include "textio/format/layout.h"
+#include "textio/units/units.h"
 
 namespace kvx::test {
 

@@ -7,7 +7,7 @@
 
 #include "angles/angles.h"
 #include "dialogue/standard_io.h"
-#include "textio/units.h"
+#include "textio/units/units.h"
 
 namespace kvx {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "blocks/iocom.h"
 #include "support/files.h"
-#include "textio/units.h"
+#include "textio/units/units.h"
 
 namespace kvx {
 namespace {

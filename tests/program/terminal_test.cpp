@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "terminal_run.h"
-#include "textio/line_editor.h"
+#include "textio/terminal/line_editor.h"
 
 namespace {
 

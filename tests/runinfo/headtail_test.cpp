@@ -12,8 +12,8 @@
 #include "dialogue/dialogue_fixture.h"
 #include "pictures/pictures.h"
 #include "runinfo/runinfo.h"
-#include "textio/fixed_text.h"
-#include "textio/units.h"
+#include "textio/base/fixed_text.h"
+#include "textio/units/units.h"
 
 namespace kvx {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "textio/fixed_text.h"
+#include "textio/base/fixed_text.h"
 
 namespace kvx {
 namespace {

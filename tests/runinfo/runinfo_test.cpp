@@ -11,7 +11,7 @@
 
 #include "dialogue/dialogue_fixture.h"
 #include "runinfo/probes.h"
-#include "textio/fixed_text.h"
+#include "textio/base/fixed_text.h"
 
 namespace kvx {
 namespace {

@@ -73,25 +73,36 @@ DIPS_DRIVER = r"src/dips/driver\.h of dips, which src/layers\.txt does not allow
 
 # (name, file to change, text appended, the message wanted)
 BYPASSES = [
-    ("a quoted include climbing out with ..", "textio/unit_read.cpp",
-     '#include "../dips/driver.h"\n', r"^src/textio/unit_read\.cpp:\d+: textio\.units includes "
-     r'"\.\./dips/driver\.h", ' + DIPS_DRIVER),
+    ("a quoted include climbing out with ..", "textio/units/unit_read.cpp",
+     '#include "../../dips/driver.h"\n', r"^src/textio/units/unit_read\.cpp:\d+: textio/units "
+     r'includes "\.\./\.\./dips/driver\.h", ' + DIPS_DRIVER),
     ("an include in angle brackets", "angles/angles.cpp", "#include <dips/driver.h>\n",
      r"^src/angles/angles\.cpp:\d+: angles includes <dips/driver\.h>, " + DIPS_DRIVER),
-    ("an include in korvandelix's main file", "main.cpp", '#include "stereonet/plot.h"\n',
-     r"^src/main\.cpp:\d+: main\.cpp includes \"stereonet/plot\.h\", src/stereonet/plot\.h "
-     r"of stereonet, which src/layers\.txt does not allow"),
+    ("an include in korvandelix's main file", "main.cpp", '#include "plot/plot.h"\n',
+     r"^src/main\.cpp:\d+: main\.cpp includes \"plot/plot\.h\", src/plot/plot\.h "
+     r"of plot, which src/layers\.txt does not allow"),
+    ("the orientation library including a file reader", "orient/uncertainty/region.h",
+     '#include "plot/input/results_file.h"\n', r"^src/orient/uncertainty/region\.h:\d+: "
+     r'orient/uncertainty includes "plot/input/results_file\.h", src/plot/input/results_file\.h '
+     r"of plot/input, which src/layers\.txt does not allow"),
+    ("the drawing including the command line", "plot/draw/scene.h",
+     '#include "plot/cli/command_line.h"\n', r"^src/plot/draw/scene\.h:\d+: plot/draw includes "
+     r'"plot/cli/command_line\.h", src/plot/cli/command_line\.h of plot/cli, which src/layers'),
+    ("korvanplot's input including korvandelix's units", "plot/input/text_source.cpp",
+     '#include "textio/units/units.h"\n', r"^src/plot/input/text_source\.cpp:\d+: plot/input "
+     r'includes "textio/units/units\.h", src/textio/units/units\.h of textio/units'),
     ("an include in korvanplot's main file", "korvanplot.cpp", '#include "dips/driver.h"\n',
      r"^src/korvanplot\.cpp:\d+: korvanplot\.cpp includes \"dips/driver\.h\", " + DIPS_DRIVER),
-    ("textio's base including the units", "textio/fixed_text.cpp",
-     '#include "textio/units.h"\n', r"^src/textio/fixed_text\.cpp:\d+: textio\.base includes "
-     r'"textio/units\.h", src/textio/units\.h of textio\.units, which src/layers\.txt'),
-    ("textio's terminal including the layout engine beside it", "textio/line_editor.cpp",
-     '#include "layout.h"\n', r"^src/textio/line_editor\.cpp:\d+: textio\.terminal includes "
-     r'"layout\.h", src/textio/layout\.h of textio\.layout_engine, which src/layers\.txt'),
-    ("textio's units including what reads through them", "textio/units.h",
-     '#include "freeform.h"\n', r"^src/textio/units\.h:\d+: textio\.units includes "
-     r'"freeform\.h", src/textio/freeform\.h of textio\.through_units'),
+    ("textio's base including the units", "textio/base/fixed_text.cpp",
+     '#include "textio/units/units.h"\n', r"^src/textio/base/fixed_text\.cpp:\d+: textio/base includes "
+     r'"textio/units/units\.h", src/textio/units/units\.h of textio/units, which src/layers\.txt'),
+    ("textio's terminal including the layout engine beside it", "textio/terminal/line_editor.cpp",
+     '#include "../format/layout.h"\n', r"^src/textio/terminal/line_editor\.cpp:\d+: textio/terminal "
+     r'includes "\.\./format/layout\.h", src/textio/format/layout\.h of textio/format, which '
+     r"src/layers\.txt"),
+    ("textio's units including what reads through them", "textio/units/units.h",
+     '#include "../records/freeform.h"\n', r"^src/textio/units/units\.h:\d+: textio/units includes "
+     r'"\.\./records/freeform\.h", src/textio/records/freeform\.h of textio/records'),
     ("the true-dip solver including the dip program above it", "truedip/solver.h",
      '#include "dips/driver.h"\n', r"^src/truedip/solver\.h:\d+: truedip includes "
      r'"dips/driver\.h", ' + DIPS_DRIVER),
@@ -134,10 +145,19 @@ def check_real_tree(scratch):
     expect("a folder that no line declares", root,
            r"^src/newpart/helper\.h: src/newpart is not declared in src/layers\.txt")
 
-    root = real_tree(scratch, "new_textio_file")
-    write(root, "textio/helper.h", "#pragma once\n")
-    expect("a textio file in none of its parts", root,
-           r"^src/textio/helper\.h: in none of the parts of textio in src/layers\.txt")
+    # A header and its source are one: legend.cpp including scene.h, whose
+    # unit includes legend.h, is a cycle even though no header includes
+    # itself.
+    root = real_tree(scratch, "cycle")
+    append(root, "plot/draw/scene.cpp", '#include "plot/draw/legend.h"\n')
+    expect("a cycle of files through a source and its header", root,
+           r"^src/plot/draw/\w+\.(h|cpp):\d+: a cycle of includes: plot/draw/(scene|legend) -> "
+           r"plot/draw/(scene|legend) -> plot/draw/(scene|legend)$")
+
+    root = real_tree(scratch, "new_textio_folder")
+    write(root, "textio/extra/helper.h", "#pragma once\n")
+    expect("a textio sub-folder that no line declares", root,
+           r"^src/textio/extra/helper\.h: src/textio/extra is not declared in src/layers\.txt")
 
     root = real_tree(scratch, "new_program")
     write(root, "tool.cpp", "int main() { return 0; }\n")

@@ -1,0 +1,253 @@
+#include "orient/axial_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace kvx::orient {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Sums of unit vectors carry rounding of about 1e-16 each: an eigenvalue
+// below this is taken as exactly 0.
+constexpr double kEigenTolerance = 1e-12;
+
+Vec3 lower(const Vec3& v) { return v.d < 0.0 ? -v : v; }
+Vec3 scaled(const Vec3& v, double k) { return {v.e * k, v.n * k, v.d * k}; }
+void accumulate(Vec3& sum, const Vec3& v) {
+  sum.e += v.e;
+  sum.n += v.n;
+  sum.d += v.d;
+}
+
+// 5% points of Bingham's statistic for 2 to 10 uniform axes, from 200,000
+// simulated samples of each size (n = 2 exactly: 2.5 (1 + 3 0.95^2)).
+constexpr double kBinghamSmall[] = {9.27, 10.22, 10.16, 10.30, 10.42, 10.53, 10.55, 10.65, 10.67};
+
+}  // namespace
+
+double fisher_k(double n, double r) { return r >= n ? kInfinity : (n - 1.0) / (n - r); }
+
+double fisher_alpha(double n, double r, double p) {
+  if (r <= 0.0) return 180.0;
+  const double c = 1.0 - (n - r) / r * (std::pow(1.0 / p, 1.0 / (n - 1.0)) - 1.0);
+  return degrees(std::acos(std::clamp(c, -1.0, 1.0)));
+}
+
+Woodcock woodcock(const std::array<double, 3>& s) {
+  // Logarithms of ratios with a zero eigenvalue are infinite; 0 / 0 is NaN.
+  auto ln_ratio = [](double a, double b) {
+    if (b == 0.0) return a == 0.0 ? std::numeric_limits<double>::quiet_NaN() : kInfinity;
+    return std::log(a / b);
+  };
+  const double l12 = ln_ratio(s[0], s[1]);
+  const double l23 = ln_ratio(s[1], s[2]);
+  Woodcock w;
+  w.C = ln_ratio(s[0], s[2]);
+  if (std::isinf(l12) && std::isinf(l23)) {
+    w.K = std::numeric_limits<double>::quiet_NaN();
+  } else if (std::isnan(l23)) {
+    w.K = kInfinity;  // S2 = S3 = 0: every pole on the principal axis
+  } else {
+    w.K = l23 == 0.0 ? (l12 == 0.0 ? std::numeric_limits<double>::quiet_NaN() : kInfinity)
+                     : l12 / l23;
+  }
+  return w;
+}
+
+double bingham_statistic(double n, const std::array<double, 3>& s) {
+  return 7.5 * n * (s[0] * s[0] + s[1] * s[1] + s[2] * s[2] - 1.0 / 3.0);
+}
+
+double bingham_critical(double n) {
+  if (n >= 10.0) return 11.0705 - 4.0 / n;
+  if (n <= 2.0) return kBinghamSmall[0];
+  // Weighted groups have fractional effective counts: between the table's.
+  const double i = std::floor(n);
+  const auto k = static_cast<std::size_t>(i) - 2;
+  return kBinghamSmall[k] + (n - i) * (kBinghamSmall[k + 1] - kBinghamSmall[k]);
+}
+
+void AxialMoments::add(const Vec3& pole, double w) { add(pole, 1.0, w, w * w); }
+
+void AxialMoments::add(const Vec3& axis, double n, double w, double w2) {
+  count += static_cast<std::int64_t>(n);
+  weight += w;
+  weight2 += w2;
+  tensor[0] += w * axis.e * axis.e;
+  tensor[1] += w * axis.e * axis.n;
+  tensor[2] += w * axis.e * axis.d;
+  tensor[3] += w * axis.n * axis.n;
+  tensor[4] += w * axis.n * axis.d;
+  tensor[5] += w * axis.d * axis.d;
+}
+
+double AxialMoments::effective_count() const {
+  return weight2 > 0.0 ? weight * weight / weight2 : 0.0;
+}
+
+Eigen3 principal_axes(const AxialMoments& m) {
+  const std::array<double, 6>& t = m.tensor;
+  Eigen3 e = symmetric_eigen({{{t[0], t[1], t[2]}, {t[1], t[3], t[4]}, {t[2], t[4], t[5]}}});
+  const double trace = t[0] + t[3] + t[5];
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double v = trace > 0.0 ? e.values[i] / trace : 0.0;
+    e.values[i] = v < kEigenTolerance ? 0.0 : v;
+    e.vectors[i] = lower(e.vectors[i]);
+  }
+  return e;
+}
+
+AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, const Vec3& turned,
+                                 AxisKind kind) {
+  const bool lines = kind == AxisKind::lines;
+  const std::string one = lines ? "line" : "pole";
+  const std::string many = lines ? "lines" : "poles";
+  AxialStatistics s;
+  s.count = m.count;
+  s.weight = m.weight;
+  s.effective_count = m.effective_count();
+  s.weighted =
+      !(m.weight == static_cast<double>(m.count) && m.weight2 == static_cast<double>(m.count));
+  if (m.count == 0 || m.weight <= 0.0) {
+    s.fisher_reason = s.girdle_reason = "no " + many;
+    return s;
+  }
+  s.eigenvalues = axes.values;
+  s.eigenvectors = axes.vectors;
+  // No eigenvalue is resolved below the spread that rounding alone gives:
+  // K and C of the eigenvalues floored there are finite for poles all in
+  // one plane (S3 = 0), where K would be 0 however tight their cluster.
+  std::array<double, 3> resolved = s.eigenvalues;
+  for (double& e : resolved) e = std::max(e, kPoleRounding * kPoleRounding);
+  s.woodcock = woodcock(resolved);
+  const double n = s.effective_count;
+  s.bingham = bingham_statistic(n, s.eigenvalues);
+
+  // Eigenvalues as root-mean-square spreads: rounding moves each pole by at
+  // most kPoleRounding, hence each square root of an eigenvalue (a singular
+  // value of the poles' matrix over sqrt(n)) by at most as much (Weyl). Two
+  // that differ by 2 kPoleRounding or less may be equal in the data measured.
+  const std::array<double, 3>& v = s.eigenvalues;
+  const bool s2_above_s3 = std::sqrt(v[1]) - std::sqrt(v[2]) > 2.0 * kPoleRounding;
+  const bool s1_above_s2 = std::sqrt(v[0]) - std::sqrt(v[1]) > 2.0 * kPoleRounding;
+  if (n >= 2.0 && s.bingham < bingham_critical(n)) {
+    s.shape = Shape::uniform;
+  } else if (!s2_above_s3) {
+    s.shape = Shape::cluster;  // symmetric about the principal axis
+  } else if (!s1_above_s2) {
+    s.shape = Shape::girdle;
+  } else {
+    s.shape = s.woodcock.K > 1.0 ? Shape::cluster : Shape::girdle;
+  }
+
+  const double length = std::sqrt(dot(turned, turned));
+  s.mean_pole = length > 0.0 ? lower(scaled(turned, 1.0 / length)) : axes.vectors[0];
+  s.resultant = std::min(n, length / m.weight * n);
+
+  if (s.shape == Shape::uniform) {
+    s.fisher_reason = "uniform: no preferred orientation (Bingham's test, 5%)";
+  } else if (s.shape == Shape::girdle) {
+    s.fisher_reason = "girdle: the " + many + " spread along a great circle (see girdle_axis)";
+  } else if (m.count < 2) {
+    s.fisher_reason = "a single " + one + ": no spread to measure";
+  } else if (n < 2.0) {
+    s.fisher_reason = "weights of less than two " + many + ": no spread to measure";
+  } else {
+    s.fisher = true;
+    // Sums of equal vectors may round a hair below n: a dispersion below the
+    // rounding of the sums is none.
+    const double spread = n - s.resultant;
+    if (spread <= n * 1e-12) {
+      s.k = kInfinity;
+      s.alpha95 = 0.0;
+      s.fisher_reason = "identical " + many + ": k is infinite";
+    } else {
+      s.k = fisher_k(n, s.resultant);
+      s.alpha95 = fisher_alpha(n, s.resultant);
+    }
+  }
+
+  if (s.shape == Shape::uniform) {
+    s.girdle_reason = "uniform: no girdle";
+  } else if (!s2_above_s3) {
+    s.girdle_reason = "girdle undefined: S2 and S3 equal within the rounding of the data";
+  } else {
+    s.girdle_defined = true;
+    s.girdle_axis = axes.vectors[2];
+  }
+  return s;
+}
+
+AxialStatistics axial_statistics_of(const std::vector<Vec3>& poles,
+                                    const std::vector<double>& weights) {
+  AxialMoments m;
+  for (std::size_t i = 0; i < poles.size(); ++i) {
+    m.add(poles[i], weights.empty() ? 1.0 : weights[i]);
+  }
+  const Eigen3 axes = principal_axes(m);
+  Vec3 turned;
+  for (std::size_t i = 0; i < poles.size(); ++i) {
+    const Vec3 v = scaled(poles[i], weights.empty() ? 1.0 : weights[i]);
+    accumulate(turned, dot(v, axes.vectors[0]) >= 0.0 ? v : -v);
+  }
+  return axial_statistics(m, axes, turned);
+}
+
+void AxialAccumulator::add(const Vec3& pole, double weight) {
+  const Vec3 p = lower(pole);
+  moments_.add(p, weight);
+  const Vec3 v = scaled(p, weight);
+  if (cells_.empty() && poles_.size() < exact_capacity) {
+    poles_.push_back(v);
+    return;
+  }
+  if (cells_.empty()) {
+    cells_.resize(static_cast<std::size_t>(coarse_cells) * coarse_cells);
+    for (const Vec3& kept : poles_)
+      accumulate(cells_[equal_area_cell(normalized(kept), coarse_cells)], kept);
+    poles_.clear();
+    poles_.shrink_to_fit();
+  }
+  accumulate(cells_[equal_area_cell(p, coarse_cells)], v);
+}
+
+AxialStatistics AxialAccumulator::statistics(AxisKind kind) const {
+  const Eigen3 axes = principal_axes(moments_);
+  Vec3 turned;
+  for (const Vec3& v : cells_.empty() ? poles_ : cells_) {
+    accumulate(turned, dot(v, axes.vectors[0]) >= 0.0 ? v : -v);
+  }
+  AxialStatistics s = axial_statistics(moments_, axes, turned, kind);
+  s.skipped = skipped_;
+  s.exact = exact();
+  return s;
+}
+
+RunStatistics::RunStatistics(std::vector<std::string> file_names, AxisKind kind)
+    : names_(std::move(file_names)), kind_(kind), files_(names_.size()) {}
+
+void RunStatistics::add(std::size_t file, const Vec3& pole, double weight) {
+  all_.add(pole, weight);
+  files_.at(file).add(pole, weight);
+}
+
+void RunStatistics::skip(std::size_t file, std::int64_t records) {
+  all_.skip(records);
+  files_.at(file).skip(records);
+}
+
+std::vector<Group> RunStatistics::groups() const {
+  std::vector<Group> out;
+  const bool lines = kind_ == AxisKind::lines;
+  out.push_back({"all", lines ? GroupKind::lines : GroupKind::all, all_.statistics(kind_)});
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    out.push_back(
+        {names_[i], lines ? GroupKind::lines : GroupKind::file, files_[i].statistics(kind_)});
+  }
+  return out;
+}
+
+}  // namespace kvx::orient

@@ -1,0 +1,79 @@
+// Sets of poles, taken as axes throughout: clustered into a given number of
+// sets, or gathered in windows the user names; each set's statistics, and the
+// set of any one pole (to colour it).
+//
+// Both work on the run's PoleSample: its exact poles up to its capacity, in
+// an order of their own (sorted), so that the sets do not depend on the order
+// of the records; beyond it the occupied cells of its fine grid, each a point
+// at its centre weighing its poles (a pole moves by at most
+// PoleSample::kCellOffsetDegrees, 0.16 degrees; set means stay within 0.05
+// degrees and k within 1% of the exact figures, as the tests check).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orient/attitude.h"
+#include "orient/axial_statistics.h"
+#include "orient/pole_sample.h"
+#include "orient/projection.h"
+
+namespace kvx::orient {
+
+// A window: the poles within `radius` degrees of the axis, as axes.
+struct SetWindow {
+  std::string name;
+  double trend = 0.0;  // of the axis, degrees
+  double plunge = 0.0;
+  double radius = 0.0;
+};
+
+// Reads NAME=TREND/PLUNGE/RADIUS in degrees (trend 0 to 360, plunge 0 to
+// 90, radius above 0 up to 90; the name not empty), e.g. "J1=120/10/25". On
+// a fault: nullopt, and the reason in error.
+std::optional<SetWindow> parse_set_window(std::string_view text, std::string& error);
+
+struct PoleSets {
+  enum class Method { kmeans, windows };
+  Method method = Method::kmeans;
+  int requested = 0;  // sets asked for: count or windows
+  // Each set: its name ("1", "2"... by k-means, or the window's), its axis (the
+  // centre the poles were assigned to: the set's principal axis, or the
+  // window's axis), the window's radius in degrees, and its statistics.
+  std::vector<std::string> names;
+  std::vector<Vec3> axes;
+  std::vector<double> radii;
+  std::vector<AxialStatistics> statistics;
+  std::int64_t unassigned = 0;  // poles in no window
+  bool exact = true;            // false: from the cells of the sample's grid
+  double cell_degrees = 0.0;    // then the largest move of a pole to its cell's centre
+  int iterations = 0;           // k-means: rounds until no pole changed sets
+
+  std::size_t size() const { return names.size(); }
+  // The set of a pole: an index, or -1 for a pole in no window. A pole in
+  // several windows goes to the nearest axis (the first window given on a
+  // tie); with k-means, to the nearest centre (the first on a tie). Axes.
+  int assign(const Vec3& pole) const;
+};
+
+// Axial k-means (distance 1 - (x . c)^2; each centre is the principal axis
+// of its set's orientation tensor) into `count` sets, started from the peaks
+// of the density of poles: the densest cell of a 64 x 64 equal-area grid,
+// smoothed by exp(50 (|x . y| - 1)) (about 8 degrees), then the cells with
+// the largest density times angle to any denser cell (Rodriguez & Laio
+// 2014), ties to the cell first in the grid. Fewer sets where the poles are
+// in fewer cells; a set left empty is dropped. Sets are numbered by count,
+// largest first (ties: by trend, then plunge, of the axis).
+PoleSets cluster_sets(const PoleSample& sample, int count);
+
+// The poles in each window; a pole in several goes to the nearest axis;
+// poles in none are counted as unassigned.
+PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& windows);
+
+// The sets as groups of kind "set", in their order.
+std::vector<Group> set_groups(const PoleSets& sets);
+
+}  // namespace kvx::orient

@@ -1,0 +1,42 @@
+// The legend of the picture as a list of entries, each a line of text with
+// its swatch, built from what the picture shows; the picture places and
+// draws them (picture.h), the layout gives them their room (layout.h).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/draw/scene.h"
+
+namespace kvx::plot {
+
+struct LegendEntry {
+  enum class Kind {
+    heading,     // a bold line
+    text,        // an indented line
+    file,        // a file's name, its colour's dot before it
+    band,        // a density band, its colour's square before it
+    level,       // a contour level drawn as a line only, its line before it
+    mean,        // a mean plane, the mean marker before it (index: the set, 0: all planes)
+    girdle,      // the best-fit girdle, a dashed line before it
+    set,         // a set's name, its pole marker before it
+    unassigned,  // the poles in no set, their marker before it
+    line,        // the lines, a line's marker (a plus sign) before it
+    gap,         // half a line of space
+  };
+  Kind kind = Kind::text;
+  std::string text;  // the text as it is shown (escaped when written)
+  int index = 0;     // file, band (level) or set number, from 1
+};
+
+std::vector<LegendEntry> legend_entries(const Scene& content);
+
+// The most characters of a title or a set's name in the legend; a longer
+// one keeps its beginning and end about a middle ellipsis. (File names are
+// shortened to the legend's width when it is laid out.)
+inline constexpr std::size_t kLegendNameChars = 40;
+std::string abbreviated(std::string_view text, std::size_t chars = kLegendNameChars);
+
+}  // namespace kvx::plot

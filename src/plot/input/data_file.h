@@ -1,0 +1,42 @@
+// An input of korvanplot: a results file of korvandelix or a table of planes
+// and lines (table_file.h), told apart by the first line: a results file's
+// title line (the quoted title, a tab and "input file = ") makes it a results
+// file, whose two header lines are then required as before; any other first
+// line starts a table.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "plot/input/data_record.h"
+#include "plot/input/results_file.h"
+#include "plot/input/table_file.h"
+
+namespace kvx::plot {
+
+class DataFile {
+ public:
+  // Opens the file ("-" is standard input) and reads its header; picks are
+  // the columns named by --columns, for a table. Throws InputError.
+  DataFile(std::string name, const ColumnPicks& picks);
+
+  const std::string& name() const;
+  // A results file's title; empty for a table.
+  const std::string& title() const;
+  bool is_table() const { return table_.has_value(); }
+
+  // The next record; false at the end of the file. Throws InputError.
+  bool next(DataRecord& record);
+
+  // The record just read as a results file has it, with its measured values
+  // and its comment; for a table, made from the record: no measured values
+  // (a plane of a table has no field readings to be known by).
+  const ResultRecord& result(const DataRecord& record);
+
+ private:
+  ResultRecord result_;
+  std::optional<ResultsFile> results_;
+  std::optional<TableFile> table_;
+};
+
+}  // namespace kvx::plot

@@ -1,0 +1,104 @@
+#include "plot/text/wording.h"
+
+#include "plot/text/numbers.h"
+
+namespace kvx::plot {
+
+const char* shape_name(orient::Shape shape) {
+  switch (shape) {
+    case orient::Shape::cluster:
+      return "cluster";
+    case orient::Shape::girdle:
+      return "girdle";
+    case orient::Shape::uniform:
+      break;
+  }
+  return "uniform";
+}
+
+const char* kind_name(orient::GroupKind kind) {
+  switch (kind) {
+    case orient::GroupKind::all:
+      return "all";
+    case orient::GroupKind::file:
+      return "file";
+    case orient::GroupKind::weighted:
+      return "weighted";
+    case orient::GroupKind::lines:
+      return "lines";
+    case orient::GroupKind::set:
+      break;
+  }
+  return "set";
+}
+
+std::string_view method_option(orient::ContourMethod method) {
+  switch (method) {
+    case orient::ContourMethod::exp_kamb:
+      return "exp-kamb";
+    case orient::ContourMethod::kamb:
+      return "kamb";
+    case orient::ContourMethod::schmidt:
+      return "schmidt";
+  }
+  return "";
+}
+
+std::optional<orient::ContourMethod> method_of_option(std::string_view name) {
+  for (orient::ContourMethod m : {orient::ContourMethod::exp_kamb, orient::ContourMethod::kamb,
+                                  orient::ContourMethod::schmidt}) {
+    if (name == method_option(m)) return m;
+  }
+  return std::nullopt;
+}
+
+std::string_view method_title(orient::ContourMethod method) {
+  switch (method) {
+    case orient::ContourMethod::exp_kamb:
+      return "Exponential Kamb (Vollmer 1995)";
+    case orient::ContourMethod::kamb:
+      return "Kamb counting cone (Kamb 1959)";
+    case orient::ContourMethod::schmidt:
+      return "Schmidt 1% counting circle";
+  }
+  return "";
+}
+
+std::string reason_text(orient::WideReason reason, const truedip::Observation<double>& o) {
+  switch (reason) {
+    case orient::WideReason::none:
+      return {};
+    case orient::WideReason::close_directions:
+      return "measurement directions " + degrees_text(orient::direction_separation(o)) + " apart";
+    case orient::WideReason::steep_lines:
+      return "apparent dips over 80\xC2\xB0";
+    case orient::WideReason::shallow_dips:
+      return o.kind == truedip::RecordCase::two_dips ? "apparent dips under 5\xC2\xB0"
+                                                     : "apparent dip under 5\xC2\xB0";
+    case orient::WideReason::near_strike:
+      return "direction " + degrees_text(orient::strike_separation(o)) + " from the strike";
+    case orient::WideReason::large_errors:
+      break;
+  }
+  return "large reading errors";
+}
+
+const char* reason_summary(orient::WideReason reason) {
+  switch (reason) {
+    case orient::WideReason::none:
+      return "";
+    case orient::WideReason::close_directions:
+      return "measurement directions under 20\xC2\xB0 apart";
+    case orient::WideReason::steep_lines:
+      return "apparent dips over 80\xC2\xB0";
+    case orient::WideReason::shallow_dips:
+      return "apparent dips under 5\xC2\xB0";
+    case orient::WideReason::near_strike:
+      return "direction within 20\xC2\xB0 of the strike";
+    case orient::WideReason::large_errors:
+      break;
+  }
+  return "large reading errors";
+}
+
+}  // namespace kvx::plot

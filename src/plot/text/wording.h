@@ -1,0 +1,36 @@
+// The words korvanplot gives the orientation library's findings: the names
+// of shapes, groups and counting methods as the legend and the statistics
+// file show them, and why a plane is poorly known.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "orient/axial_statistics.h"
+#include "orient/density.h"
+#include "orient/uncertainty/region.h"
+
+namespace kvx::plot {
+
+// "cluster", "girdle", "uniform".
+const char* shape_name(orient::Shape shape);
+// "all", "file", "set", "weighted", "lines".
+const char* kind_name(orient::GroupKind kind);
+
+// The method's name on the command line: "exp-kamb", "kamb", "schmidt".
+std::string_view method_option(orient::ContourMethod method);
+std::optional<orient::ContourMethod> method_of_option(std::string_view name);
+// The method's name and reference, for the legend:
+// "Exponential Kamb (Vollmer 1995)".
+std::string_view method_title(orient::ContourMethod method);
+
+// The reason of a record in words: "measurement directions 12° apart",
+// "apparent dips over 80°", "apparent dips under 5°", "direction
+// 8.0° from the strike", "large reading errors".
+std::string reason_text(orient::WideReason reason, const truedip::Observation<double>& o);
+// The legend's text of a reason for a count of planes: "measurement
+// directions under 20° apart" and so on.
+const char* reason_summary(orient::WideReason reason);
+
+}  // namespace kvx::plot

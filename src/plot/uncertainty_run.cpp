@@ -1,0 +1,177 @@
+#include "plot/uncertainty_run.h"
+
+#include <cmath>
+
+#include "orient/axial_statistics.h"
+#include "plot/text/numbers.h"
+#include "plot/text/wording.h"
+
+namespace kvx::plot {
+
+namespace {
+
+// The table is written in blocks of this size.
+constexpr std::size_t kTableBlock = 1 << 16;
+
+// ",value" with that many decimals.
+void append_field(std::string& out, double value, int decimals) {
+  out += ',';
+  append_fixed(out, value, decimals);
+}
+void append_optional(std::string& out, double value, int decimals) {
+  if (std::isfinite(value)) {
+    append_field(out, value, decimals);
+  } else {
+    out += ',';
+  }
+}
+double azimuth(double value) {
+  double a = std::fmod(value, 360.0);
+  if (a < 0.0) a += 360.0;
+  // A value that rounds to 360.0 is written as 0.0.
+  return a >= 359.95 ? 0.0 : a;
+}
+
+}  // namespace
+
+std::string_view table_header() {
+  return "file,record,strike,dip,dip_direction,pole_trend,pole_plunge,separation,sd_strike,"
+         "sd_dip,cone95_major,cone95_minor,cone95_trend,cone95_plunge,flag\n";
+}
+
+std::string csv_field(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string table_row(std::string_view file, const ResultRecord& record,
+                      const orient::PoleRegion* region, double separation, std::string_view flag) {
+  std::string row = csv_field(file);
+  row += ',';
+  row += std::to_string(record.number);
+  if (record.converted) {
+    append_field(row, record.strike, 1);
+    append_field(row, record.dip, 1);
+    append_field(row, azimuth(record.strike + 90.0), 1);
+    append_field(row, azimuth(record.strike + 270.0), 1);
+    append_field(row, 90.0 - record.dip, 1);
+  } else {
+    row += ",,,,,";
+  }
+  append_optional(row, separation, 1);
+  if (region != nullptr && region->has_figures()) {
+    append_optional(row, region->sd_strike, 2);
+    append_field(row, region->sd_dip, 2);
+    append_field(row, region->major, 2);
+    append_field(row, region->minor, 2);
+    // A horizontal axis has two ends: the statistics' rule picks one, so
+    // that rounding in the last digits of the axis cannot turn it round.
+    const orient::TrendPlunge axis = orient::axis_trend_plunge(region->major_axis);
+    append_field(row, azimuth(axis.trend), 1);
+    append_field(row, axis.plunge, 1);
+  } else {
+    row += ",,,,,,";
+  }
+  row += ',';
+  row += csv_field(flag);
+  row += '\n';
+  return row;
+}
+
+double pole_weight(const orient::PoleRegion& region) {
+  if (!region.has_figures() && region.method != orient::RegionMethod::too_wide) return 0.0;
+  const double s1 = region.major / orient::kChi2Radius95;
+  const double s2 = region.minor / orient::kChi2Radius95;
+  return 1.0 / std::max(s1 * s1 + s2 * s2, 2.0 * 0.05 * 0.05);
+}
+
+UncertaintyRun::UncertaintyRun(const PlotOptions& options)
+    : options_(options), errors_{options.dip_error, options.azimuth_error} {
+  if (!options.table.empty()) {
+    table_ = std::make_unique<OutputFile>(options.table);
+    buffer_ = table_header();
+  }
+}
+
+double UncertaintyRun::record(std::string_view file, const ResultRecord& record, Plane& plane) {
+  std::string flag;
+  orient::PoleRegion region;
+  const orient::PoleRegion* shown = nullptr;
+  double separation = std::nan("");
+  double weight = 0.0;
+  truedip::Observation<double> o;
+  if (!record.converted) {
+    flag = record.comment.empty() ? "rejected" : record.comment;
+  } else if (!measured_observation(record.measured, o)) {
+    flag = "readings not readable";
+    ++counts_.none;
+  } else {
+    separation = orient::direction_separation(o);
+    region = orient::pole_region(o, errors_, scratch_);
+    if (region.method == orient::RegionMethod::unsolved) {
+      flag = "not solved in double precision";
+      ++counts_.none;
+    } else {
+      region = region.centred_at(orient::pole_of_plane(record.strike, record.dip));
+      weight = pole_weight(region);
+      const orient::WideReason reason = orient::wide_reason(o);
+      auto note = [&flag](const std::string& text) {
+        if (!flag.empty()) flag += "; ";
+        flag += text;
+      };
+      if (region.method == orient::RegionMethod::simulated ||
+          region.method == orient::RegionMethod::too_wide) {
+        note("simulated");
+      }
+      if (region.method == orient::RegionMethod::too_wide) {
+        ++counts_.too_wide;
+        note("region wider than " + std::to_string(static_cast<int>(orient::kWidestRegion)) +
+             "\xC2\xB0: " + reason_text(reason, o));
+        plane.mark = RegionMark::wide;
+      } else {
+        shown = &region;
+        ++(region.method == orient::RegionMethod::linear ? counts_.linear : counts_.simulated);
+        plane.mark = RegionMark::region;
+        if (region.major > options_.max_cone) {
+          note("cone over " + general_text(options_.max_cone) +
+               "\xC2\xB0: " + reason_text(reason, o));
+          plane.mark = RegionMark::hollow;
+        }
+        if (std::isnan(region.sd_strike)) note("strike undefined");
+      }
+      if (plane.mark != RegionMark::region) {
+        ++counts_.hollow;
+        ++counts_.reasons[static_cast<std::size_t>(reason)];
+      }
+      plane.major = static_cast<float>(region.major);
+      plane.minor = static_cast<float>(region.minor);
+      plane.major_axis[0] = static_cast<float>(region.major_axis.e);
+      plane.major_axis[1] = static_cast<float>(region.major_axis.n);
+      plane.major_axis[2] = static_cast<float>(region.major_axis.d);
+    }
+  }
+  if (table_) {
+    buffer_ += table_row(file, record, shown, separation, flag);
+    if (buffer_.size() >= kTableBlock) {
+      table_->write(buffer_);
+      buffer_.clear();
+    }
+  }
+  return weight;
+}
+
+void UncertaintyRun::finish() {
+  if (!table_) return;
+  table_->write(buffer_);
+  buffer_.clear();
+  table_->commit();
+  table_.reset();
+}
+
+}  // namespace kvx::plot

@@ -1,0 +1,73 @@
+// The uncertainty of every record of a korvanplot run (--uncertainty,
+// --table, --weighted): each converted record's 95% region from its field
+// readings (uncertainty.h), the mark its pole gets, the weight of its pole,
+// the counts the legend shows, and the CSV table:
+//
+//   file,record,strike,dip,dip_direction,pole_trend,pole_plunge,separation,
+//   sd_strike,sd_dip,cone95_major,cone95_minor,cone95_trend,cone95_plunge,flag
+//
+// one row a record, rejected ones included (empty figures, the error as the
+// flag). Angles in degrees with one decimal (orientations) or two
+// (uncertainties); see doc/uncertainty.md for each column.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "orient/uncertainty/region.h"
+#include "plot/cli/command_line.h"
+#include "plot/draw/scene.h"
+#include "plot/input/results_file.h"
+#include "plot/output/output_file.h"
+#include "plot/store/plane_store.h"
+
+namespace kvx::plot {
+
+// The header line of the table (with its line feed).
+std::string_view table_header();
+
+// A CSV field as RFC 4180 quotes it: in double quotes, each quote doubled,
+// when it holds a comma, a quote, a carriage return or a line feed.
+std::string csv_field(std::string_view text);
+
+// The row of a record (with its line feed). region: null for a rejected
+// record, or one whose readings could not be taken.
+std::string table_row(std::string_view file, const ResultRecord& record,
+                      const orient::PoleRegion* region, double separation, std::string_view flag);
+
+// The weight of a pole in the weighted statistics: 1 / (s1^2 + s2^2), the
+// inverse of the trace of its covariance in the tangent plane (s1, s2 the
+// standard deviations along the axes, degrees: the semi-axes / 2.448), the
+// trace taken as at least 2 x 0.05^2 (the rounding of the results file's
+// strike and dip); 0 for a pole without a region.
+double pole_weight(const orient::PoleRegion& region);
+
+class UncertaintyRun {
+ public:
+  // Opens the table when one is asked for. Throws std::runtime_error.
+  explicit UncertaintyRun(const PlotOptions& options);
+
+  // One record of the file (its name as given): the region of a converted
+  // one, its mark in the plane and its table row. Returns the pole's weight.
+  // Throws std::runtime_error when the table cannot be written.
+  double record(std::string_view file, const ResultRecord& record, Plane& plane);
+
+  // Completes and closes the table. Throws std::runtime_error.
+  void finish();
+
+  const UncertaintyCounts& counts() const { return counts_; }
+  const PlotOptions& options() const { return options_; }
+
+ private:
+  PlotOptions options_;
+  orient::FieldErrors errors_;
+  orient::RegionScratch scratch_;
+  UncertaintyCounts counts_;
+  std::unique_ptr<OutputFile> table_;
+  std::string buffer_;
+};
+
+}  // namespace kvx::plot

@@ -1,0 +1,156 @@
+#include "textio/terminal/interrupt.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "textio/terminal/terminal_modes.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+volatile std::sig_atomic_t pending_signal = 0;
+
+// An output file a second signal cuts back (fd -1: a free slot).
+struct WatchedFile {
+  std::atomic<int> fd{-1};
+  std::atomic<off_t> whole{0};
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<off_t>::is_always_lock_free,
+              "read by a signal handler");
+WatchedFile watched[kMaxWatchedFiles];
+
+// Puts the default action of sig back and raises it; the process ends there.
+// The same for every ending signal, in the handler and out of it.
+[[noreturn]] void die_by(int sig) {
+  if (sig == SIGQUIT) {
+    // The run ended in order: a core file would hold nothing of use.
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+  }
+  ::signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);  // not reached
+}
+
+// Cuts a regular file back to the last line feed at or after `whole`, the
+// length its unit knew to be whole lines (the unit may have written more
+// since). Where the rest cannot be read (a file opened for writing only) it
+// is cut back to `whole`. Async-signal-safe.
+void cut_back(int fd, off_t whole) {
+  struct stat sb {};
+  if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_size <= whole) return;
+  off_t keep = whole;
+  char block[4096];
+  for (off_t at = sb.st_size; at > whole && keep == whole;) {
+    const off_t from = at - whole > off_t{sizeof block} ? at - off_t{sizeof block} : whole;
+    const auto n = static_cast<std::size_t>(at - from);
+    if (::pread(fd, block, n, from) != static_cast<ssize_t>(n)) break;
+    for (std::size_t i = n; i > 0; --i) {
+      if (block[i - 1] == '\n') {
+        keep = from + static_cast<off_t>(i);
+        break;
+      }
+    }
+    at = from;
+  }
+  if (keep < sb.st_size) (void)::ftruncate(fd, keep);
+}
+
+// Records the first signal. A second one ends the process at once: the
+// output files cut back to their whole lines, the terminal put back, then
+// the first signal's end. Only async-signal-safe calls.
+void note_signal(int sig) {
+  if (pending_signal == 0) {
+    pending_signal = sig;
+    return;
+  }
+  for (WatchedFile& file : watched) {
+    const int fd = file.fd.load(std::memory_order_relaxed);
+    if (fd >= 0) cut_back(fd, file.whole.load(std::memory_order_relaxed));
+  }
+  put_terminal_back();
+  die_by(pending_signal);
+}
+
+}  // namespace
+
+void install_interrupt_handler() {
+  note_terminal_modes();
+  struct sigaction action {};
+  action.sa_handler = note_signal;
+  sigemptyset(&action.sa_mask);
+  for (const int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked write returns EINTR
+  for (const int sig : kEndingSignals) {
+    struct sigaction found {};
+    if (::sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &action, nullptr);
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool interrupt_requested() { return pending_signal != 0; }
+
+void end_by_signal() {
+  const int sig = pending_signal != 0 ? static_cast<int>(pending_signal) : SIGINT;
+  put_terminal_back();
+  die_by(sig);
+}
+
+void add_ending_signals(sigset_t& set) {
+  for (const int sig : kEndingSignals) sigaddset(&set, sig);
+}
+
+bool wait_for_input(int fd, PollCall poll) {
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  add_ending_signals(ending);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
+  while (pending_signal == 0) {
+    pollfd p{fd, POLLIN, 0};
+    const int n =
+        poll != nullptr ? poll(&p, 1, nullptr, &before) : ::ppoll(&p, 1, nullptr, &before);
+    if (n >= 0 || errno != EINTR) break;  // an error: the read that follows reports it
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return pending_signal == 0;
+}
+
+void watch_output_file(int fd) {
+  for (WatchedFile& file : watched) {
+    if (file.fd.load(std::memory_order_relaxed) >= 0) continue;
+    file.whole.store(0, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    file.fd.store(fd, std::memory_order_relaxed);
+    return;
+  }
+}
+
+void note_whole_lines(int fd, off_t length) {
+  for (WatchedFile& file : watched) {
+    if (file.fd.load(std::memory_order_relaxed) == fd) {
+      file.whole.store(length, std::memory_order_relaxed);
+      return;
+    }
+  }
+}
+
+void unwatch_output_file(int fd) {
+  for (WatchedFile& file : watched) {
+    if (file.fd.load(std::memory_order_relaxed) == fd) file.fd.store(-1, std::memory_order_relaxed);
+  }
+}
+
+}  // namespace kvx

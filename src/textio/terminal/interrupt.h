@@ -1,0 +1,72 @@
+// Signals that end the run: it ends at the next safe point, its files whole
+// and closed, the terminal put back, and then by the same signal.
+//
+// install_interrupt_handler sets a handler for SIGINT (Ctrl-C), SIGTERM,
+// SIGHUP (the terminal was closed) and SIGQUIT (Ctrl-\) that only records the
+// signal. A signal that the program's parent left ignored (nohup, a
+// background job) stays ignored. The unit layer above looks at the record at
+// its safe points: after a whole line has been appended to a unit, and
+// around every wait for input. There it closes every unit (files first,
+// buffered lines written out) and calls end_by_signal, which puts the
+// terminal back (textio/terminal_modes.h), restores the signal's default
+// action and raises it, so a shell sees 128 + n (130 for Ctrl-C) and a loop
+// of runs stops; a SIGQUIT leaves no core file. No line is ever cut: an
+// output file ends with the last line that was complete when the signal was
+// seen.
+//
+// A wait for input (wait_for_input, the line editor's wait for a key) blocks
+// the ending signals, looks at the record, and waits with them unblocked in
+// one step (ppoll), so a signal that comes just before the wait ends it too.
+//
+// A second such signal before the run has ended (the first one waits for an
+// output that no longer drains, or both came at once) ends the process at
+// once, from the handler: every output file registered below is cut back to
+// its last whole line, the terminal is put back, and the process ends by the
+// first signal. Two signals that arrive together are taken in the system's
+// order, the lower number first.
+//
+// SIGPIPE and SIGXFSZ are ignored: a screen whose reader has gone and a file
+// beyond the file-size limit are write failures (EPIPE, EFBIG) like a full
+// disk.
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/types.h>
+
+namespace kvx {
+
+// Sets the handlers and notes the terminal's modes. Called once, at the start
+// of the program.
+void install_interrupt_handler();
+
+// True once one of the signals above has arrived.
+bool interrupt_requested();
+
+// Puts the terminal back and ends the process by the signal that arrived
+// (SIGINT when none did). The caller has closed its files.
+[[noreturn]] void end_by_signal();
+
+// Adds the signals that end the run to set.
+void add_ending_signals(sigset_t& set);
+
+// ppoll(2), or a test's stand-in for it.
+using PollCall = int (*)(pollfd* fds, nfds_t n, const timespec* timeout, const sigset_t* mask);
+
+// Waits until fd has something to read (data, its end or an error); true
+// then. False, at once or as soon as it comes, when an ending signal has
+// arrived. Other signals that interrupt the wait do not end it.
+bool wait_for_input(int fd, PollCall poll = nullptr);
+
+// The output files a second signal cuts back: a file unit registers its
+// descriptor when it is opened for writing, tells the length of its whole
+// lines as they are written, and leaves before its descriptor is closed.
+// The handler cuts a regular file back to the last line feed at or after
+// that length (lines the length has not caught up with yet are kept). At
+// most kMaxWatchedFiles files at once; others are not cut back.
+inline constexpr int kMaxWatchedFiles = 16;
+void watch_output_file(int fd);
+void note_whole_lines(int fd, off_t length);
+void unwatch_output_file(int fd);
+
+}  // namespace kvx

@@ -1,0 +1,206 @@
+// The manual pages and the bash completion: written from the one table of
+// options, so --help, the page and the completion list the same options; the
+// pages are clean for groff; the completion offers what it should.
+#include "plot/cli/option_docs.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "blocks/version.h"
+#include "plot/cli/command_line.h"
+#include "support/files.h"
+#include "support/program.h"
+
+namespace kvx::plot {
+
+using namespace orient;
+namespace {
+
+using kvx_test::build_dir;
+using kvx_test::read_file;
+using kvx_test::ScratchDir;
+using kvx_test::write_file;
+using Names = std::set<std::string>;
+
+// The long options of --help: "  -o, --output=FILE" and "      --grid".
+Names help_options(const std::string& help) {
+  Names names;
+  const std::regex option(R"(^  (?:-\w, |    )--([a-z0-9-]+))");
+  for (const std::string& line : kvx_test::split_lines(help)) {
+    std::smatch m;
+    if (std::regex_search(line, m, option)) names.insert(m[1]);
+  }
+  return names;
+}
+
+// The long options a page names (\-\-name), in a part of it.
+Names page_options(const std::string& roff) {
+  Names names;
+  const std::regex option(R"(\\-\\-([a-z0-9]+(?:\\-[a-z0-9]+)*))");
+  for (std::sregex_iterator it(roff.begin(), roff.end(), option), end; it != end; ++it) {
+    names.insert(std::regex_replace((*it)[1].str(), std::regex(R"(\\-)"), "-"));
+  }
+  return names;
+}
+
+// The section of a page from ".SH NAME" to the next ".SH".
+std::string section(const std::string& roff, const std::string& name) {
+  const std::size_t start = roff.find(".SH " + name + "\n");
+  EXPECT_NE(start, std::string::npos) << name;
+  if (start == std::string::npos) return "";
+  return roff.substr(start, roff.find("\n.SH ", start + 1) - start);
+}
+
+// Every option of --help has its entry under OPTIONS and no other; every
+// option the page names anywhere is one of them. The page is written when
+// the program is built, so a new row of the table needs no edit of it.
+TEST(OptionDocs, HelpAndManualPageListTheSameOptions) {
+  const Names help = help_options(help_text());
+  // --help lists every row of the table, the options of every part of the
+  // program among them.
+  Names table;
+  for (const OptionSpec& o : option_table()) table.insert(std::string(o.name));
+  EXPECT_EQ(help, table);
+  for (const char* name :
+       {"columns", "sets", "set", "stats", "no-picture", "uncertainty", "dip-error",
+        "azimuth-error", "max-cone", "table", "weighted", "output", "contours", "version"}) {
+    EXPECT_TRUE(help.count(name)) << "--" << name;
+  }
+  const std::string page = read_file(build_dir() / "man/korvanplot.1");
+  ASSERT_FALSE(page.empty()) << "the build writes man/korvanplot.1";
+  std::string entries;
+  const std::string options = section(page, "OPTIONS");
+  for (std::size_t at = 0; (at = options.find(".TP\n", at)) != std::string::npos; at += 4) {
+    entries += options.substr(at + 4, options.find('\n', at + 4) - at - 4) + "\n";
+  }
+  EXPECT_EQ(page_options(entries), help);
+  const Names named = page_options(page);
+  for (const std::string& name : named) EXPECT_TRUE(help.count(name)) << "--" << name;
+  EXPECT_NE(page.find("\"korvandelix " + std::string(program_version) + "\""), std::string::npos);
+}
+
+// groff finds nothing to warn of in either page (every warning on).
+TEST(OptionDocs, ManualPagesAreCleanForGroff) {
+  for (const char* name : {"korvanplot.1", "korvandelix.1"}) {
+    const std::filesystem::path page = build_dir() / "man" / name;
+    ASSERT_TRUE(std::filesystem::exists(page)) << page;
+    ScratchDir dir;
+    kvx_test::RunSettings settings;
+    settings.program = "groff";
+    settings.args = {"-man", "-Tutf8", "-ww", "-z", page.string()};
+    const kvx_test::RunResult run = kvx_test::run_program(dir, "", settings);
+    if (run.status == 127) GTEST_SKIP() << "groff is not installed (Debian: groff-base)";
+    EXPECT_EQ(run.status, 0) << name;
+    EXPECT_EQ(run.err, "") << name;
+  }
+}
+
+TEST(OptionDocs, RoffText) {
+  const struct {
+    const char* text;
+    const char* roff;
+  } cases[] = {
+      {"draw the great circles (--planes)", "draw the great circles (\\-\\-planes)"},
+      {"equal-area net, 10-degree bins", "equal-area net, 10-degree bins"},
+      {"--equal-area or -o FILE", "\\-\\-equal\\-area or \\-o FILE"},
+      {"a\\b", "a\\eb"},
+      {".svg first\n'quoted' next\nthen .svg", "\\&.svg first\n\\&'quoted' next\nthen .svg"},
+      {"- writes to standard output", "\\- writes to standard output"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(roff_text(c.text), c.roff) << c.text;
+}
+
+// What the completion offers for a command line (the words before the
+// cursor and the word being completed), run by bash in `dir`.
+std::vector<std::string> completions(const ScratchDir& dir, const std::string& script,
+                                     const std::string& words) {
+  write_file(dir / "completion.bash", script);
+  kvx_test::RunSettings settings;
+  settings.program = "bash";
+  settings.args = {"--norc", "-c",
+                   "source completion.bash; COMP_WORDS=(" + words +
+                       "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _korvanplot;"
+                       " printf '%s\\n' \"${COMPREPLY[@]}\""};
+  const kvx_test::RunResult run = kvx_test::run_program(dir, "", settings);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> out;
+  for (const std::string& line : run.lines()) {
+    if (!line.empty()) out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void no_change(CommandLine&, std::string_view) {}
+
+// Option names, file names for operands and FILE arguments (names with
+// blanks whole), the words of an option with values, nothing for other
+// arguments; every form of giving an argument.
+TEST(OptionDocs, CompletionOffersOptionsFilesAndValues) {
+  static constexpr std::string_view kMethods[] = {"exponential", "linear", "kamb"};
+  const OptionSpec table[] = {
+      {"output", 'o', "FILE", "", no_change},
+      {"stats", 0, "JSONFILE", "", no_change},
+      {"method", 'm', "NAME", "", no_change, kMethods},
+      {"width", 0, "MM", "", no_change},
+      {"grid", 0, "", "", no_change},
+  };
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "data");
+  write_file(dir / "data/north wall.csv", "");
+  write_file(dir / "data/south.csv", "");
+  const std::string script = bash_completion(table);
+  using V = std::vector<std::string>;
+  const V files{"data/north wall.csv", "data/south.csv"};
+  const struct {
+    std::string words;
+    V offered;
+  } cases[] = {
+      {"korvanplot --", {"--grid", "--method", "--output", "--stats", "--width"}},
+      {"korvanplot -", {"--grid", "--method", "--output", "--stats", "--width", "-m", "-o"}},
+      {"korvanplot --m", {"--method"}},
+      {"korvanplot --method ''", {"exponential", "kamb", "linear"}},
+      {"korvanplot -m l", {"linear"}},
+      {"korvanplot --method = k", {"kamb"}},
+      {"korvanplot --method =", {"exponential", "kamb", "linear"}},
+      {"korvanplot --width ''", {}},
+      {"korvanplot --output data/s", {"data/south.csv"}},
+      {"korvanplot -o data/s", {"data/south.csv"}},
+      {"korvanplot --stats = data/n", {"data/north wall.csv"}},
+      {"korvanplot --grid data/", files},
+      {"korvanplot -- --", {}},
+      {"korvanplot -- data/", files},
+  };
+  for (const auto& c : cases) EXPECT_EQ(completions(dir, script, c.words), c.offered) << c.words;
+
+  static constexpr std::string_view kBad[] = {"a b"};
+  const OptionSpec bad[] = {{"net", 0, "NET", "", no_change, kBad}};
+  EXPECT_THROW(bash_completion(bad), std::invalid_argument);
+}
+
+// The completion installed is written from the program's own table: it
+// offers every long option of --help.
+TEST(OptionDocs, InstalledCompletionOffersEveryOption) {
+  const std::string script = read_file(build_dir() / "completion/korvanplot");
+  ASSERT_FALSE(script.empty()) << "the build writes completion/korvanplot";
+  ScratchDir dir;
+  Names offered;
+  for (const std::string& word : completions(dir, script, "korvanplot --")) {
+    offered.insert(word.substr(2));
+  }
+  EXPECT_EQ(offered, help_options(help_text()));
+  // The outputs' names are completed as files.
+  write_file(dir / "north.csv", "");
+  for (const char* option : {"--stats", "--table", "-o"}) {
+    EXPECT_EQ(completions(dir, script, std::string("korvanplot ") + option + " nor"),
+              std::vector<std::string>{"north.csv"})
+        << option;
+  }
+}
+
+}  // namespace
+}  // namespace kvx::plot

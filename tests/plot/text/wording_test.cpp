@@ -1,0 +1,52 @@
+#include "plot/text/wording.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plot/text/numbers.h"
+
+namespace kvx::plot {
+namespace {
+
+using Obs = truedip::Observation<double>;
+constexpr auto kTwo = truedip::RecordCase::two_dips;
+constexpr auto kStrike = truedip::RecordCase::dip_and_strike;
+
+// The reason of each kind of record in words, with the angle that makes it.
+TEST(Wording, ReasonsOfWideRegions) {
+  const struct {
+    Obs record;
+    const char* text;
+  } cases[] = {
+      {{40, 10, 50, 22, kTwo}, "measurement directions 12\xC2\xB0 apart"},
+      {{40, 10, 50, 14.5, kTwo}, "measurement directions 4.5\xC2\xB0 apart"},
+      {{3, 10, 4, 100, kTwo}, "apparent dips under 5\xC2\xB0"},
+      {{3, 10, 0, 100, kStrike}, "apparent dip under 5\xC2\xB0"},
+      {{82, 10, 85, 100, kTwo}, "apparent dips over 80\xC2\xB0"},
+      {{30, 28, 0, 20, kStrike}, "direction 8.0\xC2\xB0 from the strike"},
+      {{30, 10, 50, 100, kTwo}, "large reading errors"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reason_text(orient::wide_reason(c.record), c.record), c.text);
+  }
+}
+
+// The forms of angles and attitudes, each written alike everywhere.
+TEST(Numbers, AnglesAndAttitudes) {
+  EXPECT_EQ(degrees_text(8.0), "8.0\xC2\xB0");
+  EXPECT_EQ(degrees_text(9.94), "9.9\xC2\xB0");
+  EXPECT_EQ(degrees_text(9.96), "10\xC2\xB0");
+  EXPECT_EQ(fixed_text(3.0, 1), "3.0");
+  EXPECT_EQ(fixed_text(0.125, 2), "0.12");  // printf's rounding of the binary value
+  EXPECT_EQ(strike_dip_text({359.6, 4.4}), "000/04");
+  EXPECT_EQ(strike_dip_text({45.0, 30.0}), "045/30");
+  // A horizontal axis by the one rule: the trend that puts its plane's
+  // strike in [0, 180).
+  EXPECT_EQ(trend_plunge_text({0.0, -1.0, 0.0}), "000/00");
+  EXPECT_EQ(trend_plunge_text({1.0, 0.0, 0.0}), "270/00");
+  EXPECT_EQ(colour_text(255, 0, 16), "#ff0010");
+}
+
+}  // namespace
+}  // namespace kvx::plot
