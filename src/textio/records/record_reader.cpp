@@ -76,11 +76,11 @@ inline const char* plain_number(const char* p, float& value) {
 }
 
 // A quoted text without doubled quotes, with no tab or carriage return in
-// it (the line rules would change those); the empty one is one blank.
-inline const char* plain_quoted(const char* p, const char* end, const char*& at,
-                                std::size_t& length) {
+// it (the line rules would change those); the empty one is one blank. The
+// quote at p; the place after the closing quote, or null.
+[[gnu::noinline]] const char* quoted_text(const char* p, const char* end, const char*& at,
+                                          std::size_t& length) {
   const char quote = *p;
-  if (quote != '\'' && quote != '"') return nullptr;
   const char* const from = p + 1;
   const auto* close =
       static_cast<const char*>(std::memchr(from, quote, static_cast<std::size_t>(end - from)));
@@ -95,6 +95,20 @@ inline const char* plain_quoted(const char* p, const char* end, const char*& at,
     length = 1;
   }
   return close + 1;
+}
+
+// The same, one character between its quotes (a direction letter) at once.
+inline const char* plain_quoted(const char* p, const char* end, const char*& at,
+                                std::size_t& length) {
+  const char quote = *p;
+  if (quote != '\'' && quote != '"') return nullptr;
+  if (p + 2 < end && p[2] == quote && p[1] != quote && p[3] != quote && p[1] != '\t' &&
+      p[1] != '\r') {
+    at = p + 1;
+    length = 1;
+    return p + 3;
+  }
+  return quoted_text(p, end, at, length);
 }
 
 // Each value is given to its item as soon as it is known to be followed by
