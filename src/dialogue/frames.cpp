@@ -223,11 +223,11 @@ std::string_view frame_head_text(FrameKind kind, const RoutineId& id) {
   return kind == FrameKind::error ? error_head(id) : warning_head(id);
 }
 
-bool frame_tail_text(FrameKind kind, std::string_view& prompt, std::string_view& closing) {
-  if (iocom.lpause != 0 && !input_ended(iocom.ierrin)) return false;
+bool frame_tail_waits() { return iocom.lpause != 0 && !input_ended(iocom.ierrin); }
+
+void frame_tail_text(FrameKind kind, std::string_view& prompt, std::string_view& closing) {
   prompt = iocom.lpause != 0 ? prompt_text() : std::string_view();
   closing = kind == FrameKind::error ? error_tail() : warning_tail();
-  return true;
 }
 
 }  // namespace kvx

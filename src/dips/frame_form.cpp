@@ -121,33 +121,42 @@ void FrameForm::build() const {
   piece += '\n';
   if (kind_ == FrameKind::error) piece += " ===> NO CONVERSION\n";
   pieces_.push_back(std::move(piece));
+  for (const std::string& each : pieces_) room_ += each.size() + kPlaceRoom;
   built_ = true;
 }
 
 RecordOutcome FrameForm::write(DipRecord& rec, std::int32_t nread,
                                std::initializer_list<FrameValue> values) const {
   if (!built_) build();
-  std::size_t room = 0;
-  for (const std::string& piece : pieces_) room += piece.size() + kPlaceRoom;
-  std::string_view prompt, closing;
   // One text to one unit, the tail in it: else line by line.
-  if (iocom.ierrout != iocom.istdout || !frame_tail_text(kind_, prompt, closing) ||
-      room + prompt.size() + closing.size() > kFrameRoom) {
+  if (iocom.ierrout != iocom.istdout || frame_tail_waits()) {
     return write_by_lines(rec, nread, values);
   }
+  if (ending_pause_ != iocom.lpause || ending_commands_ != iocom.lcmdopen || ending_.empty()) {
+    // The last piece with the tail, for this state of the tail's texts.
+    std::string_view prompt, closing;
+    frame_tail_text(kind_, prompt, closing);
+    ending_.assign(pieces_.back()).append(prompt).append(closing);
+    ending_pause_ = iocom.lpause;
+    ending_commands_ = iocom.lcmdopen;
+  }
+  if (room_ + ending_.size() > kFrameRoom) return write_by_lines(rec, nread, values);
   rec.comment = comment_;
   char text[kFrameRoom];
+  // The pieces, the last one with the tail.
+  const std::size_t last = pieces_.size() - 1;
+  const auto piece = [&](std::size_t i) {
+    return i == last ? std::string_view(ending_) : std::string_view(pieces_[i]);
+  };
   char* p = put(text, pieces_[0]);
   p = put_number(p, nread);
-  p = put(p, pieces_[1]);
+  p = put(p, piece(1));
   std::size_t next = 2;
   for (const FrameLine& line : lines_) {
     if (!has_place(line.kind)) continue;
     p = put_value(p, line.kind, value_at(values, next - 2));
-    p = put(p, pieces_[next++]);
+    p = put(p, piece(next++));
   }
-  p = put(p, prompt);
-  p = put(p, closing);
   write_screen(std::string_view(text, static_cast<std::size_t>(p - text)));
   return kind_ == FrameKind::error ? RecordOutcome::rejected : RecordOutcome::converted;
 }

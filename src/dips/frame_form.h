@@ -88,7 +88,13 @@ class FrameForm {
   std::vector<FrameLine> lines_;  // their texts outlive the form (literals)
   std::size_t places_ = 0;
   mutable std::vector<std::string> pieces_;  // before the number, after each place
+  mutable std::size_t room_ = 0;             // of the pieces and the places
   mutable bool built_ = false;
+  // The last piece and the tail, for the state of the tail's texts it was
+  // built for.
+  mutable std::string ending_;
+  mutable std::int32_t ending_pause_ = 0;
+  mutable std::int32_t ending_commands_ = 0;
 };
 
 }  // namespace kvx::diag

@@ -96,7 +96,14 @@ const FrameForm& warning_form() {
   return form;
 }
 
+const FrameForm& text_only_form() {
+  static const FrameForm form(FrameKind::warning, "a frame of texts",
+                              {diag::text("first line"), diag::text("second line")});
+  return form;
+}
+
 TEST_F(FrameFormTest, TheKeyboardInputHasEnded) {
+  expect_same(text_only_form(), "");
   expect_same(error_form(), "");
   expect_same(warning_form(), "");
   // The frame shows the prompt once and reads nothing.
@@ -106,10 +113,22 @@ TEST_F(FrameFormTest, TheKeyboardInputHasEnded) {
 
 TEST_F(FrameFormTest, PausingOff) {
   iocom.lpause = 0;
+  expect_same(text_only_form(), "");
   expect_same(error_form(), "");
   expect_same(warning_form(), "\n");
   EXPECT_EQ(write(warning_form(), false, 7, 1.0f, 2.0f, 'E', "").screen.find("HIT RETURN"),
             std::string::npos);
+}
+
+TEST_F(FrameFormTest, TheTailFollowsTheStateOfItsPrompt) {
+  expect_same(warning_form(), "");
+  iocom.lcmdopen = 1;  // the other prompt
+  expect_same(warning_form(), "");
+  EXPECT_NE(write(warning_form(), false, 7, 1.0f, 2.0f, 'E', "").screen.find("RESUME COMMANDS"),
+            std::string::npos);
+  iocom.lcmdopen = 0;
+  iocom.lpause = 0;  // no prompt
+  expect_same(warning_form(), "");
 }
 
 TEST_F(FrameFormTest, TheTailWaitsForReturn) {
