@@ -30,7 +30,7 @@ int last_non_blank_in(std::uint64_t word) {
 // result line: 7 words instead of 6 words and 7 characters; measured against
 // the character loop, 100k records: 2924 -> 2890 instructions per record
 // (alphanumerical), 3281 -> 3247 (numerical)). Every place of a character
-// in texts up to 64 long is checked by tests/textio/fixed_text_test.cpp.
+// in texts up to 64 long is checked by tests/textio/base/fixed_text_test.cpp.
 std::size_t without_trailing_blanks(std::string_view text) {
   const char* p = text.data();
   std::size_t n = text.size();

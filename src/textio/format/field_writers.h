@@ -52,7 +52,7 @@ inline constexpr char kDigitPairs[] =
 // Measured against the general path for every F6.1 and F7.1, 100k records:
 // 4284 -> 2758 instructions per record (alphanumerical), 5318 -> 3053
 // (numerical); the table of three digits alone 2841 -> 2758 and 3196 -> 3053.
-// Compared with the general path by tests/textio/layout_fixed_paths_test.cpp.
+// Compared with the general path by tests/textio/format/layout_fixed_paths_test.cpp.
 enum class Fixed1 : std::uint8_t { field, stars, general };
 
 // The integer part of a positive value below 1000 as three characters in

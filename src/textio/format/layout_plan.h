@@ -33,7 +33,7 @@ using LineForm = std::size_t (*)(char* out, const LayoutPlan& plan, std::span<co
 // walk makes sure of LayoutPlan::pass_room characters of room at the start
 // of each line, and every checked write keeps that much room after it.
 // Measured against the general form of every node (format_general, which
-// tests/textio/layout_written_out_test.cpp and the layout fuzz target compare
+// tests/textio/format/layout_written_out_test.cpp and the layout fuzz target compare
 // with these), 100k records: 3748 -> 2758 instructions per record
 // (alphanumerical), 4011 -> 3053 (numerical); the pair fixed_1_text_1 alone
 // 2838 -> 2758 and 3173 -> 3053.

@@ -4,7 +4,7 @@
 // straight code for its shape, each field in its place, with one check of
 // the room and of the items' kinds, instead of by the walk of the nodes.
 // The walk (and layout_detail::format_general, every node in its general
-// form) remains the reference: tests/textio/line_forms_test.cpp and the
+// form) remains the reference: tests/textio/format/line_forms_test.cpp and the
 // layout fuzz target compare both on these layouts.
 #pragma once
 

@@ -4,7 +4,7 @@
 // reader's body replaced by the call of read_free), callgrind on 100k
 // records of bench/whole_run.sh's files (bench/dips_speed.sh): 1925 -> 1689
 // instructions per record (alphanumerical), 1985 -> 1774 (numerical).
-// Random lines are read both ways by tests/textio/record_reader_test.cpp and
+// Random lines are read both ways by tests/textio/records/record_reader_test.cpp and
 // by the record fuzz target.
 #include "textio/records/record_reader.h"
 
