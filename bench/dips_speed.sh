@@ -39,9 +39,9 @@ if [ -z "$peer_awk" ]; then
   peer_awk=$(command -v awk)
 fi
 
-generate() {  # count format file
-  awk -v n="$1" -v fmt="$2" -f bench/tools/records.awk > "$3"
-}
+# shellcheck source=bench/tools/records.sh
+. bench/tools/records.sh
+generate() { generate_records "$@"; }
 answers() {  # input format output answers-file
   printf '\n1\n%s\n%s\n1\n%s\n' "$1" "$2" "$3" > "$4"
 }

@@ -36,9 +36,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Deterministic records: realistic dips and directions, one bad record in 1000.
-generate() {  # count format file
-  awk -v n="$1" -v fmt="$2" -f bench/tools/records.awk > "$3"
-}
+# shellcheck source=bench/tools/records.sh
+. bench/tools/records.sh
+generate() { generate_records "$@"; }
 
 peer_awk=$(command -v mawk || command -v awk)
 runs=${RUNS:-3}

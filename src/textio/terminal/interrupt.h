@@ -69,4 +69,16 @@ void watch_output_file(int fd);
 void note_whole_lines(int fd, off_t length);
 void unwatch_output_file(int fd);
 
+// A file that no abnormal end of the run leaves behind: a temporary output
+// not yet renamed to its name. It is removed when a signal ends the run (at
+// the end by the signal, and at once on a second one), on an outcome that no
+// statement handles and when memory runs out. One file at a time: a second
+// call replaces the first. False, and nothing registered, for a path longer
+// than the system's longest. keep_file_at_abnormal_end forgets it (renamed,
+// or removed by the caller).
+bool remove_file_at_abnormal_end(const char* path);
+void keep_file_at_abnormal_end();
+// Removes the registered file now, if any. Async-signal-safe.
+void remove_file_registered_for_removal();
+
 }  // namespace kvx

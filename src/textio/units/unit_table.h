@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -34,6 +35,7 @@ struct Unit {
   bool tty = false;        // a stream that is a terminal
   bool at_end = false;     // a stream, not a terminal, whose input has ended
   bool capture = false;    // memory unit: writes collected in `out`
+  bool discard = false;    // a memory unit whose writes are dropped
   bool readable = false;
   bool writable = false;
   bool write_through = false;  // a file whose every line is written at once
@@ -52,6 +54,16 @@ struct Unit {
   // line ends (the file is cut back there when a write fails).
   off_t written = 0;
   off_t whole = 0;
+
+  // Of a unit that counts its lines (count_unit_lines): the line feeds of
+  // the blocks read before the one in `in`, whether the last of those
+  // blocks ended inside a line, and the line feeds of the block in `in`
+  // counted so far (up to counted_to).
+  bool count_lines = false;
+  bool block_ended_in_line = false;
+  std::int64_t lines_before = 0;
+  std::int64_t counted = 0;
+  std::size_t counted_to = 0;
 };
 
 // Units 0, 5 and 6 on the process's standard streams.

@@ -72,6 +72,7 @@ IoStatus append_text(int unit, std::string_view text, bool line_feed) {
   Unit& u = *found;
   if (u.broken) return IoStatus::failed(EIO);
   if (u.capture) {
+    if (u.discard) return IoStatus::success();
     u.out.append(text);
     if (line_feed) u.out.push_back('\n');
     return IoStatus::success();

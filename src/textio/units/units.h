@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -68,6 +69,11 @@ bool is_status(std::string_view status, std::string_view word);
 // An empty string when the current folder cannot be found.
 std::string full_path(std::string_view path);
 
+// Connects the unit to nothing: every line written to it is dropped, at
+// once (the dialogue's lines in a run that shows none); reading it meets
+// the end of the file.
+void connect_unit_to_nothing(int unit);
+
 // Writes out what is buffered and disconnects the unit; the file stays.
 // Closing a unit that is not connected does nothing.
 IoStatus close_unit(int unit);
@@ -87,9 +93,8 @@ bool input_ended(int unit);
 // The next line of a file or memory unit when it stands whole in the unit's
 // read buffer, for a reader that takes the values of a plain line straight
 // from there and then the line, or leaves it to read_line, which reads it
-// again by
-// the line rules: the reader must refuse what those rules would change (a
-// tab within a value, a carriage return). False, and nothing changes, for a
+// again by the line rules: the reader must refuse what those rules would
+// change (a tab within a value, a carriage return). False, and nothing changes, for a
 // standard stream, a unit with output waiting or the rest of an over-long
 // line to skip, and a line not whole in the buffer (at the end of a block,
 // and the last line without line feed).
@@ -98,6 +103,16 @@ bool input_ended(int unit);
 // false to leave it. False also when the line is not there to peek.
 using BufferedLineReader = bool (*)(void* context, const char* begin, const char* end);
 bool read_buffered_line(int unit, BufferedLineReader read, void* context);
+
+// From now on the unit counts the lines its reading passes (from its
+// current block on: called right after open_unit, from the file's start).
+void count_unit_lines(int unit);
+
+// The number of the line on which the unit's last read ended, counting from
+// 1 (a read that ended on a line feed ended on that line): after a statement
+// that read lines 3 and 4 it is 4, also when line 4 is the last and has no
+// line feed. 0 before any read, and for a unit that does not count.
+std::int64_t unit_line_number(int unit);
 
 // Appends line and a line feed to the unit. A write that fails on a file
 // cuts the file back to its last whole line; nothing more is written to it.
