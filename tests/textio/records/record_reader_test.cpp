@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "textio/records/freeform.h"
 #include "textio/units/units.h"
 
@@ -134,6 +135,42 @@ TEST(RecordReader, RandomLines) {
     }
     if (i % 3 != 0) text += "\n9 8 7 6\n";
     expect_same(text, reported);
+  }
+  reset_unit_table();
+}
+
+// The unit's count of lines follows the records read from its buffer as it
+// follows those read_free reads: the same line number after each record,
+// in memory and from a file whose blocks end inside a record.
+TEST(RecordReader, TheLineNumberFollowsTheRecords) {
+  std::string text;
+  for (int i = 0; i < 12000; ++i) {
+    text += i % 5 == 0 ? "1,2\n3 4\n" : i % 7 == 0 ? "16 'E' 50 'N'\n" : "19.2 59.9 36.9 109.5\n";
+  }
+  const kvx_test::ScratchDir dir;
+  const std::string file = (dir / "records.txt").string();
+  kvx_test::write_file(file, text);
+  for (const bool in_memory : {true, false}) {
+    std::vector<std::int64_t> lines[2];
+    for (const bool dedicated : {true, false}) {
+      if (in_memory) {
+        connect_unit_to_text(kUnit, text);
+      } else {
+        ASSERT_TRUE(open_unit(kUnit, file, "old").ok());
+      }
+      count_unit_lines(kUnit);
+      float a = 0, b = 0, c = 0, d = 0;
+      const std::vector<ReadItem> items = {a, b, c, d};
+      for (;;) {
+        const IoStatus st = dedicated ? read_free_record(kUnit, items, err_branch | end_branch)
+                                      : read_free(kUnit, items, err_branch | end_branch);
+        if (st.is_end()) break;
+        lines[dedicated ? 0 : 1].push_back(unit_line_number(kUnit));
+      }
+      close_unit(kUnit);
+    }
+    EXPECT_EQ(lines[0], lines[1]) << (in_memory ? "memory" : "file");
+    EXPECT_GT(lines[0].size(), 10000u);
   }
   reset_unit_table();
 }
