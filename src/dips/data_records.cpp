@@ -5,6 +5,7 @@
 
 #include "textio/format/layout.h"
 #include "textio/records/freeform.h"
+#include "textio/records/record_reader.h"
 
 namespace kvx {
 
@@ -36,10 +37,11 @@ bool read_input_header(int unit, FixedText& title) {
 
 IoStatus read_record(int unit, DataFormat format, DipRecord& rec) {
   if (format == DataFormat::alphanumerical) {
-    return read_free(unit, {rec.dipa1, letter(rec, 0), rec.dipa2, letter(rec, 1)},
-                     err_branch | end_branch);
+    return read_free_record(unit, {rec.dipa1, letter(rec, 0), rec.dipa2, letter(rec, 1)},
+                            err_branch | end_branch);
   }
-  return read_free(unit, {rec.dipa1, rec.ddir[0], rec.dipa2, rec.ddir[1]}, err_branch | end_branch);
+  return read_free_record(unit, {rec.dipa1, rec.ddir[0], rec.dipa2, rec.ddir[1]},
+                          err_branch | end_branch);
 }
 
 IoStatus write_output_header(int unit, std::string_view title, std::string_view finame,

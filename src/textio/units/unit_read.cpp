@@ -177,6 +177,22 @@ IoStatus read_line(int unit, std::string& line) {
   return read_block_line(u, line);
 }
 
+bool input_ended(int unit) {
+  const Unit* u = find_unit(unit);
+  if (u == nullptr || !u->readable || u->skip_line || u->in_pos != u->in_end) return false;
+  return u->fd < 0 || (u->stream && u->at_end);
+}
+
+bool read_buffered_line(int unit, BufferedLineReader read, void* context) {
+  Unit* u = find_unit(unit);
+  if (u == nullptr || !u->readable || u->stream || u->skip_line || !u->out.empty()) return false;
+  const char* const start = u->in.data() + u->in_pos;
+  const void* lf = std::memchr(start, '\n', u->in_end - u->in_pos);
+  if (lf == nullptr || !read(context, start, static_cast<const char*>(lf))) return false;
+  u->in_pos += static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
+  return true;
+}
+
 void count_unit_lines(int unit) {
   if (Unit* u = find_unit(unit)) {
     u->count_lines = true;

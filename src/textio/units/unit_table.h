@@ -116,10 +116,11 @@ IoStatus write_all(int fd, const char* data, std::size_t n, std::size_t& done);
 // Writes out what a unit holds (nothing for a memory unit).
 IoStatus flush_unit(Unit& u);
 
-// Appends a line to the screen or standard error unit (a standard stream
-// that writes): at once on a terminal, else collected behind the other
+// Appends text to the screen or standard error unit (a standard stream that
+// writes), with a line feed after it when line_feed is set (else the text
+// ends with its own): at once on a terminal, else collected behind the other
 // stream's lines.
-IoStatus append_stream_line(int unit, Unit& u, std::string_view line);
+IoStatus append_stream_text(int unit, Unit& u, std::string_view text, bool line_feed);
 
 // Writes out what the screen and standard error units hold, so that the
 // text stands in its place before the program waits for the keyboard or
