@@ -20,7 +20,7 @@ namespace kvx {
 enum class NodeKind : std::uint8_t { position, literal, data };
 
 struct LayoutPlan;
-// A writer specialised to the shape of a plan (textio/line_forms.h): writes
+// A writer specialised to the shape of a plan (textio/format/line_forms.h): writes
 // the one line of the items, without its line feed, at out (which has room
 // for kFormRoom characters) and gives its length; gives 0 when the items do
 // not suit it or the line would not fit.

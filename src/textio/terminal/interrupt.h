@@ -8,7 +8,7 @@
 // its safe points: after a whole line has been appended to a unit, and
 // around every wait for input. There it closes every unit (files first,
 // buffered lines written out) and calls end_by_signal, which puts the
-// terminal back (textio/terminal_modes.h), restores the signal's default
+// terminal back (textio/terminal/terminal_modes.h), restores the signal's default
 // action and raises it, so a shell sees 128 + n (130 for Ctrl-C) and a loop
 // of runs stops; a SIGQUIT leaves no core file. No line is ever cut: an
 // output file ends with the last line that was complete when the signal was

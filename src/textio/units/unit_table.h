@@ -1,4 +1,4 @@
-// The unit table behind textio/units.h, shared by the files of the unit
+// The unit table behind textio/units/units.h, shared by the files of the unit
 // layer and by nothing else:
 //   unit_table.cpp     the table, the standard streams, disconnecting, the
 //                      close of every unit

@@ -159,7 +159,7 @@ IoStatus take_branch(IoStatus status, unsigned branches, Stmt stmt, int unit);
 // the third line naming ALLOCATE.
 [[noreturn]] void fail_out_of_memory();
 
-// The end of the run on a signal (see textio/interrupt.h): closes all units,
+// The end of the run on a signal (see textio/terminal/interrupt.h): closes all units,
 // then ends by the signal.
 [[noreturn]] void end_on_interrupt();
 
@@ -190,7 +190,7 @@ void reset_unit_table();
 // full disk does; reset_unit_table (or reset_system_calls) puts the ordinary
 // calls back. Every member behaves as the POSIX call of the same name; ppoll
 // is the wait for input before each read of a unit (see wait_for_input in
-// textio/interrupt.h).
+// textio/terminal/interrupt.h).
 struct SystemCalls {
   ssize_t (*read)(int fd, void* buf, std::size_t n);
   ssize_t (*write)(int fd, const void* buf, std::size_t n);

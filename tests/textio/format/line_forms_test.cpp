@@ -1,5 +1,5 @@
 // The result lines are written by writers specialised to their shapes
-// (textio/line_forms.h) when their items suit them, and by the walk of the
+// (textio/format/line_forms.h) when their items suit them, and by the walk of the
 // nodes otherwise. Both must give the lines of the general form of every
 // node (layout_detail::format_general), for any items: random values of
 // every range (negative, beyond the table of three digits, beyond the field,

@@ -1,5 +1,5 @@
 // A data record is read straight from the unit's read buffer when its line
-// is plain (textio/record_reader.h), and by read_free otherwise. Both must
+// is plain (textio/records/record_reader.h), and by read_free otherwise. Both must
 // give the same outcome, the same values bit for bit and leave the unit at
 // the same place, for any input: random lines built from the pieces that
 // change the meaning of a line (commas, slashes, repeat counts, exponents,
