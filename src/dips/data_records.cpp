@@ -18,7 +18,6 @@ const Layout& text_lines() {
 
 constexpr std::string_view dashes43 = "-------------------------------------------";
 
-std::span<char> letter(DipRecord& rec, int i) { return {&rec.dipda[i], 1}; }
 std::string_view letter(const DipRecord& rec, int i) { return {&rec.dipda[i], 1}; }
 
 // A letter as written between quotes: an apostrophe doubled, as the reader
@@ -37,11 +36,11 @@ bool read_input_header(int unit, FixedText& title) {
 
 IoStatus read_record(int unit, DataFormat format, DipRecord& rec) {
   if (format == DataFormat::alphanumerical) {
-    return read_free_record(unit, {rec.dipa1, letter(rec, 0), rec.dipa2, letter(rec, 1)},
-                            err_branch | end_branch);
+    return read_reals_and_letters(unit, rec.dipa1, rec.dipda[0], rec.dipa2, rec.dipda[1],
+                                  err_branch | end_branch);
   }
-  return read_free_record(unit, {rec.dipa1, rec.ddir[0], rec.dipa2, rec.ddir[1]},
-                          err_branch | end_branch);
+  return read_four_reals(unit, rec.dipa1, rec.ddir[0], rec.dipa2, rec.ddir[1],
+                         err_branch | end_branch);
 }
 
 IoStatus write_output_header(int unit, std::string_view title, std::string_view finame,

@@ -29,4 +29,15 @@ inline IoStatus read_free_record(int unit, std::initializer_list<ReadItem> items
   return read_free_record(unit, std::span<const ReadItem>(items.begin(), items.size()), branches);
 }
 
+// The two records of the dip program, read as read_free reads them (the
+// same outcome and values for every input) but without its items: four
+// reals, or real, letter, real, letter (each letter a one-character text).
+// A plain line in the unit's buffer (as above; the common forms, digits
+// with at most one decimal and a letter between apostrophes, each with one
+// blank after it, read at once) gives its values only when all four are
+// plain; any other line goes to read_free.
+IoStatus read_four_reals(int unit, float& a, float& b, float& c, float& d, unsigned branches);
+IoStatus read_reals_and_letters(int unit, float& a, char& first, float& b, char& second,
+                                unsigned branches);
+
 }  // namespace kvx

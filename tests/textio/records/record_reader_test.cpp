@@ -1,7 +1,10 @@
 // A data record is read straight from the unit's read buffer when its line
-// is plain (textio/records/record_reader.h), and by read_free otherwise. Both must
-// give the same outcome, the same values bit for bit and leave the unit at
-// the same place, for any input: random lines built from the pieces that
+// is plain (textio/records/record_reader.h), and by read_free otherwise: by
+// read_free_record for any items, and by the readers of the dip program's
+// two records (read_four_reals, read_reals_and_letters), which read each
+// value's common form at once. Each must give the outcome of read_free,
+// its values bit for bit, and leave the unit at the same place, for any
+// input: random lines built from the pieces that
 // change the meaning of a line (commas, slashes, repeat counts, exponents,
 // quotes, tabs, carriage returns, NUL bytes, values missing or running on
 // to the next line), each read twice from a unit holding it and the next
@@ -48,9 +51,13 @@ std::string show(const Outcome& v) {
   return s + " next [" + v.rest + "]";
 }
 
+// The readers: read_free, read_free_record, and the record's own reader of
+// the shape (four reals, real letter real letter).
+enum class Reader { general, record, own };
+
 // Reads the text as a record of the shape: four reals, real letter real
 // letter, or real text real real (a text wider than one character).
-Outcome read(const std::string& text, int shape, bool dedicated) {
+Outcome read(const std::string& text, int shape, Reader reader) {
   Outcome v;
   std::vector<ReadItem> items;
   switch (shape) {
@@ -66,8 +73,20 @@ Outcome read(const std::string& text, int shape, bool dedicated) {
   }
   connect_unit_to_text(kUnit, text);
   const unsigned branches = err_branch | end_branch;
-  v.status =
-      dedicated ? read_free_record(kUnit, items, branches) : read_free(kUnit, items, branches);
+  switch (reader) {
+    case Reader::general:
+      v.status = read_free(kUnit, items, branches);
+      break;
+    case Reader::record:
+      v.status = read_free_record(kUnit, items, branches);
+      break;
+    case Reader::own:
+      v.status = shape == 0 ? read_four_reals(kUnit, v.reals[0], v.reals[1], v.reals[2], v.reals[3],
+                                              branches)
+                            : read_reals_and_letters(kUnit, v.reals[0], v.letters[0], v.reals[1],
+                                                     v.letters[1], branches);
+      break;
+  }
   std::string rest;
   if (read_line(kUnit, rest).ok()) v.rest = rest;
   close_unit(kUnit);
@@ -76,12 +95,15 @@ Outcome read(const std::string& text, int shape, bool dedicated) {
 
 void expect_same(const std::string& text, int& reported) {
   for (int shape = 0; shape < 3; ++shape) {
-    const Outcome fast = read(text, shape, true);
-    const Outcome general = read(text, shape, false);
-    if (fast == general) continue;
-    if (reported++ < 20) {
-      ADD_FAILURE() << "shape " << shape << " [" << text << "]\n  record: " << show(fast)
-                    << "\n  free:   " << show(general);
+    const Outcome general = read(text, shape, Reader::general);
+    for (const Reader reader : {Reader::record, Reader::own}) {
+      if (reader == Reader::own && shape == 2) continue;
+      const Outcome fast = read(text, shape, reader);
+      if (fast == general) continue;
+      if (reported++ < 20) {
+        ADD_FAILURE() << "shape " << shape << (reader == Reader::own ? " own" : "") << " [" << text
+                      << "]\n  record: " << show(fast) << "\n  free:   " << show(general);
+      }
     }
   }
 }
@@ -112,6 +134,30 @@ TEST(RecordReader, SameAsTheGeneralReader) {
       std::string("1 2 3 4\0x\nnext\n", 14),
       std::string("16 'E\0' 50 'N'\nnext\n", 20),
       "\nnext\n",
+      // The common forms of the records' own readers, and their near misses.
+      "19.2 59.9 36.9 109.5 and more\nnext\n",
+      "19.25 59.9 36.9 109.5\nnext\n",
+      "19. 59.9 36.9 109.5\nnext\n",
+      "19.2  59.9\t36.9 \t 109.5\nnext\n",
+      "  19.2 -59.9 +36.9 109.5\nnext\n",
+      "1234567890.5 1 2 3\nnext\n",
+      "123456789.5 1 2 3\nnext\n",
+      "19.2x 59.9 36.9 109.5\nnext\n",
+      "19.2 59.9 36.9 109.5x\nnext\n",
+      "19.2 59.9 36.9 109.5\r\nnext\n",
+      "19.2 59.9 36.9 109.\nnext\n",
+      "16.0 'E' 50.0 'N'x\nnext\n",
+      "16.0 'E'' 50.0 'N'\nnext\n",
+      "16.0 'E'x 50.0 'N'\nnext\n",
+      "16.0 'E'\t50.0 'N'\r\nnext\n",
+      "16.0 'E' 50.0 '\nN'\n",
+      "16.0 'E' 50.0 'N\n'\n",
+      "16.0 'E' 50.0 '\n' 1\n",
+      "16.0 'E' 50.0 '",
+      "16.0 'E' 50.0 'N",
+      "16.0 ''' 50.0 'N'\nnext\n",
+      "16.0 'EW' 50.0 'N'\nnext\n",
+      "16.0 \"E\" 50.0 'N'\nnext\n",
   };
   int reported = 0;
   for (const std::string& line : lines) expect_same(line, reported);
@@ -119,9 +165,11 @@ TEST(RecordReader, SameAsTheGeneralReader) {
 }
 
 TEST(RecordReader, RandomLines) {
-  const char* pieces[] = {"0",  "1",  "5",    "9",   ".",   "-",  "+",    " ", " ",  " ",  ",",
-                          "/",  "*",  "e",    "'",   "''",  "\"", "E",    "N", "12", "3.", ".7",
-                          "\t", "\r", "45.5", "'S'", "'A'", "00", "1234", "x", "\n"};
+  const char* pieces[] = {"0",    "1",     "5",   "9",          ".",    "-",  "+",  " ",
+                          " ",    " ",     ",",   "/",          "*",    "e",  "'",  "''",
+                          "\"",   "E",     "N",   "12",         "3.",   ".7", "\t", "\r",
+                          "45.5", "'S'",   "'A'", "00",         "1234", "x",  "\n", "109.5 ",
+                          "'E' ", "19.25", "7 ",  "1234567890", "'N'\n"};
   const std::string nul(1, '\0');
   std::mt19937 random(20270103);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
@@ -151,8 +199,8 @@ TEST(RecordReader, TheLineNumberFollowsTheRecords) {
   const std::string file = (dir / "records.txt").string();
   kvx_test::write_file(file, text);
   for (const bool in_memory : {true, false}) {
-    std::vector<std::int64_t> lines[2];
-    for (const bool dedicated : {true, false}) {
+    std::vector<std::int64_t> lines[3];
+    for (const Reader reader : {Reader::general, Reader::record, Reader::own}) {
       if (in_memory) {
         connect_unit_to_text(kUnit, text);
       } else {
@@ -162,14 +210,18 @@ TEST(RecordReader, TheLineNumberFollowsTheRecords) {
       float a = 0, b = 0, c = 0, d = 0;
       const std::vector<ReadItem> items = {a, b, c, d};
       for (;;) {
-        const IoStatus st = dedicated ? read_free_record(kUnit, items, err_branch | end_branch)
-                                      : read_free(kUnit, items, err_branch | end_branch);
+        const unsigned branches = err_branch | end_branch;
+        const IoStatus st = reader == Reader::general ? read_free(kUnit, items, branches)
+                            : reader == Reader::record
+                                ? read_free_record(kUnit, items, branches)
+                                : read_four_reals(kUnit, a, b, c, d, branches);
         if (st.is_end()) break;
-        lines[dedicated ? 0 : 1].push_back(unit_line_number(kUnit));
+        lines[static_cast<int>(reader)].push_back(unit_line_number(kUnit));
       }
       close_unit(kUnit);
     }
-    EXPECT_EQ(lines[0], lines[1]) << (in_memory ? "memory" : "file");
+    EXPECT_EQ(lines[1], lines[0]) << (in_memory ? "memory" : "file");
+    EXPECT_EQ(lines[2], lines[0]) << (in_memory ? "memory" : "file");
     EXPECT_GT(lines[0].size(), 10000u);
   }
   reset_unit_table();
