@@ -97,6 +97,11 @@ extern const std::array<std::uint64_t, 10000> kTenths;
   return fixed_1_common(v, w, x) ? Fixed1::field : fixed_1_field_rest(v, w, x);
 }
 
+// Fw.1 with w <= 8 of any value, as the layouts write it: the w characters
+// in the word's low bytes (memory order), its other bytes zero. For the
+// values fixed_1_common does not take; out of line.
+std::uint64_t fixed_1_word(float v, int w);
+
 // One data descriptor with its item, within a walk that has made sure of
 // the room of the unchecked forms (Op): those at once, the others through
 // put_other_item.
