@@ -1,20 +1,21 @@
-// A data record straight from the unit's read buffer.
+// The dip program's data records straight from the unit's read buffer.
 //
-// Measured against read_free for every record (the same binary with this
-// reader's body replaced by the call of read_free), callgrind on 100k
-// records of bench/whole_run.sh's files (bench/dips_speed.sh): 1925 -> 1689
-// instructions per record (alphanumerical), 1985 -> 1774 (numerical).
-// Random lines are read both ways by tests/textio/records/record_reader_test.cpp and
-// by the record fuzz target; so are those of the records' own readers at the
-// end of the file.
+// The plain line read straight from the buffer, against read_free for every
+// record, callgrind on 100k records of bench/whole_run.sh's files
+// (bench/dips_speed.sh): 1925 -> 1689 instructions per record
+// (alphanumerical), 1985 -> 1774 (numerical), when its values were given to
+// read_free's items; the records' own readers, the common forms at once and
+// no items, against that reader: 1349 -> 1190 and 1526 -> 1362. Random lines
+// are read both ways by tests/textio/records/record_reader_test.cpp and by the
+// record fuzz target.
 #include "textio/records/record_reader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #include "textio/format/freeform_numbers.h"
+#include "textio/records/freeform.h"
 #include "textio/units/units.h"
 
 namespace kvx {
@@ -112,55 +113,15 @@ inline const char* plain_quoted(const char* p, const char* end, const char*& at,
   return quoted_text(p, end, at, length);
 }
 
-// Each value is given to its item as soon as it is known to be followed by
-// a blank or the line end. When a later one is not plain, read_free reads
-// the line again from its start and gives the same values to those items
-// (plain values separated by blanks are read alike by both).
-bool read_plain(const char* p, const char* end, std::span<const ReadItem> items) {
-  for (const ReadItem& item : items) {
-    while (is_blank(*p)) ++p;
-    switch (item.kind()) {
-      case ReadItem::Kind::real: {
-        float value;
-        p = plain_number(p, value);
-        if (p == nullptr || !(is_blank(*p) || p == end)) return false;
-        *item.real() = value;
-        break;
-      }
-      case ReadItem::Kind::text: {
-        const char* at;
-        std::size_t length;
-        p = plain_quoted(p, end, at, length);
-        if (p == nullptr || !(is_blank(*p) || p == end)) return false;
-        const std::span<char> field = item.text();
-        if (field.size() == 1) {
-          field[0] = *at;  // a direction letter
-        } else {
-          assign_fixed(field, std::string_view(at, length));
-        }
-        break;
-      }
-      case ReadItem::Kind::integer:
-        return false;
-    }
-  }
-  return true;
-}
-
 // The record of a dip program straight from its line, begin to end (end at
 // the line feed, or at the carriage return before it). Each value is read
 // in its common form at once: a number of digits with at most one decimal,
 // a letter between apostrophes, with one blank after it (or the line end);
 // anything else at that place (blanks before it, a sign, more decimals, a
-// tab) is read as read_plain reads it. Each scan takes the place of the
+// tab) is read by the scans above, as a plain value. Each scan takes the place of the
 // value and gives the place after it and the blank that ends it, or null
 // when the line is not plain there. The values are given to the record only
 // when the whole line is plain.
-//
-// Measured against read_free_record with the record's items (the same
-// binary, read_record calling it), callgrind on 100k records of
-// bench/whole_run.sh's files (bench/dips_speed.sh): 1349 -> 1190
-// instructions per record (alphanumerical), 1526 -> 1362 (numerical).
 
 inline unsigned digit_of(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
@@ -278,17 +239,6 @@ IoStatus read_reals_and_letters(int unit, float& a, char& first, float& b, char&
   };
   if (read_buffered_line(unit, read, &values)) return IoStatus::success();
   return read_free(unit, {a, std::span<char>(&first, 1), b, std::span<char>(&second, 1)}, branches);
-}
-
-IoStatus read_free_record(int unit, std::span<const ReadItem> items, unsigned branches) {
-  const auto read = [](void* context, const char* begin, const char* end) {
-    // A carriage return just before the line feed is dropped by the line
-    // rules; one anywhere else stops the reading here.
-    if (end != begin && end[-1] == '\r') --end;
-    return read_plain(begin, end, *static_cast<std::span<const ReadItem>*>(context));
-  };
-  if (read_buffered_line(unit, read, &items)) return IoStatus::success();
-  return read_free(unit, items, branches);
 }
 
 }  // namespace kvx

@@ -1,14 +1,13 @@
-// A data record is read straight from the unit's read buffer when its line
-// is plain (textio/records/record_reader.h), and by read_free otherwise: by
-// read_free_record for any items, and by the readers of the dip program's
-// two records (read_four_reals, read_reals_and_letters), which read each
-// value's common form at once. Each must give the outcome of read_free,
-// its values bit for bit, and leave the unit at the same place, for any
-// input: random lines built from the pieces that
-// change the meaning of a line (commas, slashes, repeat counts, exponents,
-// quotes, tabs, carriage returns, NUL bytes, values missing or running on
-// to the next line), each read twice from a unit holding it and the next
-// line, once by each reader.
+// The dip program's records are read straight from the unit's read buffer
+// when their line is plain (textio/records/record_reader.h), and by
+// read_free otherwise. Both readers (read_four_reals,
+// read_reals_and_letters) must give the outcome of read_free, its values
+// bit for bit, and leave the unit at the same place, for any input: lines
+// of the common forms and their near misses, and random lines built from
+// the pieces that change the meaning of a line (commas, slashes, repeat
+// counts, exponents, quotes, tabs, carriage returns, NUL bytes, values
+// missing or running on to the next line), each read twice from a unit
+// holding it and the next line, once by each reader.
 #include "textio/records/record_reader.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +29,6 @@ constexpr int kUnit = 42;
 struct Outcome {
   float reals[4] = {-7.0f, -7.0f, -7.0f, -7.0f};
   char letters[2] = {'?', '?'};
-  FixedText title{3, "???"};
   IoStatus status;
   std::string rest;  // the line the next read gives
 
@@ -38,54 +36,39 @@ struct Outcome {
     for (int i = 0; i < 4; ++i)
       if (std::bit_cast<std::uint32_t>(reals[i]) != std::bit_cast<std::uint32_t>(o.reals[i]))
         return false;
-    return letters[0] == o.letters[0] && letters[1] == o.letters[1] &&
-           title.view() == o.title.view() && status == o.status && rest == o.rest;
+    return letters[0] == o.letters[0] && letters[1] == o.letters[1] && status == o.status &&
+           rest == o.rest;
   }
 };
 
 std::string show(const Outcome& v) {
   std::string s;
   for (float r : v.reals) s += std::to_string(r) + " ";
-  s += std::string("[") + v.letters[0] + v.letters[1] + "][" + std::string(v.title.view()) + "] ";
+  s += std::string("[") + v.letters[0] + v.letters[1] + "] ";
   s += std::to_string(static_cast<int>(v.status.kind)) + "/" + std::to_string(v.status.number);
   return s + " next [" + v.rest + "]";
 }
 
-// The readers: read_free, read_free_record, and the record's own reader of
-// the shape (four reals, real letter real letter).
-enum class Reader { general, record, own };
-
-// Reads the text as a record of the shape: four reals, real letter real
-// letter, or real text real real (a text wider than one character).
-Outcome read(const std::string& text, int shape, Reader reader) {
+// Reads the text as a record of the shape: four reals (0), or real letter
+// real letter (1), by read_free or by the record's own reader.
+Outcome read(const std::string& text, int shape, bool own) {
   Outcome v;
   std::vector<ReadItem> items;
-  switch (shape) {
-    case 0:
-      items = {v.reals[0], v.reals[1], v.reals[2], v.reals[3]};
-      break;
-    case 1:
-      items = {v.reals[0], std::span<char>(&v.letters[0], 1), v.reals[1],
-               std::span<char>(&v.letters[1], 1)};
-      break;
-    default:
-      items = {v.reals[0], v.title, v.reals[1], v.reals[2]};
+  if (shape == 0) {
+    items = {v.reals[0], v.reals[1], v.reals[2], v.reals[3]};
+  } else {
+    items = {v.reals[0], std::span<char>(&v.letters[0], 1), v.reals[1],
+             std::span<char>(&v.letters[1], 1)};
   }
   connect_unit_to_text(kUnit, text);
   const unsigned branches = err_branch | end_branch;
-  switch (reader) {
-    case Reader::general:
-      v.status = read_free(kUnit, items, branches);
-      break;
-    case Reader::record:
-      v.status = read_free_record(kUnit, items, branches);
-      break;
-    case Reader::own:
-      v.status = shape == 0 ? read_four_reals(kUnit, v.reals[0], v.reals[1], v.reals[2], v.reals[3],
-                                              branches)
-                            : read_reals_and_letters(kUnit, v.reals[0], v.letters[0], v.reals[1],
-                                                     v.letters[1], branches);
-      break;
+  if (!own) {
+    v.status = read_free(kUnit, items, branches);
+  } else if (shape == 0) {
+    v.status = read_four_reals(kUnit, v.reals[0], v.reals[1], v.reals[2], v.reals[3], branches);
+  } else {
+    v.status =
+        read_reals_and_letters(kUnit, v.reals[0], v.letters[0], v.reals[1], v.letters[1], branches);
   }
   std::string rest;
   if (read_line(kUnit, rest).ok()) v.rest = rest;
@@ -94,16 +77,13 @@ Outcome read(const std::string& text, int shape, Reader reader) {
 }
 
 void expect_same(const std::string& text, int& reported) {
-  for (int shape = 0; shape < 3; ++shape) {
-    const Outcome general = read(text, shape, Reader::general);
-    for (const Reader reader : {Reader::record, Reader::own}) {
-      if (reader == Reader::own && shape == 2) continue;
-      const Outcome fast = read(text, shape, reader);
-      if (fast == general) continue;
-      if (reported++ < 20) {
-        ADD_FAILURE() << "shape " << shape << (reader == Reader::own ? " own" : "") << " [" << text
-                      << "]\n  record: " << show(fast) << "\n  free:   " << show(general);
-      }
+  for (int shape = 0; shape < 2; ++shape) {
+    const Outcome own = read(text, shape, true);
+    const Outcome general = read(text, shape, false);
+    if (own == general) continue;
+    if (reported++ < 20) {
+      ADD_FAILURE() << "shape " << shape << " [" << text << "]\n  record: " << show(own)
+                    << "\n  free:   " << show(general);
     }
   }
 }
@@ -199,8 +179,8 @@ TEST(RecordReader, TheLineNumberFollowsTheRecords) {
   const std::string file = (dir / "records.txt").string();
   kvx_test::write_file(file, text);
   for (const bool in_memory : {true, false}) {
-    std::vector<std::int64_t> lines[3];
-    for (const Reader reader : {Reader::general, Reader::record, Reader::own}) {
+    std::vector<std::int64_t> lines[2];
+    for (const bool own : {false, true}) {
       if (in_memory) {
         connect_unit_to_text(kUnit, text);
       } else {
@@ -211,17 +191,14 @@ TEST(RecordReader, TheLineNumberFollowsTheRecords) {
       const std::vector<ReadItem> items = {a, b, c, d};
       for (;;) {
         const unsigned branches = err_branch | end_branch;
-        const IoStatus st = reader == Reader::general ? read_free(kUnit, items, branches)
-                            : reader == Reader::record
-                                ? read_free_record(kUnit, items, branches)
-                                : read_four_reals(kUnit, a, b, c, d, branches);
+        const IoStatus st =
+            own ? read_four_reals(kUnit, a, b, c, d, branches) : read_free(kUnit, items, branches);
         if (st.is_end()) break;
-        lines[static_cast<int>(reader)].push_back(unit_line_number(kUnit));
+        lines[own ? 1 : 0].push_back(unit_line_number(kUnit));
       }
       close_unit(kUnit);
     }
     EXPECT_EQ(lines[1], lines[0]) << (in_memory ? "memory" : "file");
-    EXPECT_EQ(lines[2], lines[0]) << (in_memory ? "memory" : "file");
     EXPECT_GT(lines[0].size(), 10000u);
   }
   reset_unit_table();
