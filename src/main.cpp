@@ -46,8 +46,8 @@ void on_terminate() {
 int main() {
   open_missing_standard_streams();
   std::set_terminate(on_terminate);
-  // Ctrl-C, SIGTERM, SIGHUP, SIGQUIT: files closed whole, then the same
-  // signal; SIGPIPE and SIGXFSZ: write failures.
+  // Ctrl-C, SIGTERM, SIGHUP and every other ending signal: files closed
+  // whole, then the same signal; SIGPIPE and SIGXFSZ: write failures.
   kvx::install_interrupt_handler();
   try {
     kvx::run_korvandelix();
