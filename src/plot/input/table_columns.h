@@ -49,6 +49,7 @@ std::string_view role_name(Role role);
 struct ColumnPick {
   Role role = Role::dip;
   std::string name;          // the column's header name, normalized; or empty
+  std::string typed;         // the column as typed, for messages
   std::size_t position = 0;  // the column's number from 1; 0: by name
   bool none = false;         // no column of this role ("ROLE=")
 };
