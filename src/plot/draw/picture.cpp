@@ -397,4 +397,12 @@ void write_picture(XmlWriter& w, const Scene& content, PlaneStore& planes, LineS
   Picture(w, content).write(planes, lines);
 }
 
+PageSize page_size(const Scene& content) {
+  const std::vector<std::string> caption =
+      content.rose_panel ? rose_caption(content.rose) : std::vector<std::string>{};
+  const PageLayout l =
+      page_layout(content.width, legend_entries(content), content.rose_panel ? &caption : nullptr);
+  return {l.width, l.height};
+}
+
 }  // namespace kvx::plot

@@ -4,8 +4,10 @@
 
 namespace kvx::plot {
 
-DataFile::DataFile(std::string name, const ColumnPicks& picks) {
-  TextSource source(std::move(name));
+DataFile::DataFile(std::string name, const ColumnPicks& picks)
+    : DataFile(TextSource(std::move(name)), picks) {}
+
+DataFile::DataFile(TextSource source, const ColumnPicks& picks) {
   std::string_view first;
   if (!source.read_line(first)) {
     source.fail("empty file: neither a results file of korvandelix nor a table");

@@ -19,6 +19,8 @@ class DataFile {
   // Opens the file ("-" is standard input) and reads its header; picks are
   // the columns named by --columns, for a table. Throws InputError.
   DataFile(std::string name, const ColumnPicks& picks);
+  // Reads the source given (a file held open by the caller).
+  DataFile(TextSource source, const ColumnPicks& picks);
 
   const std::string& name() const;
   // A results file's title; empty for a table.
