@@ -462,4 +462,23 @@ TEST(Faults, TwoSignalsAtAQuestionKeepEveryLineWrittenBeforeIt) {
   }
 }
 
+// The names the program echoes (a file that cannot be opened, the files
+// closed at the end, a value typed) show their control characters and
+// broken UTF-8 as escapes: nothing typed can recolour the terminal.
+TEST(Faults, EchoedNamesCannotReachTheTerminalRaw) {
+  Workdir dir;
+  write_file(dir / "in\x1b[31m.txt", records(1));
+  // A missing input, Return at the warning, the real one; output to a name
+  // with a C1 control and a Latin-1 byte.
+  const Outcome r = run(dir, "\n1\nno\x1b[2J\n\nin\x1b[31m.txt\n2\n1\nout\xc2\x9b\xe9.txt\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" File name = " + (dir / "no").string() + "\\033[2J"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(" input  file in\\033[31m.txt closed"), std::string::npos);
+  EXPECT_NE(r.out.find(" output file out\\302\\233\\351.txt closed"), std::string::npos);
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.out.find("\xc2\x9b"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "out\xc2\x9b\xe9.txt"));
+}
+
 }  // namespace
