@@ -20,7 +20,7 @@ namespace {
 // The asynchronous ending signals but the real-time ones (added by range).
 constexpr int kAsynchronous[] = {
     SIGHUP,    SIGINT,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1,
-    SIGUSR2,   SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGSYS,
+    SIGUSR2,   SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -29,9 +29,7 @@ constexpr int kAsynchronous[] = {
 #endif
 };
 // The faults: the program's own, never put off to a safe point.
-constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
-// Ignored: write failures instead.
-constexpr int kIgnored[] = {SIGPIPE, SIGXFSZ};
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 bool is_fault(int sig) {
   for (const int fault : kFaults) {

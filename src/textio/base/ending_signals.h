@@ -3,10 +3,10 @@
 //
 // The ending signals are every signal whose default action ends the process
 // and that a process may catch: SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM,
-// SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT,
-// SIGSYS and the real-time signals (the asynchronous ones: sent by another
-// process, a timer or a limit), and the faults SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT and SIGTRAP (the program's own). SIGPIPE and SIGXFSZ are
+// SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT
+// and the real-time signals (the asynchronous ones: sent by another process,
+// a timer or a limit), and the faults SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP and SIGSYS (the program's own). SIGPIPE and SIGXFSZ are
 // ignored instead: a reader that has gone and the file-size limit are
 // failed writes (EPIPE, EFBIG) like a full disk, reported as such.
 //

@@ -60,8 +60,10 @@ void cut_back_and_put_terminal_back() {
 
 void install_interrupt_handler() {
   note_terminal_modes();
-  // For the whole run: the handlers stay until the process ends.
-  static EndingSignals ending(FirstSignal::is_noted);
+  // For the whole run: the handlers stay until the process ends, past the
+  // destructors that run at exit (which still write out the units).
+  static const EndingSignals* const ending = new EndingSignals(FirstSignal::is_noted);
+  (void)ending;
   add_last_act(cut_back_and_put_terminal_back);
 }
 
