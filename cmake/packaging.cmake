@@ -1,6 +1,6 @@
 # The Debian package: `cpack -G DEB` in a build folder writes
 # korvandelix_VERSION_ARCH.deb holding both programs, their manual pages and
-# korvanplot's bash completion, under /usr. scripts/package_test.sh builds
+# their bash completions, under /usr. scripts/package_test.sh builds
 # it in a scratch folder and checks it.
 set(CPACK_PACKAGE_NAME korvandelix)
 set(CPACK_PACKAGE_VENDOR korvandelix)

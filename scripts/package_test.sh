@@ -42,7 +42,8 @@ version=$(sed -n 's/^project(korvandelix VERSION \([0-9.]*\).*/\1/p' CMakeLists.
 # The files, under /usr.
 contents=$(dpkg-deb -c "$deb")
 for path in usr/bin/korvandelix usr/bin/korvanplot usr/share/man/man1/korvandelix.1.gz \
-  usr/share/man/man1/korvanplot.1.gz usr/share/bash-completion/completions/korvanplot; do
+  usr/share/man/man1/korvanplot.1.gz usr/share/bash-completion/completions/korvanplot \
+  usr/share/bash-completion/completions/korvandelix; do
   grep -q " \./$path\$" <<<"$contents" || fail "$deb lacks /$path"
 done
 
@@ -70,6 +71,13 @@ grep -q 'class="line"' "$root/field.svg" || fail "no line markers in the picture
 screen=$(printf '\n1\nexamples/korvan_in.txt\n1\n2\n' | "$bin/korvandelix") ||
   fail "korvandelix ended with status $?"
 grep -q "Converted     4 DATA" <<<"$screen" || fail "korvandelix did not convert the example"
+[ "$("$bin/korvandelix" --version)" = "korvandelix $version" ] ||
+  fail "korvandelix --version: $("$bin/korvandelix" --version)"
+"$bin/korvandelix" --alphanumerical examples/korvan_in.txt -o "$root/batch.txt" 2>/dev/null ||
+  fail "korvandelix's batch run ended with status $?"
+[ "$(wc -l < "$root/batch.txt")" = 7 ] && tail -1 "$root/batch.txt" |
+  grep -q "error: 1st direction should be E,W,N,S$" ||
+  fail "korvandelix's batch run wrote: $(cat "$root/batch.txt")"
 for page in korvandelix korvanplot; do
   file=$root/usr/share/man/man1/$page.1.gz
   gzip -t "$file" 2>/dev/null || fail "$page.1.gz is not a whole gzip file"
@@ -77,8 +85,10 @@ for page in korvandelix korvanplot; do
   [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
   MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^NAME" || fail "man -l $page.1 shows no NAME"
 done
-bash --norc -c "source '$root/usr/share/bash-completion/completions/korvanplot' &&
-  complete -p korvanplot" >/dev/null || fail "bash does not load the completion"
+for program in korvanplot korvandelix; do
+  bash --norc -c "source '$root/usr/share/bash-completion/completions/$program' &&
+    complete -p $program" >/dev/null || fail "bash does not load the completion of $program"
+done
 
 echo "package: $deb ($(du -k "$deb" | cut -f1) KiB): files, fields (Depends: $depends)," \
   "programs, pages and completion checked"

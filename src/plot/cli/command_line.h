@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "orient/sets.h"
 #include "plot/draw/scene.h"
 #include "plot/input/table_columns.h"
@@ -87,6 +88,10 @@ struct OptionSpec {
 
 // The table of options, in the order the help lists them.
 std::span<const OptionSpec> option_table();
+
+// A table as the command-line layer reads it (cli/command_line.h), row for
+// row: for the parser, the help's list and the docs.
+std::vector<cli::Option> cli_options(std::span<const OptionSpec> table);
 
 // Parses the arguments (without the program's name). Throws UsageError.
 // The default output name is filled in when -o is not given.

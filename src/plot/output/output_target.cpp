@@ -1,13 +1,13 @@
 #include "plot/output/output_target.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <string_view>
 #include <unistd.h>
 
+#include "textio/base/link_target.h"
 #include "textio/format/shown_name.h"
 
 namespace kvx::plot {
@@ -44,40 +44,26 @@ FileId file_id(const struct stat& st) { return {st.st_dev, st.st_ino}; }
 
 OutputTarget::OutputTarget(std::string name) : name_(std::move(name)) {
   std::string path = name_;
-  for (int hops = 0;; ++hops) {
-    descriptor_ = path == "-" && hops == 0 ? STDOUT_FILENO : descriptor_of(path);
-    if (descriptor_ >= 0) {
-      kind_ = TargetKind::descriptor;
-      const int flags = ::fcntl(descriptor_, F_GETFL);
-      struct stat st {};
-      if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY || ::fstat(descriptor_, &st) != 0) {
-        errno = EBADF;
-        fail("cannot write");
-      }
-      has_id_ = true;
-      id_ = file_id(st);
-      regular_ = S_ISREG(st.st_mode);
-      takes_many_ = S_ISCHR(st.st_mode);
-      return;
-    }
-    if (hops == 40) {
-      errno = ELOOP;
+  // The links followed up to a name of a descriptor, where the system's
+  // own link would lead to the file instead (or to "N (deleted)").
+  if (path != "-" &&
+      !follow_links(path, [](const std::string& p) { return descriptor_of(p) >= 0; })) {
+    fail("cannot write");
+  }
+  descriptor_ = path == "-" ? STDOUT_FILENO : descriptor_of(path);
+  if (descriptor_ >= 0) {
+    kind_ = TargetKind::descriptor;
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    struct stat st {};
+    if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY || ::fstat(descriptor_, &st) != 0) {
+      errno = EBADF;
       fail("cannot write");
     }
-    struct stat link {};
-    // A name that cannot be looked at ends the links: the folder, opened
-    // below, tells why it cannot be written.
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
-      if (n >= 0) errno = ENAMETOOLONG;
-      fail("cannot write");
-    }
-    target.resize(static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    path = target.front() == '/' || slash == std::string::npos ? target
-                                                               : path.substr(0, slash + 1) + target;
+    has_id_ = true;
+    id_ = file_id(st);
+    regular_ = S_ISREG(st.st_mode);
+    takes_many_ = S_ISCHR(st.st_mode);
+    return;
   }
   struct stat end {};
   const bool end_exists = ::stat(path.c_str(), &end) == 0;

@@ -179,14 +179,14 @@ void add_ending_signals(sigset_t& set) {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
 }
 
-EndingSignalsBlocked::EndingSignalsBlocked() {
+EndingSignalsHeld::EndingSignalsHeld() {
   sigset_t set;
   sigemptyset(&set);
   add_ending_signals(set);
   ::pthread_sigmask(SIG_BLOCK, &set, &old_);
 }
 
-EndingSignalsBlocked::~EndingSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
 void add_last_act(LastAct act) {
   for (std::atomic<LastAct>& slot : last_acts) {
@@ -232,7 +232,7 @@ bool TemporaryFile::create(int dir_fd, const char* prefix) {
     return false;
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    EndingSignalsBlocked blocked;
+    EndingSignalsHeld blocked;
     int slot = -1;
     for (int k = 0; k < kSlots && slot < 0; ++k) {
       if (slots[k].dir_fd.load(std::memory_order_relaxed) < 0) slot = k;
@@ -277,7 +277,7 @@ bool TemporaryFile::rename_to(const char* to) {
     errno = ENOENT;
     return false;
   }
-  EndingSignalsBlocked blocked;
+  EndingSignalsHeld blocked;
   Slot& s = slots[slot_];
   const int dir = s.dir_fd.load(std::memory_order_relaxed);
   if (::renameat(dir, s.name, dir, to) != 0) return false;
@@ -290,7 +290,7 @@ void TemporaryFile::remove() {
   close();
   if (!exists()) return;
   const int error = errno;
-  EndingSignalsBlocked blocked;
+  EndingSignalsHeld blocked;
   Slot& s = slots[slot_];
   ::unlinkat(s.dir_fd.load(std::memory_order_relaxed), s.name, 0);
   s.dir_fd.store(-1, std::memory_order_relaxed);

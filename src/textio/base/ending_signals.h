@@ -67,12 +67,12 @@ int noted_signal();
 void add_ending_signals(sigset_t& set);
 
 // The asynchronous ending signals blocked for the object's lifetime.
-class EndingSignalsBlocked {
+class EndingSignalsHeld {
  public:
-  EndingSignalsBlocked();
-  ~EndingSignalsBlocked();
-  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
-  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
  private:
   sigset_t old_;

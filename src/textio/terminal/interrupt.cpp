@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +23,11 @@ struct WatchedFile {
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<off_t>::is_always_lock_free,
               "read by a signal handler");
 WatchedFile watched[kMaxWatchedFiles];
+
+// The file an abnormal end removes: its path, valid while `removal_ready`
+// is set (the ending signals held while either changes).
+char removal_path[PATH_MAX];
+volatile std::sig_atomic_t removal_ready = 0;
 
 // Cuts a regular file back to the last line feed at or after `whole`, the
 // length its unit knew to be whole lines (the unit may have written more
@@ -45,10 +53,12 @@ void cut_back(int fd, off_t whole) {
   if (keep < sb.st_size) (void)::ftruncate(fd, keep);
 }
 
-// The last acts of an end by a signal at once (a second signal, a fault):
-// the output files cut back to their whole lines, the terminal put back.
-// Only async-signal-safe calls.
-void cut_back_and_put_terminal_back() {
+// The last acts of every end by a signal: the file registered for removal
+// removed, the output files cut back to their whole lines (none is left
+// open at a safe point; a second signal or a fault finds them), the
+// terminal put back. Only async-signal-safe calls.
+void last_acts() {
+  remove_file_registered_for_removal();
   for (WatchedFile& file : watched) {
     const int fd = file.fd.load(std::memory_order_relaxed);
     if (fd >= 0) cut_back(fd, file.whole.load(std::memory_order_relaxed));
@@ -64,12 +74,10 @@ void install_interrupt_handler() {
   // destructors that run at exit (which still write out the units).
   static const EndingSignals* const ending = new EndingSignals(FirstSignal::is_noted);
   (void)ending;
-  add_last_act(cut_back_and_put_terminal_back);
+  add_last_act(last_acts);
 }
 
 bool interrupt_requested() { return noted_signal() != 0; }
-
-int interrupt_signal() { return noted_signal(); }
 
 void end_by_signal() {
   const int sig = noted_signal();
@@ -114,6 +122,27 @@ void unwatch_output_file(int fd) {
   for (WatchedFile& file : watched) {
     if (file.fd.load(std::memory_order_relaxed) == fd) file.fd.store(-1, std::memory_order_relaxed);
   }
+}
+
+bool remove_file_at_abnormal_end(const char* path) {
+  const std::size_t length = std::strlen(path);
+  if (length >= sizeof removal_path) return false;
+  const EndingSignalsHeld held;
+  removal_ready = 0;
+  std::memcpy(removal_path, path, length + 1);
+  removal_ready = 1;
+  return true;
+}
+
+void keep_file_at_abnormal_end() {
+  const EndingSignalsHeld held;
+  removal_ready = 0;
+}
+
+void remove_file_registered_for_removal() {
+  if (removal_ready == 0) return;
+  removal_ready = 0;
+  ::unlink(removal_path);
 }
 
 }  // namespace kvx

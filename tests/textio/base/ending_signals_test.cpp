@@ -128,7 +128,7 @@ TEST(EndingSignals, ASecondSignalEndsByTheFirstAfterTheLastActs) {
       EndingSignals handler(FirstSignal::is_noted);
       kvx::add_last_act([] { (void)::write(pipe_out, "A", 1); });
       if (c.together) {
-        kvx::EndingSignalsBlocked blocked;
+        kvx::EndingSignalsHeld blocked;
         ::raise(c.first);
         ::raise(c.second);
       } else {
