@@ -140,7 +140,7 @@ plot_bench() {
     : > "$plot_work/runs"
     for _ in $(seq "$runs"); do
       "$runstat" run /dev/null "$plot_work/stats.json" -- "$korvanplot" "${options[@]}" \
-        >> "$plot_work/runs"
+        >> "$plot_work/runs" 2>/dev/null  # (the records korvandelix rejected, told)
     done
     read -r wall user sys rss_kb status < <(median < "$plot_work/runs")
     [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
@@ -179,7 +179,9 @@ table_bench() {
       [[ $label == --no-picture* ]] || options+=(-o "$table_work/plot.svg")
       : > "$table_work/runs"
       for _ in $(seq "$runs"); do
-        "$runstat" run /dev/null /dev/null -- "$korvanplot" "${options[@]}" >> "$table_work/runs"
+        # (its rows skipped are told on standard error, not wanted here)
+        "$runstat" run /dev/null /dev/null -- "$korvanplot" "${options[@]}" \
+          >> "$table_work/runs" 2>/dev/null
       done
       read -r wall user sys rss_kb status < <(median < "$table_work/runs")
       [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }

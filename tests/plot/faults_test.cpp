@@ -218,8 +218,10 @@ TEST(PlotFaults, MessagesCannotReachTheTerminalRaw) {
       {{"t.csv", "--columns",
         "\xc2\x9b"
         "31m=a"},
-       "--columns: unknown role \"\\302\\23331m\" (dipdir, strike, dip, trend, plunge, type, "
-       "azimuth)\nTry 'korvanplot --help' for more information."},
+       "--columns: unknown role \"\\302\\23331m\" (dipdir, strike, dip, trend, plunge, pole_trend, "
+       "pole_plunge, rake, type, set, domain, azimuth, or two joined by a slash: dip/dipdir)\nTry "
+       "'korvanplot --help' for more "
+       "information."},
       {{"caf\xe9\x1b.txt"}, "caf\\351\\033.txt: No such file or directory"},
   };
   for (const auto& c : cases) {

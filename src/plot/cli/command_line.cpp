@@ -23,7 +23,8 @@ constexpr std::string_view kUsage =
     "columns) whose header line names its columns: dip direction (or strike) and\n"
     "dip for planes, trend and plunge for lines. - reads standard input (then -o\n"
     "is needed). Records korvandelix rejected and rows with missing or impossible\n"
-    "values are skipped and counted.\n"
+    "values are skipped and counted; rows that cannot be read refuse the run.\n"
+    "Each is told on standard error as FILE:LINE: and its reason.\n"
     "\n";
 
 constexpr std::string_view kExitStatus =

@@ -33,6 +33,10 @@ struct PlotOptions {
                           // ending (none with --no-picture)
   FigureSettings figure;  // what the picture shows
   ColumnPicks columns;    // --columns: the columns of tables
+  StrikeRule strike_rule = StrikeRule::right;  // --strike-rule: how tables write strikes
+  GroupColumn group_by = GroupColumn::none;    // --group-by: the column whose values group
+  bool strict = false;                         // --strict: a record skipped refuses the run
+  TableSettings table_settings() const { return {columns, strike_rule, group_by}; }
   // The rose: planes dipping less are left out; the bins' width (degrees).
   double rose_min_dip = 0.0;
   double rose_bin = 10.0;
