@@ -205,14 +205,21 @@ void write_figure(const PlotOptions& options, const Scene& content, PlaneStore& 
     return;
   }
   doing.advice = options.figure.planes ? "leave out --planes, or write SVG" : "write SVG";
+  // An element a great circle, a pole and a line drawn: more than the
+  // renderer reads is refused before the picture is drawn, the rest of the
+  // elements counted once it is.
+  const std::int64_t marks =
+      circles + (content.poles ? content.count() : 0) + (content.line_markers ? content.lines : 0);
+  const auto too_many = [&](const std::string& count) {
+    return PictureRefused("the picture has " + count + " elements, more than the " +
+                          group_digits(kMaxRenderedElements) + " the PDF and PNG renderer reads; " +
+                          doing.advice);
+  };
+  if (marks > kMaxRenderedElements) throw too_many("at least " + group_digits(marks));
   std::string document;
   XmlWriter writer([&](std::string_view bytes) { document += bytes; });
   write_picture(writer, content, planes, lines);
-  if (writer.elements() > kMaxRenderedElements) {
-    throw PictureRefused("the picture has " + group_digits(writer.elements()) +
-                         " elements, more than the " + group_digits(kMaxRenderedElements) +
-                         " the PDF and PNG renderer reads; " + doing.advice);
-  }
+  if (writer.elements() > kMaxRenderedElements) throw too_many(group_digits(writer.elements()));
   const bool png = options.format == OutputFormat::png;
   doing = {std::string("render the picture as ") + (png ? "PNG" : "PDF"),
            png ? "ask for fewer --dpi, or write SVG" : "write SVG"};
