@@ -106,7 +106,10 @@ alignas(16) char handler_stack[1 << 16];
 
 }  // namespace
 
-struct EndingSignals::Saved {
+namespace {
+
+// The actions found when the handler was set, put back when it goes.
+struct Saved {
   struct Entry {
     int signal = 0;
     struct sigaction action {};
@@ -118,16 +121,16 @@ struct EndingSignals::Saved {
   struct sigaction pipe_action {};
   struct sigaction size_action {};
 };
+Saved saved;
 
-EndingSignals::EndingSignals(FirstSignal first) : saved_(new Saved) {
+void set_handler(FirstSignal first) {
   first_mode_noted = first == FirstSignal::is_noted ? 1 : 0;
   pending = 0;
   stack_t stack{};
-  if (::sigaltstack(nullptr, &saved_->old_stack) == 0 &&
-      (saved_->old_stack.ss_flags & SS_DISABLE)) {
+  if (::sigaltstack(nullptr, &saved.old_stack) == 0 && (saved.old_stack.ss_flags & SS_DISABLE)) {
     stack.ss_sp = handler_stack;
     stack.ss_size = sizeof handler_stack;
-    saved_->stack_set = ::sigaltstack(&stack, nullptr) == 0;
+    saved.stack_set = ::sigaltstack(&stack, nullptr) == 0;
   }
   struct sigaction action {};
   action.sa_handler = on_ending_signal;
@@ -137,32 +140,38 @@ EndingSignals::EndingSignals(FirstSignal first) : saved_(new Saved) {
     struct sigaction found {};
     if (::sigaction(sig, nullptr, &found) != 0) return;
     if ((found.sa_flags & SA_SIGINFO) != 0 || found.sa_handler != SIG_DFL) return;
-    if (saved_->count == static_cast<int>(std::size(saved_->entries))) return;
+    if (saved.count == static_cast<int>(std::size(saved.entries))) return;
     // No SA_RESTART: a blocked write returns EINTR, so a noted signal is
     // seen at the next safe point.
-    action.sa_flags = is_fault(sig) && saved_->stack_set ? SA_ONSTACK : 0;
+    action.sa_flags = is_fault(sig) && saved.stack_set ? SA_ONSTACK : 0;
     if (::sigaction(sig, &action, nullptr) != 0) return;
-    saved_->entries[saved_->count++] = {sig, found};
+    saved.entries[saved.count++] = {sig, found};
   });
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGPIPE, &ignore, &saved_->pipe_action);
-  ::sigaction(SIGXFSZ, &ignore, &saved_->size_action);
+  ::sigaction(SIGPIPE, &ignore, &saved.pipe_action);
+  ::sigaction(SIGXFSZ, &ignore, &saved.size_action);
 }
 
+}  // namespace
+
+EndingSignals::EndingSignals(FirstSignal first) { set_handler(first); }
+
 EndingSignals::~EndingSignals() {
-  ::sigaction(SIGPIPE, &saved_->pipe_action, nullptr);
-  ::sigaction(SIGXFSZ, &saved_->size_action, nullptr);
-  while (saved_->count > 0) {
-    const Saved::Entry& entry = saved_->entries[--saved_->count];
+  ::sigaction(SIGPIPE, &saved.pipe_action, nullptr);
+  ::sigaction(SIGXFSZ, &saved.size_action, nullptr);
+  while (saved.count > 0) {
+    const Saved::Entry& entry = saved.entries[--saved.count];
     ::sigaction(entry.signal, &entry.action, nullptr);
   }
-  if (saved_->stack_set) ::sigaltstack(&saved_->old_stack, nullptr);
+  if (saved.stack_set) ::sigaltstack(&saved.old_stack, nullptr);
+  saved.stack_set = false;
   first_mode_noted = 0;
   pending = 0;
-  delete saved_;
 }
+
+void set_ending_signals_for_good(FirstSignal first) { set_handler(first); }
 
 int noted_signal() { return pending; }
 

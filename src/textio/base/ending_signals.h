@@ -48,11 +48,11 @@ class EndingSignals {
   ~EndingSignals();
   EndingSignals(const EndingSignals&) = delete;
   EndingSignals& operator=(const EndingSignals&) = delete;
-
- private:
-  struct Saved;
-  Saved* saved_;
 };
+
+// The handler set for the rest of the process's life: a program's whole run,
+// up to and past the destructors that run at its exit.
+void set_ending_signals_for_good(FirstSignal first);
 
 // The first asynchronous ending signal noted (0 when none has come).
 int noted_signal();

@@ -72,8 +72,7 @@ void install_interrupt_handler() {
   note_terminal_modes();
   // For the whole run: the handlers stay until the process ends, past the
   // destructors that run at exit (which still write out the units).
-  static const EndingSignals* const ending = new EndingSignals(FirstSignal::is_noted);
-  (void)ending;
+  set_ending_signals_for_good(FirstSignal::is_noted);
   add_last_act(last_acts);
 }
 
