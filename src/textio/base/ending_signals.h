@@ -41,7 +41,8 @@ enum class FirstSignal {
 };
 
 // The handler set on the ending signals for the object's lifetime; the
-// actions found are put back when it is destroyed. One at a time.
+// actions found are put back when it is destroyed. One at a time, and not
+// in a process whose handler is set for good.
 class EndingSignals {
  public:
   explicit EndingSignals(FirstSignal first);
