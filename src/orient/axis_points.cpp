@@ -24,23 +24,23 @@ void mix(std::uint64_t& hash, double value) {
 }  // namespace
 
 AxisPoints::AxisPoints(const PoleSample& sample) : exact_(sample.exact()) {
-  struct Point {
+  struct Kept {
     Vec3 axis;
     PointTally tally;
   };
-  std::vector<Point> points;
+  std::vector<Kept> points;
   sample.for_each_point([&](const Vec3& v, const PointTally& t) {
     points.push_back({lower(v), t});
   });
   if (exact_) {
-    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
+    std::sort(points.begin(), points.end(), [](const Kept& a, const Kept& b) {
       return std::tie(a.axis.e, a.axis.n, a.axis.d, a.tally.weight) <
              std::tie(b.axis.e, b.axis.n, b.axis.d, b.tally.weight);
     });
   }
   axes_.reserve(points.size());
   tallies_.reserve(points.size());
-  for (const Point& p : points) {
+  for (const Kept& p : points) {
     axes_.push_back(p.axis);
     tallies_.push_back(p.tally);
     weight_ += p.tally.weight;

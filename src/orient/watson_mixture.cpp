@@ -16,17 +16,23 @@ const double kMaxSetKappa = watson_kappa(std::cos(radians(1.0)) * std::cos(radia
 
 namespace {
 
-constexpr int kCoarseCells = 96;
-constexpr int kSpreadDraws = 8;
+// The cells of the search (beyond kDirectPoints points), and of the fit
+// chosen before its last rounds on every point (beyond kMediumPoints).
+constexpr int kCoarseCells = 64;
+constexpr int kMediumCells = 256;
+constexpr std::size_t kMediumPoints = 30000;
+constexpr int kSpreadDraws = 6;
 constexpr int kShortRounds = 10;
 constexpr std::size_t kLongRuns = 2;
 // The search runs until the log-likelihood gains less than kSearchTolerance
 // a round per unit of weight (or kSearchRounds); the fit chosen then runs on
-// to kTolerance (or kRounds more).
+// to kTolerance (or kRounds more, on the medium cells where there are
+// any, then at most kFinalRounds on every point).
 constexpr int kSearchRounds = 200;
 constexpr double kSearchTolerance = 1e-6;
-constexpr int kRounds = 500;
-constexpr double kTolerance = 1e-8;
+constexpr int kRounds = 100;
+constexpr int kFinalRounds = 10;
+constexpr double kTolerance = 1e-7;
 // A component whose log density is this far below the largest takes no
 // share of a point: exp(-40) = 4e-18.
 constexpr double kNegligible = -40.0;
@@ -312,7 +318,13 @@ MixtureChoice fit_watson_mixture(const AxisPoints& points, int count) {
     if (choice.tried[j].bic < choice.tried[chosen].bic) chosen = j;
   }
   Trial& t = kept[chosen];
-  t.rounds += run_em(all, t.model, total, kRounds, kTolerance);
+  if (points.size() > kMediumPoints) {
+    const AxisCells medium(points, kMediumCells);
+    t.rounds += run_em(CellsView{medium}, t.model, total, kRounds, kTolerance);
+    t.rounds += run_em(all, t.model, total, kFinalRounds, kTolerance);
+  } else {
+    t.rounds += run_em(all, t.model, total, kRounds, kTolerance);
+  }
   t.ll = em_round(all, t.model, total, false);
   choice.fit = finished(t, total, effective);
   if (count > 0) choice.tried.back() = choice.fit;

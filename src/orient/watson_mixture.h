@@ -13,18 +13,20 @@
 // sample's grid counts with the weight of its poles.
 //
 // Starts: the peaks of the smoothed density (local maxima, and the cells far
-// from denser ones) and eight k-means++ draws from a generator seeded by the
+// from denser ones) and six k-means++ draws from a generator seeded by the
 // points themselves; each start runs 10 rounds and the best two by
-// likelihood run on until the log-likelihood gains less than 1e-8 per unit
-// of weight (Biernacki, Celeux & Govaert 2003: short runs to pick the
-// start). The fit of largest likelihood is kept, the first on a tie. The
+// likelihood run on until the log-likelihood gains less than 1e-6 a round
+// per unit of weight (Biernacki, Celeux & Govaert 2003: short runs to pick
+// the start). The fit of largest likelihood is kept, the first on a tie,
+// and runs on until it gains less than 1e-7 (at most 100 rounds). The
 // points come sorted (axis_points.h), so the fit depends on the poles alone.
 //
 // Above kDirectPoints points the starts and the choice of the number of sets
-// run on the points summed in 96 x 96 equal-area cells (about 1.7 degrees),
+// run on the points summed in 64 x 64 equal-area cells (about 2.5 degrees),
 // each cell's poles sharing one membership (their second moments are kept
-// exactly); the fit chosen is then run on every point of the sample, and
-// each number's BIC is that of its cell fit's parameters over every point.
+// exactly); each number's BIC is that of its cell fit's parameters over
+// every point. Above 30,000 points the fit chosen runs on 256 x 256 cells,
+// then at most 10 rounds on every point.
 //
 // Model choice: BIC = -2 ln L + p ln n (Schwarz 1978), p = 4 per Watson
 // component (2 for mu, 1 for kappa, 1 for its weight: the K weights less one
