@@ -39,13 +39,13 @@ int set_near(const PoleSets& sets, const Vec3& axis) {
   return best;
 }
 
-// Ten poles of k = 50 beside 300 of the same spread, 90 and 60 degrees apart:
-// the small set is found (a set holding at least 8 of its 10 poles and at
-// most 3 of the large set's) in at least 95% of the draws. Axial k-means
-// started from its density peaks split the large set instead (1 draw in 20
-// at 90 degrees).
+// Ten poles of k = 50 beside 300 of the same spread, 90, 60 and 45 degrees
+// apart: the small set is found (a set holding at least 8 of its 10 poles
+// and at most 3 of the large set's) in at least 95% of the draws (40, 40
+// and 39 of 40). Axial k-means started from its density peaks split the
+// large set instead (2, 0 and 0 of 40 such draws).
 TEST(MixtureSets, SmallSetBesideALargeOne) {
-  for (const double apart : {90.0, 60.0}) {
+  for (const double apart : {90.0, 60.0, 45.0}) {
     SCOPED_TRACE(apart);
     int found = 0;
     constexpr int kDraws = 40;
@@ -204,7 +204,7 @@ void expect_same_mixture(const PoleSets& a, const PoleSets& b) {
 
 // Three sets and a scatter, weighted: the same sets, to the last bit, on a
 // repeated run and whatever the order of the records; with the number chosen
-// by BIC as well.
+// by BIC as well, and with 12,000 poles, whose search runs on cells.
 TEST(MixtureSets, SameSetsWhateverTheOrderOfTheRecords) {
   std::mt19937_64 rng(8);
   std::vector<Vec3> poles = fisher_poles(400, pole_of_plane(10.0, 75.0), 20.0, rng);
@@ -232,6 +232,13 @@ TEST(MixtureSets, SameSetsWhateverTheOrderOfTheRecords) {
       expect_same_mixture(first, mixture_sets(mixture_sample(p, w), count));
     }
   }
+  std::vector<Vec3> many = fisher_poles(6000, pole_of_plane(10.0, 75.0), 20.0, rng);
+  for (const Vec3& p : fisher_poles(4000, pole_of_plane(110.0, 60.0), 15.0, rng)) many.push_back(p);
+  for (const Vec3& p : uniform_axes(2000, rng)) many.push_back(p);
+  const PoleSets first = mixture_sets(mixture_sample(many), 2);
+  ASSERT_EQ(first.size(), 2u);
+  std::shuffle(many.begin(), many.end(), rng);
+  expect_same_mixture(first, mixture_sets(mixture_sample(many), 2));
 }
 
 // BIC picks the number of sets on clear cases: sets of 150 to 400 poles at
