@@ -81,7 +81,9 @@ TEST(Korvanplot, MarkupOfPlanesPolesAndPanels) {
   const PlotRun run =
       plot({(dir / "wall.txt").string(), "--contours", "--rose", "--girdle", "--grid"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // The record korvandelix rejected is told, by its line.
+  EXPECT_EQ(run.err, (dir / "wall.txt").string() +
+                         ":4: skipped: rejected by korvandelix (error: dip > 90)\n");
   const XmlCheck xml = picture(dir / "wall.svg");
   ASSERT_FALSE(xml.elements.empty());
   const XmlElement& root = xml.elements[0];
@@ -397,11 +399,11 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
       {{in, "--sets", "auto", "--set", "a=10/20/5"}, "--sets and --set cannot be used together"},
       {{in, "--sets", "auto", "--set-method", "kmeans"},
        "--sets auto needs the mixture: k-means has no likelihood to choose by"},
-      {{in, "--set-method", "kmeans"}, "--set-method needs --sets"},
       {{in, "--sets", "2", "--set-method", "em"}, "--set-method 'em': not mixture or kmeans"},
       {{in, "--sets", "2", "--set-method", "kmeans", "--set-probability", "0.9"},
-       "--set-probability needs --sets with the mixture"},
-      {{in, "--set-probability", "0.9"}, "--set-probability needs --sets with the mixture"},
+       "--set-probability is for the mixture's sets, not k-means or windows"},
+      {{in, "--set", "a=10/20/5", "--set-probability", "0.9"},
+       "--set-probability is for the mixture's sets, not k-means or windows"},
       {{in, "--sets", "2", "--set-probability", "1.5"},
        "--set-probability '1.5': not a probability from 0 to 1"},
       {{in, "--memberships", out + ".csv"}, "--memberships needs --sets or --set"},
