@@ -1,5 +1,6 @@
 #include "plot/plot.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include "blocks/version.h"
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
+#include "plot/memberships.h"
 #include "plot/output/output_file.h"
 #include "plot/output/statistics_json.h"
 #include "plot/record_groups.h"
@@ -118,7 +120,13 @@ bool refused(const PlotOptions& options, const SkippedRecords& faults, std::ostr
 // The sets asked for, found among the poles gathered.
 std::optional<orient::PoleSets> find_sets(const PlotOptions& options,
                                           const orient::PoleDensity& density) {
-  if (options.sets > 0) return orient::cluster_sets(density.sample(), options.sets);
+  if (options.clustered() && options.set_method == orient::PoleSets::Method::kmeans) {
+    return orient::cluster_sets(density.sample(), options.sets);
+  }
+  if (options.clustered()) {
+    return orient::mixture_sets(density.sample(), options.sets_auto ? 0 : options.sets,
+                                options.set_probability);
+  }
   if (!options.windows.empty()) return orient::window_sets(density.sample(), options.windows);
   return std::nullopt;
 }
@@ -144,8 +152,10 @@ bool outputs_clash(const PlotOptions& options, std::ostream& err) {
   const struct {
     const std::string& name;
     const char* what;
-  } outputs[] = {
-      {options.output, "picture"}, {options.stats, "statistics"}, {options.table, "table"}};
+  } outputs[] = {{options.output, "picture"},
+                 {options.stats, "statistics"},
+                 {options.table, "table"},
+                 {options.memberships, "memberships"}};
   auto named = [](const std::string& name) { return !name.empty() && name != "-"; };
   for (const auto& o : outputs) {
     if (!named(o.name)) continue;
@@ -171,8 +181,9 @@ bool outputs_clash(const PlotOptions& options, std::ostream& err) {
   return false;
 }
 
-// The statistics as JSON: the groups, the sets and the density drawn.
-std::string statistics_text(const Scene& content) {
+// The statistics as JSON: the groups, the sets (with the memberships of a
+// mixture's planes, up to kMaxJsonMemberships) and the density drawn.
+std::string statistics_text(const PlotOptions& options, const Scene& content, PlaneStore& planes) {
   DensityReport report;
   if (content.contours) {
     // The method counted by; Schmidt's figures are percentages under the
@@ -198,8 +209,12 @@ std::string statistics_text(const Scene& content) {
     groups.push_back({"all", orient::GroupKind::weighted, content.weighted_statistics});
   // The lines of tables: the run's and each file's, after the poles'.
   groups.insert(groups.end(), content.line_groups.begin(), content.line_groups.end());
+  std::vector<PoleMembership> memberships;
+  const bool listed = content.sets && content.sets->method == orient::PoleSets::Method::mixture &&
+                      content.count() <= kMaxJsonMemberships;
+  if (listed) memberships = pole_memberships(options.inputs, planes, *content.sets);
   return statistics_json(groups, content.sets ? &*content.sets : nullptr,
-                         content.contours ? &report : nullptr);
+                         content.contours ? &report : nullptr, listed ? &memberships : nullptr);
 }
 
 // Writes the picture (SVG as it is made; PDF and PNG rendered from the
@@ -247,8 +262,11 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   }
   if (!options.stats.empty()) {
     OutputFile file(options.stats);
-    file.write(statistics_text(content));
+    file.write(statistics_text(options, content, planes));
     file.commit();
+  }
+  if (!options.memberships.empty() && content.sets) {
+    write_memberships(options.memberships, options.inputs, planes, *content.sets);
   }
 }
 
@@ -282,11 +300,21 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   try {
     Gathered gathered(options, err);
-    // Without a picture no plane or line is kept.
-    const std::size_t kept = options.figure.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0;
-    PlaneStore planes(kept,
-                      options.figure.picture && (options.figure.planes || options.figure.poles));
-    LineStore lines(kept, options.figure.picture && options.figure.poles);
+    // Without a picture no plane or line is kept, but for the memberships:
+    // every plane for their table, the first kMaxJsonMemberships for the
+    // statistics file of a mixture.
+    const std::size_t drawn = options.figure.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0;
+    const bool every_plane = !options.memberships.empty();
+    const bool mixture = options.clustered() &&
+                         options.set_method == orient::PoleSets::Method::mixture &&
+                         !options.stats.empty();
+    const std::size_t kept = every_plane ? static_cast<std::size_t>(kMaxPolesDrawn)
+                             : mixture
+                                 ? std::max(drawn, static_cast<std::size_t>(kMaxJsonMemberships))
+                                 : drawn;
+    PlaneStore planes(kept, every_plane || (options.figure.picture &&
+                                            (options.figure.planes || options.figure.poles)));
+    LineStore lines(drawn, options.figure.picture && options.figure.poles);
     std::unique_ptr<UncertaintyRun> uncertainty;
     if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options);
     gather(options, gathered, planes, lines, uncertainty.get());

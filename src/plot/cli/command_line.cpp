@@ -55,12 +55,28 @@ void read_options(const std::vector<std::string>& args, CommandLine& line) {
   }
 }
 
+// The options of the sets agree.
+void settle_sets(const PlotOptions& options) {
+  if (options.clustered() && !options.windows.empty()) {
+    throw UsageError{"--sets and --set cannot be used together"};
+  }
+  // --set-method and --set-probability without sets change nothing.
+  const bool kmeans = options.set_method == orient::PoleSets::Method::kmeans;
+  if (options.sets_auto && kmeans) {
+    throw UsageError{"--sets auto needs the mixture: k-means has no likelihood to choose by"};
+  }
+  if (options.set_probability_given && (kmeans || !options.windows.empty())) {
+    throw UsageError{"--set-probability is for the mixture's sets, not k-means or windows"};
+  }
+  if (!options.memberships.empty() && !options.clustered() && options.windows.empty()) {
+    throw UsageError{"--memberships needs --sets or --set"};
+  }
+}
+
 // The options that decide what is written agree; the picture's default
 // name is filled in.
 void settle_outputs(PlotOptions& options) {
-  if (options.sets > 0 && !options.windows.empty()) {
-    throw UsageError{"--sets and --set cannot be used together"};
-  }
+  settle_sets(options);
   if (!options.figure.picture) {
     if (options.stats.empty()) throw UsageError{"--no-picture needs --stats FILE"};
     if (!options.output.empty()) throw UsageError{"--no-picture and -o: no picture to write"};
@@ -111,6 +127,19 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   }
   if (!options.table.empty() && options.table != "-" && options.table == options.output) {
     throw UsageError{"the picture and the table cannot be one file"};
+  }
+  if (options.memberships == "-") {
+    const struct {
+      const std::string& name;
+      const char* what;
+    } others[] = {
+        {options.output, "picture"}, {options.stats, "statistics"}, {options.table, "table"}};
+    for (const auto& other : others) {
+      if (other.name == "-") {
+        throw UsageError{std::string("the ") + other.what +
+                         " and the memberships cannot both go to standard output"};
+      }
+    }
   }
   return line;
 }

@@ -54,8 +54,19 @@ struct PlotOptions {
   std::string table;
   bool weighted = false;
   bool regions() const { return uncertainty || !table.empty() || weighted; }
-  int sets = 0;                            // --sets N: that many sets by k-means (0: none)
-  std::vector<orient::SetWindow> windows;  // --set NAME=TREND/PLUNGE/RADIUS, in their order
+  // The sets: --sets N (0: none) or auto (the number of least BIC), found by
+  // --set-method (a Watson mixture, or k-means); a pole of a mixture in no
+  // set below --set-probability; --set NAME=TREND/PLUNGE/RADIUS windows, in
+  // their order; --memberships FILE: each plane's set as CSV ("-": standard
+  // output).
+  int sets = 0;
+  bool sets_auto = false;
+  orient::PoleSets::Method set_method = orient::PoleSets::Method::mixture;
+  double set_probability = orient::kDefaultSetProbability;
+  bool set_probability_given = false;
+  std::vector<orient::SetWindow> windows;
+  std::string memberships;
+  bool clustered() const { return sets > 0 || sets_auto; }
   std::string stats;  // --stats FILE: the statistics as JSON ("-": standard output)
 };
 

@@ -71,17 +71,33 @@ double angle_value(std::string_view option, std::string_view value, double most)
   return v;
 }
 
-// --sets N: a whole number from 1 to kMaxSets.
+// --sets N: a whole number from 1 to kMaxSets, or auto.
 void apply_sets(CommandLine& line, std::string_view value) {
+  if (value == "auto") {
+    line.options.sets = 0;
+    line.options.sets_auto = true;
+    return;
+  }
   int n = 0;
   const char* end = value.data() + value.size();
   const auto [ptr, ec] = std::from_chars(value.data(), end, n);
   if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSets) {
-    throw UsageError{"--sets takes a number of sets from 1 to " + std::to_string(kMaxSets) + ": " +
-                     shown_name(std::string(value))};
+    throw UsageError{"--sets takes a number of sets from 1 to " + std::to_string(kMaxSets) +
+                     ", or auto: " + shown_name(std::string(value))};
   }
   line.options.sets = n;
+  line.options.sets_auto = false;
 }
+
+void apply_set_method(CommandLine& line, std::string_view value) {
+  const std::optional<orient::PoleSets::Method> method = set_method_of_option(value);
+  if (!method) {
+    throw UsageError{"--set-method '" + shown_name(value) + "': not mixture or kmeans"};
+  }
+  line.options.set_method = *method;
+}
+
+constexpr std::string_view kSetMethods[] = {"mixture", "kmeans"};
 
 // --set NAME=TREND/PLUNGE/RADIUS, each name once.
 void apply_set(CommandLine& line, std::string_view value) {
@@ -300,15 +316,37 @@ constexpr OptionSpec kOptions[] = {
      "mean, k and alpha95",
      [](CommandLine& line, std::string_view) { line.options.weighted = true; }},
     {"sets", 0, "N",
-     "sort the poles into N sets (1 to 9) by axial k-means;\n"
-     "each set in its colour and marker, with its mean\n"
-     "plane, its mean pole and the 95% cone about it",
+     "sort the poles into N sets (1 to 9), or auto: the\n"
+     "number from 1 to 9 of least BIC; each set in its colour\n"
+     "and marker, with its mean plane, its mean pole and the\n"
+     "95% cone about it",
      apply_sets},
+    {"set-method", 0, "METHOD",
+     "how --sets finds them: mixture (of Watson distributions\n"
+     "and a uniform scatter, fitted by EM; the default) or\n"
+     "kmeans (axial k-means, for comparison)",
+     apply_set_method, kSetMethods},
+    {"set-probability", 0, "P",
+     "a pole is in its likeliest set of the mixture when\n"
+     "that probability is at least P (0 to 1, default 0.5),\n"
+     "else unassigned",
+     [](CommandLine& line, std::string_view value) {
+       line.options.set_probability =
+           number_in("set-probability", value, 0.0, 1.0, "a probability from 0 to 1");
+       line.options.set_probability_given = true;
+     }},
     {"set", 0, "NAME=T/P/R",
      "a set of the poles within R degrees of the axis of\n"
      "trend T and plunge P (repeatable, up to 9; poles in\n"
      "none are unassigned; not with --sets)",
      apply_set},
+    {"memberships", 0, "FILE",
+     "write each plane's set (of a mixture, with its\n"
+     "probability) as CSV to FILE (- for standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the memberships file's name is empty"};
+       line.options.memberships = value;
+     }},
     {"stats", 0, "FILE",
      "write every statistic as JSON to FILE (- writes to\n"
      "standard output)",

@@ -144,12 +144,35 @@ void add_statistics(std::vector<LegendEntry>& out, const Scene& c) {
   if (c.girdle) add_girdle(out, s);
 }
 
+// How a mixture's sets were found: the number chosen by BIC, or fewer than
+// asked for.
+void add_mixture_notes(std::vector<LegendEntry>& out, const orient::PoleSets& sets) {
+  if (sets.chosen_by_bic()) {
+    const int most = sets.tried.empty() ? 1 : sets.tried.back().sets;
+    out.push_back({Kind::text, std::to_string(sets.size()) + (sets.size() == 1 ? " set" : " sets") +
+                                   ": least BIC of 1 to " + std::to_string(most)});
+  } else if (static_cast<int>(sets.size()) < sets.requested) {
+    out.push_back({Kind::text, "Only " + std::to_string(sets.size()) + " of " +
+                                   std::to_string(sets.requested) + " found"});
+  }
+}
+
+// The poles of a mixture in no set.
+LegendEntry mixture_unassigned(const orient::PoleSets& sets) {
+  return {Kind::unassigned, "Unassigned: " + planes_text(sets.unassigned) + " (p < " +
+                                number_text(sets.threshold, 3) + ")"};
+}
+
 void add_sets(std::vector<LegendEntry>& out, const Scene& c) {
   if (!c.sets || c.count() == 0) return;
   const orient::PoleSets& sets = *c.sets;
   const bool kmeans = sets.method == orient::PoleSets::Method::kmeans;
+  const bool mixture = sets.method == orient::PoleSets::Method::mixture;
   out.push_back({Kind::gap, "", 0});
-  out.push_back({Kind::heading, kmeans ? "Sets (k-means)" : "Sets (windows)"});
+  out.push_back({Kind::heading, kmeans    ? "Sets (k-means)"
+                                : mixture ? "Sets (Watson mixture)"
+                                          : "Sets (windows)"});
+  if (mixture) add_mixture_notes(out, sets);
   if (kmeans && static_cast<int>(sets.size()) < sets.requested) {
     out.push_back({Kind::text, "Only " + std::to_string(sets.size()) + " of " +
                                    std::to_string(sets.requested) + ": too few distinct poles"});
@@ -163,7 +186,11 @@ void add_sets(std::vector<LegendEntry>& out, const Scene& c) {
     out.push_back(figures_entry(s, index));
     out.push_back(eigenvalues_entry(s));
   }
-  if (!kmeans) out.push_back({Kind::unassigned, "Unassigned: " + planes_text(sets.unassigned)});
+  if (mixture) {
+    out.push_back(mixture_unassigned(sets));
+  } else if (!kmeans) {
+    out.push_back({Kind::unassigned, "Unassigned: " + planes_text(sets.unassigned)});
+  }
 }
 
 // What the statistics of lines give, as figures_entry for planes: the mean

@@ -302,7 +302,7 @@ void Picture::poles_of_sets(PlaneStore& planes) {
   w_.start("g").attribute("class", "poles").attribute("clip-path", "url(#net-clip)").newline();
   for (int set = 0; set <= static_cast<int>(sets.size()); ++set) {
     const bool unassigned = set == static_cast<int>(sets.size());
-    if (unassigned && sets.method != orient::PoleSets::Method::windows) break;
+    if (unassigned && sets.method == orient::PoleSets::Method::kmeans) break;
     w_.start("g");
     if (unassigned) {
       w_.attribute("class", "unassigned");

@@ -71,10 +71,58 @@ void group(JsonWriter& json, const orient::Group& g) {
   json.end_object();
 }
 
+// A mixture's own figures, inside its SETS object.
+void mixture_fields(JsonWriter& json, const orient::PoleSets& sets,
+                    const std::vector<PoleMembership>* memberships) {
+  json.key("chosen_by_bic").value(sets.chosen_by_bic());
+  json.key("probability_threshold").value(sets.threshold);
+  json.key("log_likelihood").value(sets.log_likelihood);
+  json.key("bic").value(sets.bic);
+  json.key("effective_count").value(sets.effective_count);
+  json.key("scatter_weight").value(sets.model.uniform_weight);
+  json.key("components").begin_array();
+  for (std::size_t j = 0; j < sets.model.components.size(); ++j) {
+    const orient::WatsonComponent& c = sets.model.components[j];
+    json.begin_object().key("set");
+    if (j < sets.size()) {
+      json.value(sets.names[j]);
+    } else {
+      json.null();
+    }
+    json.key("axis");
+    axis(json, c.axis);
+    json.key("kappa").value(c.kappa).key("weight").value(c.weight).end_object();
+  }
+  json.end_array();
+  json.key("tried").begin_array();
+  for (const orient::SetsTried& t : sets.tried) {
+    json.begin_object().key("sets").value(static_cast<std::int64_t>(t.sets));
+    json.key("log_likelihood").value(t.log_likelihood).key("bic").value(t.bic).end_object();
+  }
+  json.end_array();
+  json.key("memberships");
+  if (!memberships) {
+    json.null();
+    return;
+  }
+  json.begin_array();
+  for (const PoleMembership& m : *memberships) {
+    json.begin_object().key("file").value(m.file).key("record").value(m.record).key("set");
+    if (m.set >= 0) {
+      json.value(sets.names[static_cast<std::size_t>(m.set)]);
+    } else {
+      json.null();
+    }
+    json.key("probability").value(m.probability).key("scatter").value(m.scatter).end_object();
+  }
+  json.end_array();
+}
+
 }  // namespace
 
 std::string statistics_json(const std::vector<orient::Group>& groups, const orient::PoleSets* sets,
-                            const DensityReport* density) {
+                            const DensityReport* density,
+                            const std::vector<PoleMembership>* memberships) {
   JsonWriter json;
   json.begin_object().key("groups").begin_array();
   for (const orient::Group& g : groups) group(json, g);
@@ -86,9 +134,13 @@ std::string statistics_json(const std::vector<orient::Group>& groups, const orie
   json.key("sets");
   if (sets) {
     json.begin_object();
-    json.key("method").value(sets->method == orient::PoleSets::Method::kmeans ? "k-means"
-                                                                              : "windows");
-    json.key("requested").value(static_cast<std::int64_t>(sets->requested));
+    json.key("method").value(set_method_name(sets->method));
+    json.key("requested");
+    if (sets->chosen_by_bic()) {
+      json.null();
+    } else {
+      json.value(static_cast<std::int64_t>(sets->requested));
+    }
     json.key("found").value(static_cast<std::int64_t>(sets->size()));
     json.key("unassigned").value(sets->unassigned);
     json.key("exact").value(sets->exact);
@@ -99,6 +151,7 @@ std::string statistics_json(const std::vector<orient::Group>& groups, const orie
       json.value(sets->cell_degrees);
     }
     json.key("iterations").value(static_cast<std::int64_t>(sets->iterations));
+    if (sets->method == orient::PoleSets::Method::mixture) mixture_fields(json, *sets, memberships);
     json.end_object();
   } else {
     json.null();

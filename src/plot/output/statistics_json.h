@@ -28,14 +28,27 @@
 // rule. A group without poles has null for every figure but its counts. JSON
 // has no infinity: an infinite figure (k of identical poles, K where S2 = S3)
 // is null, each such case named above.
-// SETS: {"method": "k-means" | "windows", "requested": N, "found": N,
-//        "unassigned": N, "exact": true, "cell_degrees": null or D,
-//        "iterations": N}
+// SETS: {"method": "mixture" | "k-means" | "windows", "requested": N (null
+//        for --sets auto), "found": N, "unassigned": N, "exact": true,
+//        "cell_degrees": null or D, "iterations": N}, and for a mixture
+//        MIXTURE's fields after them:
+//        "chosen_by_bic": B, "probability_threshold": P,
+//        "log_likelihood": L, "bic": B, "effective_count": N,
+//        "scatter_weight": W,
+//        "components": [{"set": "NAME" or null, "axis": {"trend", "plunge"},
+//                        "kappa": K, "weight": W}, ...] (the sets' order,
+//                        then any that holds no pole),
+//        "tried": [{"sets": K, "log_likelihood": L, "bic": B}, ...],
+//        "memberships": [{"file": "NAME", "record": N, "set": "NAME" or null,
+//                         "probability": P, "scatter": S}, ...] in the order
+//                        read, or null (more than kMaxJsonMemberships planes)
 // DENSITY: {"method": "...", "max_sigma": M, "levels": [L, ...],
 //           "uniform_sigma": U}
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orient/axial_statistics.h"
@@ -50,9 +63,21 @@ struct DensityReport {
   double uniform_sigma = 0.0;  // expected density of uniform poles: uniform_kamb_sigmas(n)
 };
 
+// A plane's place in a mixture's sets: its file's name as given, its
+// record, its set (an index, -1 for none) and probabilities
+// (orient::Membership).
+struct PoleMembership {
+  std::string_view file;
+  std::int64_t record = 0;
+  int set = -1;
+  double probability = 0.0;
+  double scatter = 0.0;
+};
+
 // The JSON text above, with a line feed at the end. sets and density may be
-// null.
+// null; memberships null where they are not given.
 std::string statistics_json(const std::vector<orient::Group>& groups, const orient::PoleSets* sets,
-                            const DensityReport* density);
+                            const DensityReport* density,
+                            const std::vector<PoleMembership>* memberships = nullptr);
 
 }  // namespace kvx::plot

@@ -66,6 +66,38 @@ std::string_view method_title(orient::ContourMethod method) {
   return "";
 }
 
+std::string_view set_method_option(orient::PoleSets::Method method) {
+  switch (method) {
+    case orient::PoleSets::Method::mixture:
+      return "mixture";
+    case orient::PoleSets::Method::kmeans:
+      return "kmeans";
+    case orient::PoleSets::Method::windows:
+      break;
+  }
+  return "";
+}
+
+std::optional<orient::PoleSets::Method> set_method_of_option(std::string_view name) {
+  for (orient::PoleSets::Method m :
+       {orient::PoleSets::Method::mixture, orient::PoleSets::Method::kmeans}) {
+    if (name == set_method_option(m)) return m;
+  }
+  return std::nullopt;
+}
+
+const char* set_method_name(orient::PoleSets::Method method) {
+  switch (method) {
+    case orient::PoleSets::Method::mixture:
+      return "mixture";
+    case orient::PoleSets::Method::kmeans:
+      return "k-means";
+    case orient::PoleSets::Method::windows:
+      break;
+  }
+  return "windows";
+}
+
 std::string reason_text(orient::WideReason reason, const truedip::Observation<double>& o) {
   switch (reason) {
     case orient::WideReason::none:

@@ -9,6 +9,7 @@
 
 #include "orient/axial_statistics.h"
 #include "orient/density.h"
+#include "orient/sets.h"
 #include "orient/uncertainty/region.h"
 
 namespace kvx::plot {
@@ -24,6 +25,13 @@ std::optional<orient::ContourMethod> method_of_option(std::string_view name);
 // The method's name and reference, for the legend:
 // "Exponential Kamb (Vollmer 1995)".
 std::string_view method_title(orient::ContourMethod method);
+
+// A set finder's name on the command line ("mixture", "kmeans"; windows
+// are not chosen by name: ""), and in the statistics file and the legend
+// ("mixture", "k-means", "windows").
+std::string_view set_method_option(orient::PoleSets::Method method);
+std::optional<orient::PoleSets::Method> set_method_of_option(std::string_view name);
+const char* set_method_name(orient::PoleSets::Method method);
 
 // The reason of a record in words: "measurement directions 12° apart",
 // "apparent dips over 80°", "apparent dips under 5°", "direction
