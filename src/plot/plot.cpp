@@ -44,11 +44,13 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
             UncertaintyRun* uncertainty) {
   for (std::size_t k = 0; k < options.inputs.size(); ++k) {
     DataFile input(options.inputs[k], options.columns);
-    InputFile info{options.inputs[k], input.title(), 0, 0};
+    InputFile info{options.inputs[k], options.labels.at(k), input.title(), 0, 0, 0};
+    info.table = input.is_table();
     DataRecord record;
     while (input.next(record)) {
       const auto file = static_cast<std::int32_t>(k);
       Plane plane{record.number, file, record.strike, record.dip};
+      plane.line = record.line;
       // The uncertainty is of planes (and of records skipped): a line has none.
       const double weight =
           uncertainty != nullptr && (record.has_plane || record.skipped())
@@ -61,7 +63,7 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       }
       if (record.has_line) {
         ++info.lines;
-        lines.add({record.number, file, record.trend, record.plunge});
+        lines.add({record.number, file, record.trend, record.plunge, record.line});
         g.lines.add(k, orient::line_direction(record.trend, record.plunge));
       }
       if (!record.has_plane) continue;

@@ -359,7 +359,7 @@ TEST(Figure, OptionsRefused) {
       {{"--interval", "0"}, "--interval '0': not an interval above 0"},
       {{"--levels", "2", "--interval", "2"}, "--levels and --interval cannot both be given"},
       {{"--contour-method", "gauss"}, "--contour-method 'gauss': not exp-kamb, kamb or schmidt"},
-      {{"--format", "gif"}, "--format 'gif': not svg, pdf or png"},
+      {{"--format", "gif"}, "--format 'gif': not svg, pdf, png or html"},
       {{"--dpi", "71"}, "--dpi '71': not a whole number of dots per inch from 72 to 1200"},
       {{"--dpi", "300.5"}, "--dpi '300.5': not a whole number of dots per inch from 72 to 1200"},
   };

@@ -99,11 +99,16 @@ void apply_set(CommandLine& line, std::string_view value) {
   windows.push_back(std::move(*window));
 }
 
+// The words of the options that take one of a few.
+constexpr std::string_view kLegendPlaces[] = {"beside", "below", "none"};
+constexpr std::string_view kNotations[] = {"rhr", "dipdir"};
+
 constexpr OptionSpec kOptions[] = {
     {"output", 'o', "FILE",
      "write the picture to FILE (default: the first input's\n"
      "name with .svg; - writes to standard output); a name\n"
-     "ending .pdf or .png writes PDF or PNG",
+     "ending .pdf or .png writes PDF or PNG, .html a page\n"
+     "whose marks tell what they are when pointed at",
      [](CommandLine& line, std::string_view value) {
        if (value.empty()) throw UsageError{"the output name is empty"};
        line.options.output = value;
@@ -130,6 +135,8 @@ constexpr OptionSpec kOptions[] = {
      [](CommandLine& line, std::string_view) { line.options.figure.grid = true; }},
     {"planes", 0, "", "draw the great circles even above 2,000 planes",
      [](CommandLine& line, std::string_view) { line.options.figure.planes = true; }},
+    {"no-planes", 0, "", "draw no great circles: the poles and the statistics only",
+     [](CommandLine& line, std::string_view) { line.options.figure.no_planes = true; }},
     {"poles", 0, "",
      "draw the poles even above 50,000 planes, and the\nlines even above 50,000 lines",
      [](CommandLine& line, std::string_view) { line.options.figure.poles = true; }},
@@ -201,9 +208,47 @@ constexpr OptionSpec kOptions[] = {
        line.options.figure.width =
            number_in("width", value, kMinWidth, kMaxWidth, "a width from 60 to 500 (millimetres)");
      }},
+    {"title", 0, "TEXT", "the figure's title, above the net",
+     [](CommandLine& line, std::string_view value) {
+       if (value.find_first_not_of(" \t") == std::string_view::npos) {
+         throw UsageError{"the title is empty"};
+       }
+       line.options.figure.title = value;
+     }},
+    {"legend", 0, "PLACE",
+     "beside (the net), below (it) or none; by default\n"
+     "beside from a width of 150 mm, else below",
+     [](CommandLine& line, std::string_view value) {
+       if (value == "beside") {
+         line.options.figure.legend = LegendPlace::beside;
+       } else if (value == "below") {
+         line.options.figure.legend = LegendPlace::below;
+       } else if (value == "none") {
+         line.options.figure.legend = LegendPlace::none;
+       } else {
+         throw UsageError{"--legend '" + shown_name(value) + "': not beside, below or none"};
+       }
+     },
+     kLegendPlaces},
+    {"label", 0, "FILE=NAME", "show the input FILE by NAME in the legend (repeatable)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.labels_given.emplace_back(value);
+     }},
+    {"notation", 0, "FORM",
+     "planes as rhr (strike/dip by the right-hand rule; the\n"
+     "default) or dipdir (dip direction/dip), in the legend\n"
+     "and the statistics; lines as trend/plunge",
+     [](CommandLine& line, std::string_view value) {
+       const std::optional<Notation> notation = notation_of_option(value);
+       if (!notation) throw UsageError{"--notation '" + shown_name(value) + "': not rhr or dipdir"};
+       line.options.figure.notation = *notation;
+     },
+     kNotations},
+    {"upper", 0, "", "draw the upper hemisphere (seen from above)",
+     [](CommandLine& line, std::string_view) { line.options.figure.upper = true; }},
     {"format", 0, "FORMAT",
-     "svg, pdf or png (default: by the output's ending, else\n"
-     "svg)",
+     "svg, pdf, png or html (default: by the output's\n"
+     "ending, else svg)",
      [](CommandLine& line, std::string_view value) {
        if (value == "svg") {
          line.options.format = OutputFormat::svg;
@@ -211,8 +256,10 @@ constexpr OptionSpec kOptions[] = {
          line.options.format = OutputFormat::pdf;
        } else if (value == "png") {
          line.options.format = OutputFormat::png;
+       } else if (value == "html") {
+         line.options.format = OutputFormat::html;
        } else {
-         throw UsageError{"--format '" + shown_name(value) + "': not svg, pdf or png"};
+         throw UsageError{"--format '" + shown_name(value) + "': not svg, pdf, png or html"};
        }
        line.options.format_given = true;
      }},

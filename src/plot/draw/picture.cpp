@@ -37,8 +37,10 @@ class Picture {
       : w_(w),
         c_(content),
         caption_(content.rose_panel ? rose_caption(content.rose) : std::vector<std::string>{}),
-        l_(page_layout(content.width, legend_entries(content),
-                       content.rose_panel ? &caption_ : nullptr)) {}
+        l_(page_layout({content.width, content.legend, content.title, legend_entries(content),
+                        content.rose_panel ? &caption_ : nullptr})) {
+    l_.net.upper = content.upper;
+  }
 
   void write(PlaneStore& planes, LineStore& lines);
 
@@ -61,6 +63,7 @@ class Picture {
   }
   void mean_and_cone(const orient::AxialStatistics& s, int set);
   void primitive();
+  void page_title();
   void great_circle(PathData& d, double strike, double dip) const;
 
   XmlWriter& w_;
@@ -80,6 +83,7 @@ void Picture::write(PlaneStore& planes, LineStore& lines) {
   if (c_.count() > 0 && c_.girdle && c_.all().girdle_defined) girdle();
   if (c_.count() > 0) means_and_cones();
   primitive();
+  if (!l_.title.empty()) page_title();
   if (c_.rose_panel) write_rose_panel(w_, l_, c_.rose);
   write_legend(w_, l_, c_.planes);
   w_.end_line();  // </svg>
@@ -87,8 +91,8 @@ void Picture::write(PlaneStore& planes, LineStore& lines) {
 }
 
 void Picture::head() {
-  std::string title;
-  for (std::size_t k = 0; k < c_.files.size(); ++k) {
+  std::string title = c_.title;
+  for (std::size_t k = 0; title.empty() && k < c_.files.size(); ++k) {
     if (k > 0) title += "; ";
     const InputFile& f = c_.files[k];
     title += f.title.empty() ? shown_file_name(f) : f.title;
@@ -108,7 +112,7 @@ void Picture::head() {
       c_.lines > 0 ? " and " + group_digits(c_.lines) + (c_.lines == 1 ? " line" : " lines") : "";
   w_.start("desc")
       .text(std::string(c_.net == orient::Net::equal_area ? "Equal-area" : "Equal-angle") +
-            " lower-hemisphere net of " + group_digits(c_.count()) +
+            (c_.upper ? " upper" : " lower") + "-hemisphere net of " + group_digits(c_.count()) +
             (c_.count() == 1 ? " plane" : " planes") + lines + ", drawn by korvanplot " +
             std::string(program_version))
       .end_line();
@@ -387,6 +391,26 @@ void Picture::primitive() {
   w_.start("g").attribute("class", "cardinal");
   for (const auto& label : labels) {
     w_.start("text").attribute("x", label.x).attribute("y", label.y).text(label.name).end();
+  }
+  w_.end_line();
+}
+
+// The title across the page's top, each line centred.
+void Picture::page_title() {
+  w_.start("text")
+      .attribute("class", "page-title")
+      .attribute("x", l_.width / 2.0)
+      .attribute("y", l_.title_y);
+  if (l_.title.size() == 1) {
+    w_.text(l_.title.front());
+  } else {
+    for (std::size_t k = 0; k < l_.title.size(); ++k) {
+      w_.start("tspan")
+          .attribute("x", l_.width / 2.0)
+          .attribute("y", l_.title_y + kTitleLineHeight * static_cast<double>(k))
+          .text(l_.title[k])
+          .end();
+    }
   }
   w_.end_line();
 }

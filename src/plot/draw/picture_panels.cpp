@@ -25,7 +25,7 @@ void write_swatch_line(XmlWriter& w, const std::string& cls, double x, double y)
       .path("d",
             [&](PathData& d) {
               d.move(x - 0.3, y);
-              d.horizontal(x + 4.3);
+              d.horizontal(x + 3.9);
             })
       .end_line();
 }
@@ -75,7 +75,7 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y, b
           .path("d",
                 [&](PathData& d) {
                   d.move(x - 0.3, y);
-                  d.horizontal(x + 4.3);
+                  d.horizontal(x + 3.9);
                 })
           .end_line();
       break;
@@ -88,8 +88,46 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y, b
     case Kind::heading:
     case Kind::text:
     case Kind::gap:
+    case Kind::note:
+    case Kind::scale:
       break;
   }
+}
+
+// The density's bands as a bar across the column, each band's lower level
+// under its left edge (a level too near the last one written left out), the
+// unit after the last.
+void write_scale(XmlWriter& w, const PlacedEntry& placed) {
+  const LegendEntry& entry = placed.entry;
+  const int bands = entry.index;
+  const double x0 = placed.x + 0.3;
+  const double step = (placed.width - 0.6) / bands;
+  w.start("g").attribute("class", "scale").newline();
+  for (int k = 0; k < bands; ++k) {
+    w.start("rect")
+        .attribute("class", numbered("swatch band-", k + 1))
+        .attribute("x", x0 + step * k)
+        .attribute("y", placed.y - 1.3)
+        .attribute("width", step)
+        .attribute("height", 2.6)
+        .end_line();
+  }
+  const double baseline = placed.y + kLineHeight + kFontSize * 0.35;
+  double free_from = -1e9;  // where the last label written ends
+  for (std::size_t k = 0; k < entry.levels.size(); ++k) {
+    const bool last = k + 1 == entry.levels.size();
+    const std::string text = entry.levels[k] + (last ? entry.text : "");
+    const double half = text_width_em(text) * kFontSize / 2.0;
+    const double at = x0 + step * static_cast<double>(k);
+    // The first label from the bar's start, the others centred on their edge.
+    const double from = k == 0 ? at : at - half;
+    if (from < free_from + 0.8) continue;
+    free_from = from + 2.0 * half;
+    w.start("text");
+    if (k > 0) w.attribute("class", "caption");
+    w.attribute("x", k == 0 ? at : at).attribute("y", baseline).text(text).end_line();
+  }
+  w.end_line();
 }
 
 // The bin whose petal is shortest: the rings' labels go along it.
@@ -244,9 +282,14 @@ void write_legend(XmlWriter& w, const PageLayout& layout, bool planes) {
     const LegendEntry& entry = placed.entry;
     const double x = placed.x;
     if (entry.kind == Kind::gap) continue;
+    if (entry.kind == Kind::scale) {
+      write_scale(w, placed);
+      continue;
+    }
     legend_swatch(w, entry, x, placed.y, planes);
     // One text an entry; a wrapped entry's lines each a tspan.
-    const double text_x = entry.kind == Kind::heading ? x : x + kSwatchRoom;
+    const bool across = entry.kind == Kind::heading || entry.kind == Kind::note;
+    const double text_x = across ? x : x + kSwatchRoom;
     const double baseline = placed.y + kFontSize * 0.35;
     w.start("text");
     if (entry.kind == Kind::heading) w.attribute("class", "heading");

@@ -82,6 +82,10 @@ std::string style_sheet(const Scene& c) {
   sheet += size_rule("text", kFontSize);
   sheet += size_rule(".cardinal", kCardinalSize);
   sheet += ".cardinal { font-weight: bold; text-anchor: middle; fill: #000000; }\n";
+  if (!c.title.empty()) {
+    sheet += size_rule(".page-title", kTitleSize);
+    sheet += ".page-title { font-weight: bold; text-anchor: middle; }\n";
+  }
   // Great circles: fainter the more there are, so that they do not hide
   // the poles and the contours.
   const double planes = static_cast<double>(std::max<std::int64_t>(c.count(), 1));

@@ -32,6 +32,7 @@ struct Plane {
   float major = 0.0f;
   float minor = 0.0f;
   float major_axis[3] = {0.0f, 0.0f, 0.0f};
+  std::int64_t line = 0;  // its (first) line in its file
 };
 
 // One line as drawn: its record number in its file, the file (from 0), and
@@ -41,6 +42,7 @@ struct Line {
   std::int32_t file;
   float trend;
   float plunge;
+  std::int64_t line = 0;  // its line in its file
 };
 
 // Record: Plane or Line.
