@@ -292,7 +292,8 @@ TEST(Figure, EveryFileItsOwnLook) {
   }
 }
 
-// Above a thousand poles they are drawn small and hollow.
+// Above a thousand poles they are drawn hollow, a haze without halos; up
+// to a thousand each file's poles lie on a halo of their own.
 TEST(Figure, ManyPolesHollow) {
   TempDir dir;
   for (const auto& [n, hollow] : {std::pair{1000, false}, std::pair{1001, true}}) {
@@ -305,7 +306,36 @@ TEST(Figure, ManyPolesHollow) {
         << n;
     const auto poles = with_class(xml, "circle", "pole");
     ASSERT_EQ(poles.size(), static_cast<std::size_t>(n));
-    EXPECT_EQ(std::stod(poles[0]->attributes.at("r")) < 0.5, hollow) << n;
+    EXPECT_EQ(with_class(xml, "path", "halo file-1").size(), hollow ? 0u : 1u) << n;
+  }
+}
+
+// A pole's radius follows the net's size and the poles' number: 0.6 mm up
+// to 30 poles on a full page's net, then as the fourth root of 30/n, in
+// proportion to the net's radius on a narrower page, never under 0.25 mm.
+TEST(Figure, PolesSizedForThePageAndTheirNumber) {
+  TempDir dir;
+  const double full_net = 41.18;  // the net's radius on a 174 mm page (mm)
+  const struct {
+    int poles;
+    const char* width;
+    double radius;
+  } cases[] = {
+      {10, "174", 0.6},
+      {30, "174", 0.6},
+      {300, "174", 0.6 * std::pow(0.1, 0.25)},
+      {1000, "174", 0.25},
+      {10, "85", 0.6 * 30.5 / full_net},
+      {300, "85", 0.25},
+  };
+  for (const auto& t : cases) {
+    write_file(dir / "r.txt", results_text("t", clustered(t.poles)));
+    ASSERT_EQ(run({(dir / "r.txt").string(), "--width", t.width}).status, 0);
+    const XmlCheck xml = svg(dir / "r.svg");
+    const auto poles = with_class(xml, "circle", "pole");
+    ASSERT_EQ(poles.size(), static_cast<std::size_t>(t.poles));
+    EXPECT_NEAR(std::stod(poles[0]->attributes.at("r")), t.radius, 0.006)
+        << t.poles << " at " << t.width;
   }
 }
 

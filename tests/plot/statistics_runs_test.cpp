@@ -239,7 +239,8 @@ TEST(StatisticsRuns, TwoSetsByKMeans) {
     for (const XmlElement& e : d.svg.elements) {
       if (e.parent_class == "set set-" + k) marks.insert(e.attributes.at("class"));
     }
-    EXPECT_EQ(marks, (std::multiset<std::string>{"mean-plane", "mean", "mean-centre", "cone"}));
+    EXPECT_EQ(marks, (std::multiset<std::string>{"mean-plane", "mean", "mean-centre", "cone-halo",
+                                                 "cone"}));
   }
   std::string style;
   for (const XmlElement& e : d.svg.elements) {

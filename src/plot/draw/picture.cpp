@@ -9,19 +9,20 @@
 #include "blocks/version.h"
 #include "plot/draw/file_style.h"
 #include "plot/draw/legend.h"
+#include "plot/draw/mark_data.h"
 #include "plot/draw/marks.h"
 #include "plot/draw/page_layout.h"
 #include "plot/draw/picture_panels.h"
 #include "plot/draw/picture_style.h"
+#include "plot/draw/pole_layers.h"
 #include "plot/draw/region_path.h"
+#include "plot/text/wording.h"
 #include "textio/base/write_fully.h"
 
 namespace kvx::plot {
 
 namespace {
 
-constexpr double kMeanRadius = 1.3;      // of the circle of the mean marker's area
-constexpr double kLineMarkerSize = 1.1;  // half the span of a line's plus sign
 constexpr int kCurvePieces = 12;
 // The primitive's ticks (mm).
 constexpr double kMajorTick = 2.2;
@@ -52,15 +53,9 @@ class Picture {
   void contour_paths(bool edges);
   void rings(PathData& d, const std::vector<std::vector<orient::Point>>& rings) const;
   void net_grid();
-  void planes_and_poles(PlaneStore& planes);
-  void regions(PlaneStore& planes);
-  void poles_of_sets(PlaneStore& planes);
+  void great_circles(PlaneStore& planes);
   void girdle();
   void means_and_cones();
-  // A pole drawn hollow: its region is wider than --max-cone, or not computed.
-  bool hollow(const Plane& p) const {
-    return c_.regions_drawn && (p.mark == RegionMark::hollow || p.mark == RegionMark::wide);
-  }
   void mean_and_cone(const orient::AxialStatistics& s, int set);
   void primitive();
   void page_title();
@@ -76,9 +71,10 @@ void Picture::write(PlaneStore& planes, LineStore& lines) {
   head();
   if (c_.contours && !c_.lines_only) contours();
   if (c_.grid) net_grid();
-  if (c_.count() > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
-  if (c_.count() > 0 && c_.regions_drawn) regions(planes);
-  if (c_.line_markers) write_line_markers(w_, c_.net, l_.net, kLineMarkerSize, lines);
+  if (c_.count() > 0 && c_.planes) great_circles(planes);
+  if (c_.count() > 0 && c_.poles) write_poles(w_, c_, l_.net, planes);
+  if (c_.count() > 0 && c_.regions_drawn) write_regions(w_, c_, l_.net, planes);
+  if (c_.line_markers) write_lines(w_, c_, l_.net, lines);
   if (c_.contours) contour_lines();
   if (c_.count() > 0 && c_.girdle && c_.all().girdle_defined) girdle();
   if (c_.count() > 0) means_and_cones();
@@ -99,14 +95,17 @@ void Picture::head() {
   }
   const std::string width = number_text(l_.width);
   const std::string height = number_text(l_.height);
-  w_.declaration();
+  // Inside the HTML page the SVG is an element of the page, without the
+  // declaration of a document of its own.
+  if (!c_.interactive) w_.declaration();
   w_.start("svg")
       .attribute("xmlns", "http://www.w3.org/2000/svg")
       .attribute("version", "1.1")
       .attribute("width", width + "mm")
       .attribute("height", height + "mm")
-      .attribute("viewBox", "0 0 " + width + " " + height)
-      .newline();
+      .attribute("viewBox", "0 0 " + width + " " + height);
+  if (c_.interactive) w_.attribute("data-notation", plane_notation_name(c_.notation));
+  w_.newline();
   w_.start("title").text("Stereonet: " + title).end_line();
   const std::string lines =
       c_.lines > 0 ? " and " + group_digits(c_.lines) + (c_.lines == 1 ? " line" : " lines") : "";
@@ -225,100 +224,24 @@ void Picture::great_circle(PathData& d, double strike, double dip) const {
       0.0, 180.0, kCurvePieces);
 }
 
-// Great circles, then poles, one group per file inside each (per set when
-// there are sets).
-void Picture::planes_and_poles(PlaneStore& planes) {
-  for (const bool circles : {true, false}) {
-    if (circles ? !c_.planes : !c_.poles) continue;
-    if (!circles && c_.sets) {
-      poles_of_sets(planes);
-      continue;
-    }
-    w_.start("g")
-        .attribute("class", circles ? "planes" : "poles")
-        .attribute("clip-path", "url(#net-clip)")
-        .newline();
-    int open_file = -1;
-    MarkerShape shape = MarkerShape::circle;
-    const double radius = pole_radius(c_.many_poles);
-    planes.for_each([&](const Plane& p) {
-      if (p.file != open_file) {
-        if (open_file >= 0) w_.end_line();
-        open_file = p.file;
-        shape = file_style(static_cast<std::size_t>(p.file)).shape;
-        w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(p.file) + 1));
-        w_.newline();
-      }
-      if (circles) {
-        w_.start("path")
-            .attribute("class", "plane")
-            .attribute("data-record", p.record)
-            .path("d", [&](PathData& d) { great_circle(d, p.strike, p.dip); })
-            .end_line();
-      } else {
-        const orient::Point q = orient::project(c_.net, orient::pole_of_plane(p.strike, p.dip));
-        write_marker(w_, shape, hollow(p) ? "pole hollow" : "pole", l_.net.page_x(q),
-                     l_.net.page_y(q), radius, p.record);
-      }
-    });
-    if (open_file >= 0) w_.end_line();
-    w_.end_line();
-  }
-}
-
-// Each plane's 95% region round its pole, one group per file.
-void Picture::regions(PlaneStore& planes) {
-  w_.start("g").attribute("class", "regions").attribute("clip-path", "url(#net-clip)").newline();
+// The great circles, one group a file.
+void Picture::great_circles(PlaneStore& planes) {
+  w_.start("g").attribute("class", "planes").attribute("clip-path", "url(#net-clip)").newline();
   int open_file = -1;
   planes.for_each([&](const Plane& p) {
-    if (p.mark != RegionMark::region && p.mark != RegionMark::hollow) return;
     if (p.file != open_file) {
       if (open_file >= 0) w_.end_line();
       open_file = p.file;
-      w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(p.file) + 1));
+      const auto file = static_cast<std::size_t>(p.file);
+      w_.start("g").attribute("class", numbered("file-", file + 1));
+      file_data(w_, c_, file);
       w_.newline();
     }
-    const orient::PoleRegion region = plane_region(p);
-    w_.start("path")
-        .attribute("class", "uncertainty")
-        .attribute("data-record", p.record)
-        .path("d",
-              [&](PathData& d) {
-                append_region_outline(d, c_.net, l_.net, region, outline_points(region.major));
-              })
-        .end_line();
+    w_.start("path").attribute("class", "plane").attribute("data-record", p.record);
+    plane_data(w_, c_, p);
+    w_.path("d", [&](PathData& d) { great_circle(d, p.strike, p.dip); }).end_line();
   });
   if (open_file >= 0) w_.end_line();
-  w_.end_line();
-}
-
-// The poles of each set in a group of its own, <g class="set-K"
-// data-set="NAME">, then those in no set (<g class="unassigned">): each in its
-// set's marker. A pole is put in its set as the sets saw it, to the binary32
-// of the poles they were found from.
-void Picture::poles_of_sets(PlaneStore& planes) {
-  const orient::PoleSets& sets = *c_.sets;
-  w_.start("g").attribute("class", "poles").attribute("clip-path", "url(#net-clip)").newline();
-  for (int set = 0; set <= static_cast<int>(sets.size()); ++set) {
-    const bool unassigned = set == static_cast<int>(sets.size());
-    if (unassigned && sets.method != orient::PoleSets::Method::windows) break;
-    w_.start("g");
-    if (unassigned) {
-      w_.attribute("class", "unassigned");
-    } else {
-      w_.attribute("class", numbered("set-", static_cast<std::size_t>(set) + 1))
-          .attribute("data-set", sets.names[static_cast<std::size_t>(set)]);
-    }
-    w_.newline();
-    planes.for_each([&](const Plane& p) {
-      const orient::Vec3 pole = orient::pole_of_plane(p.strike, p.dip);
-      if (sets.assign(orient::PoleSample::as_kept(pole)) != (unassigned ? -1 : set)) return;
-      const orient::Point q = orient::project(c_.net, pole);
-      write_pole(w_, unassigned ? 0 : set + 1, l_.net.page_x(q), l_.net.page_y(q),
-                 pole_radius(c_.many_poles), p.record, hollow(p));
-    });
-    w_.end_line();
-  }
   w_.end_line();
 }
 
@@ -362,14 +285,21 @@ void Picture::mean_and_cone(const orient::AxialStatistics& s, int set) {
         .path("d", [&](PathData& d) { great_circle(d, sd.strike, sd.dip); })
         .end_line();
   }
-  // The cone over the mean: a cone smaller than the marker shows inside it.
+  // The cone over the mean, on a white halo of its own, the mean's marker
+  // small enough that a gap parts the two (mean_radius).
+  const bool cone = s.fisher && s.alpha95 > 0.0 && s.alpha95 < 90.0;
   const orient::Point p = orient::project(c_.net, s.mean_pole);
-  write_mean(w_, set, l_.net.page_x(p), l_.net.page_y(p), kMeanRadius);
-  if (s.fisher && s.alpha95 > 0.0 && s.alpha95 < 90.0) {
-    w_.start("path")
-        .attribute("class", "cone")
-        .path("d", [&](PathData& d) { append_cone(d, c_.net, l_.net, s.mean_pole, s.alpha95); })
-        .end_line();
+  const double extent = cone ? cone_extent(c_.net, l_.net, s.mean_pole, s.alpha95) : 0.0;
+  auto data = [&](XmlWriter& m) { mean_data(m, c_, s); };
+  write_mean(w_, set, l_.net.page_x(p), l_.net.page_y(p), mean_radius(extent), data);
+  if (cone) {
+    for (const char* cls : {"cone-halo", "cone"}) {
+      w_.start("path").attribute("class", cls);
+      if (cls[4] == '\0') data(w_);
+      w_.path("d", [&](PathData& d) {
+          append_cone(d, c_.net, l_.net, s.mean_pole, s.alpha95);
+        }).end_line();
+    }
   }
 }
 

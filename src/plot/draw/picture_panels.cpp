@@ -113,19 +113,25 @@ void write_scale(XmlWriter& w, const PlacedEntry& placed) {
         .end_line();
   }
   const double baseline = placed.y + kLineHeight + kFontSize * 0.35;
-  double free_from = -1e9;  // where the last label written ends
-  for (std::size_t k = 0; k < entry.levels.size(); ++k) {
-    const bool last = k + 1 == entry.levels.size();
-    const std::string text = entry.levels[k] + (last ? entry.text : "");
-    const double half = text_width_em(text) * kFontSize / 2.0;
+  // The last level (with the unit) always, ending at the bar's end at most;
+  // the others from the first on where they leave room.
+  const std::size_t n = entry.levels.size();
+  auto left_of = [&](std::size_t k, double width) {
     const double at = x0 + step * static_cast<double>(k);
-    // The first label from the bar's start, the others centred on their edge.
-    const double from = k == 0 ? at : at - half;
-    if (from < free_from + 0.8) continue;
-    free_from = from + 2.0 * half;
-    w.start("text");
-    if (k > 0) w.attribute("class", "caption");
-    w.attribute("x", k == 0 ? at : at).attribute("y", baseline).text(text).end_line();
+    return k == 0 ? at : std::min(at - width / 2.0, x0 + step * bands - width);
+  };
+  const std::string last_text = n > 0 ? entry.levels[n - 1] + entry.text : std::string();
+  const double last_width = text_width_em(last_text) * kFontSize;
+  const double last_from = n > 0 ? left_of(n - 1, last_width) : 0.0;
+  double free_from = -1e9;  // where the last label written ends
+  for (std::size_t k = 0; k < n; ++k) {
+    const bool last = k + 1 == n;
+    const std::string text = last ? last_text : entry.levels[k];
+    const double width = text_width_em(text) * kFontSize;
+    const double from = left_of(k, width);
+    if (!last && (from < free_from + 0.8 || from + width > last_from - 0.8)) continue;
+    free_from = from + width;
+    w.start("text").attribute("x", from).attribute("y", baseline).text(text).end_line();
   }
   w.end_line();
 }

@@ -26,6 +26,7 @@ constexpr std::string_view kBase =
     ".mean { fill: #ffffff; stroke: #000000; stroke-width: 0.35; }\n"
     ".mean-centre { fill: #000000; }\n"
     ".cone { fill: none; stroke: #000000; stroke-width: 0.3; }\n"
+    ".cone-halo { fill: none; stroke: #ffffff; stroke-width: 0.8; }\n"
     ".mean-plane { fill: none; stroke: #000000; stroke-width: 0.4; stroke-dasharray: 1.6 0.8; }\n"
     ".girdle { fill: none; stroke: #000000; stroke-width: 0.4; stroke-dasharray: 1.8 1.1; }\n"
     ".rose .petal { fill: #8d99ae; stroke: #2b2d42; stroke-width: 0.2; }\n"
@@ -64,13 +65,21 @@ std::string ramp_colour(double t) {
   return colour_text(c[0], c[1], c[2]);
 }
 
+constexpr double kPoleRadius = 0.6;
+constexpr double kLeastPoleRadius = 0.25;
+constexpr double kFewPoles = 30.0;
+
 std::string size_rule(std::string_view selector, double size) {
   return std::string(selector) + " { font-size: " + number_text(size) + "px; }\n";
 }
 
 }  // namespace
 
-double pole_radius(bool many) { return many ? 0.3 : 0.6; }
+double pole_radius(double net_radius, std::int64_t poles) {
+  const double full = kPoleRadius * net_radius / plot::net_radius(kDefaultWidth);
+  const double many = std::pow(kFewPoles / std::max(static_cast<double>(poles), kFewPoles), 0.25);
+  return std::clamp(full * many, kLeastPoleRadius, kPoleRadius);
+}
 
 std::string band_colour(int band, int bands) {
   return ramp_colour(bands == 1 ? 0.35 : (band - 1.0) / (bands - 1.0));
@@ -99,7 +108,12 @@ std::string style_sheet(const Scene& c) {
         std::clamp(0.6 * std::sqrt(static_cast<double>(kManyPoles) / planes), 0.2, 0.6);
     sheet += ".poles .pole { stroke-width: 0.1; stroke-opacity: " + number_text(faint) + "; }\n";
   } else {
-    sheet += ".pole { stroke: #ffffff; stroke-width: 0.1; }\n";
+    // Each marker's dark edge on its group's white halo: one of the two
+    // stands out from any band under it (3:1 or more against white, or
+    // against the darkest band's red).
+    sheet += ".pole { stroke: #1a1a1a; stroke-width: 0.08; }\n";
+    sheet +=
+        ".halo { fill: #ffffff; stroke: #ffffff; stroke-width: 0.5; stroke-linejoin: round; }\n";
   }
   // A group's poles: filled, or hollow in its colour when there are many.
   // (A file's marker in the legend is a .marker in the file's group.)
@@ -125,7 +139,12 @@ std::string style_sheet(const Scene& c) {
     if (c.lines > 0) sheet += ".file-" + n + " .line { fill: " + style.colour + "; }\n";
   }
   if (c.lines > 0) {
-    sheet += ".line { stroke: #ffffff; stroke-width: 0.12; }\n";
+    sheet += ".line { stroke: #1a1a1a; stroke-width: 0.1; }\n";
+    if (c.many_poles) {
+      sheet +=
+          ".lines .halo { fill: #ffffff; stroke: #ffffff; stroke-width: 0.5; "
+          "stroke-linejoin: round; }\n";
+    }
     sheet += ".legend .line { fill: #000000; }\n";
   }
   for (std::size_t k = 0; c.sets && k < c.sets->size(); ++k) {

@@ -1,0 +1,209 @@
+#include "plot/draw/pole_layers.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/draw/file_style.h"
+#include "plot/draw/mark_data.h"
+#include "plot/draw/marks.h"
+#include "plot/draw/picture_style.h"
+#include "plot/draw/region_path.h"
+
+namespace kvx::plot {
+
+namespace {
+
+std::string numbered(std::string_view prefix, std::size_t n) {
+  return std::string(prefix) + std::to_string(n);
+}
+
+// A pole drawn hollow: its region is wider than --max-cone, or not computed.
+bool hollow(const Scene& c, const Plane& p) {
+  return c.regions_drawn && (p.mark == RegionMark::hollow || p.mark == RegionMark::wide);
+}
+
+// The halos of a layer's groups, one path each, gathered before the
+// markers are written over them.
+class Halos {
+ public:
+  void add(std::size_t group, MarkerShape shape, double x, double y, double r) {
+    if (paths_.size() <= group) paths_.resize(group + 1);
+    PathData d(paths_[group]);
+    append_marker(d, shape, x, y, r);
+  }
+  void add_plus(std::size_t group, double x, double y, double half_span) {
+    if (paths_.size() <= group) paths_.resize(group + 1);
+    PathData d(paths_[group]);
+    append_line_marker(d, x, y, half_span);
+  }
+  // <path class="halo PREFIX-K"> for each group with a marker (K from 1);
+  // the last group is named `last` when given (the unassigned poles).
+  void write(XmlWriter& w, std::string_view prefix, std::string_view last = {}) const {
+    for (std::size_t k = 0; k < paths_.size(); ++k) {
+      if (paths_[k].empty()) continue;
+      const bool named_last = !last.empty() && k + 1 == paths_.size();
+      w.start("path")
+          .attribute("class", "halo " + (named_last ? std::string(last) : numbered(prefix, k + 1)))
+          .attribute("d", paths_[k])
+          .end_line();
+    }
+  }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+struct PolePoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+PolePoint pole_point(const Scene& c, const Frame& f, const Plane& p) {
+  const orient::Point q = orient::project(c.net, orient::pole_of_plane(p.strike, p.dip));
+  return {f.page_x(q), f.page_y(q)};
+}
+
+// The poles one group a file.
+void poles_of_files(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& planes, double r) {
+  if (!c.many_poles) {
+    Halos halos;
+    planes.for_each([&](const Plane& p) {
+      const PolePoint at = pole_point(c, f, p);
+      const auto file = static_cast<std::size_t>(p.file);
+      halos.add(file, file_style(file).shape, at.x, at.y, r);
+    });
+    halos.write(w, "file-");
+  }
+  int open_file = -1;
+  MarkerShape shape = MarkerShape::circle;
+  planes.for_each([&](const Plane& p) {
+    if (p.file != open_file) {
+      if (open_file >= 0) w.end_line();
+      open_file = p.file;
+      const auto file = static_cast<std::size_t>(p.file);
+      shape = file_style(file).shape;
+      w.start("g").attribute("class", numbered("file-", file + 1));
+      file_data(w, c, file);
+      w.newline();
+    }
+    const PolePoint at = pole_point(c, f, p);
+    write_marker(w, shape, hollow(c, p) ? "pole hollow" : "pole", at.x, at.y, r, p.record,
+                 [&](XmlWriter& m) { plane_data(m, c, p); });
+  });
+  if (open_file >= 0) w.end_line();
+}
+
+// The poles of each set in a group of its own, <g class="set-K"
+// data-set="NAME">, then those in no set (<g class="unassigned">): each in its
+// set's marker. A pole is put in its set as the sets saw it, to the binary32
+// of the poles they were found from.
+void poles_of_sets(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& planes, double r) {
+  const orient::PoleSets& sets = *c.sets;
+  const bool windows = sets.method == orient::PoleSets::Method::windows;
+  auto set_of = [&](const Plane& p) {
+    return sets.assign(orient::PoleSample::as_kept(orient::pole_of_plane(p.strike, p.dip)));
+  };
+  if (!c.many_poles) {
+    Halos halos;
+    planes.for_each([&](const Plane& p) {
+      const int set = set_of(p);
+      if (set < 0 && !windows) return;
+      const PolePoint at = pole_point(c, f, p);
+      const std::size_t group = set < 0 ? sets.size() : static_cast<std::size_t>(set);
+      halos.add(group, set < 0 ? MarkerShape::circle : set_shape(set + 1), at.x, at.y, r);
+    });
+    halos.write(w, "set-", windows ? "unassigned" : "");
+  }
+  for (int set = 0; set <= static_cast<int>(sets.size()); ++set) {
+    const bool unassigned = set == static_cast<int>(sets.size());
+    if (unassigned && !windows) break;
+    w.start("g");
+    if (unassigned) {
+      w.attribute("class", "unassigned");
+    } else {
+      w.attribute("class", numbered("set-", static_cast<std::size_t>(set) + 1))
+          .attribute("data-set", sets.names[static_cast<std::size_t>(set)]);
+    }
+    w.newline();
+    planes.for_each([&](const Plane& p) {
+      if (set_of(p) != (unassigned ? -1 : set)) return;
+      const PolePoint at = pole_point(c, f, p);
+      write_pole(w, unassigned ? 0 : set + 1, at.x, at.y, r, p.record, hollow(c, p),
+                 [&](XmlWriter& m) { plane_data(m, c, p, true); });
+    });
+    w.end_line();
+  }
+}
+
+}  // namespace
+
+void write_poles(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& planes) {
+  w.start("g").attribute("class", "poles").attribute("clip-path", "url(#net-clip)").newline();
+  const double r = pole_radius(f.radius, c.count());
+  if (c.sets) {
+    poles_of_sets(w, c, f, planes, r);
+  } else {
+    poles_of_files(w, c, f, planes, r);
+  }
+  w.end_line();
+}
+
+void write_regions(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& planes) {
+  w.start("g").attribute("class", "regions").attribute("clip-path", "url(#net-clip)").newline();
+  int open_file = -1;
+  planes.for_each([&](const Plane& p) {
+    if (p.mark != RegionMark::region && p.mark != RegionMark::hollow) return;
+    if (p.file != open_file) {
+      if (open_file >= 0) w.end_line();
+      open_file = p.file;
+      const auto file = static_cast<std::size_t>(p.file);
+      w.start("g").attribute("class", numbered("file-", file + 1));
+      file_data(w, c, file);
+      w.newline();
+    }
+    const orient::PoleRegion region = plane_region(p);
+    w.start("path").attribute("class", "uncertainty").attribute("data-record", p.record);
+    plane_data(w, c, p);
+    w.path("d", [&](PathData& d) {
+       append_region_outline(d, c.net, f, region, outline_points(region.major));
+     }).end_line();
+  });
+  if (open_file >= 0) w.end_line();
+  w.end_line();
+}
+
+void write_lines(XmlWriter& w, const Scene& c, const Frame& f, LineStore& lines) {
+  w.start("g").attribute("class", "lines").attribute("clip-path", "url(#net-clip)").newline();
+  auto point = [&](const Line& line) {
+    const orient::Point q = orient::project(c.net, orient::line_direction(line.trend, line.plunge));
+    return PolePoint{f.page_x(q), f.page_y(q)};
+  };
+  Halos halos;
+  lines.for_each([&](const Line& line) {
+    const PolePoint at = point(line);
+    halos.add_plus(static_cast<std::size_t>(line.file), at.x, at.y, kLineMarkerSize);
+  });
+  halos.write(w, "file-");
+  int open_file = -1;
+  lines.for_each([&](const Line& line) {
+    if (line.file != open_file) {
+      if (open_file >= 0) w.end_line();
+      open_file = line.file;
+      const auto file = static_cast<std::size_t>(line.file);
+      w.start("g").attribute("class", numbered("file-", file + 1));
+      file_data(w, c, file);
+      w.newline();
+    }
+    const PolePoint at = point(line);
+    w.start("path").attribute("class", "line").attribute("data-record", line.record);
+    line_data(w, c, line);
+    w.path("d", [&](PathData& d) {
+       append_line_marker(d, at.x, at.y, kLineMarkerSize);
+     }).end_line();
+  });
+  if (open_file >= 0) w.end_line();
+  w.end_line();
+}
+
+}  // namespace kvx::plot
