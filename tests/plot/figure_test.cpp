@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -161,17 +162,29 @@ TEST(Figure, ContourLinesAtEachLevel) {
     levels.push_back(edge[0]->attributes.at("data-sigma"));
   }
   EXPECT_EQ(levels, (std::vector<std::string>{"2", "4", "6"}));
-  // The lines come after the poles, so that they are drawn over them.
-  std::size_t poles_at = 0;
-  std::size_t lines_at = 0;
-  for (std::size_t k = 0; k < xml.elements.size(); ++k) {
-    const auto c = xml.elements[k].attributes.find("class");
-    if (c == xml.elements[k].attributes.end()) continue;
-    if (c->second == "poles") poles_at = k;
-    if (c->second == "contour-lines") lines_at = k;
-  }
-  EXPECT_GT(lines_at, poles_at);
-  EXPECT_GT(poles_at, 0u);
+  // The lines over the bands and under the poles, each pole on its halo;
+  // over the haze of many poles.
+  auto layers = [](const XmlCheck& picture) {
+    std::size_t poles_at = 0;
+    std::size_t lines_at = 0;
+    std::size_t bands_at = 0;
+    for (std::size_t k = 0; k < picture.elements.size(); ++k) {
+      const auto c = picture.elements[k].attributes.find("class");
+      if (c == picture.elements[k].attributes.end()) continue;
+      if (c->second == "poles") poles_at = k;
+      if (c->second == "contour-lines") lines_at = k;
+      if (c->second == "contours") bands_at = k;
+    }
+    return std::array<std::size_t, 3>{bands_at, lines_at, poles_at};
+  };
+  const auto few = layers(xml);
+  EXPECT_LT(few[0], few[1]);
+  EXPECT_LT(few[1], few[2]);
+  write_file(dir / "many.txt", results_text("t", clustered(1500)));
+  ASSERT_EQ(run({(dir / "many.txt").string(), "--levels", "6,2,4"}).status, 0);
+  const auto many = layers(svg(dir / "many.svg"));
+  EXPECT_LT(many[0], many[2]);
+  EXPECT_LT(many[2], many[1]);
 
   ASSERT_EQ(run({in, "--levels", "2,4,1000", "--contour-lines-only"}).status, 0);
   xml = svg(dir / "r.svg");

@@ -17,6 +17,12 @@ const double kTriangleSide = std::sqrt(4.0 * orient::kPi / std::sqrt(3.0));
 // area: its area is 20/9 of the half span squared.
 const double kCrossHalf = std::sqrt(9.0 * orient::kPi / 20.0);
 
+// The widths of a mean's outline and of its cone's (the style sheet's), and
+// the radius of a mean's centre drawn alone.
+constexpr double kMeanStroke = 0.35;
+constexpr double kConeStroke = 0.3;
+constexpr double kMeanDot = 0.22;
+
 // Pieces of the cone's curve: one Bezier piece per this many degrees.
 constexpr double kConePieceDegrees = 15.0;
 
@@ -111,21 +117,26 @@ void write_pole(XmlWriter& w, int set, double x, double y, double r, std::int64_
 }
 
 void write_mean(XmlWriter& w, int set, double x, double y, double r, const MoreAttributes& more) {
-  w.start("path").attribute("class", "mean");
-  if (more) more(w);
-  w.path("d", [&](PathData& d) { append_marker(d, set_shape(set), x, y, r); }).end_line();
-  w.start("circle")
-      .attribute("class", "mean-centre")
-      .attribute("cx", x)
-      .attribute("cy", y)
-      .attribute("r", std::min(0.35, 0.3 * r))
-      .end_line();
+  if (r > 0.0) {
+    w.start("path").attribute("class", "mean");
+    if (more) more(w);
+    w.path("d", [&](PathData& d) { append_marker(d, set_shape(set), x, y, r); }).end_line();
+  }
+  w.start("circle").attribute("class", "mean-centre");
+  if (r <= 0.0 && more) more(w);
+  w.attribute("cx", x).attribute("cy", y).attribute("r", r > 0.0 ? 0.35 : kMeanDot).end_line();
 }
 
-double mean_radius(double cone) {
+double mean_radius(double cone, MarkerShape shape) {
   if (cone <= 0.0) return kMeanRadius;
-  if (cone >= 2.0 * kConeGap) return std::min(kMeanRadius, cone - kConeGap);
-  return std::max(0.3, cone / 2.0);
+  // The marker's reach from its centre per unit of radius (a triangle's
+  // corners the farthest), and the half widths of the two outlines.
+  const double reach = shape == MarkerShape::circle ? 1.0
+                       : shape == MarkerShape::triangle || shape == MarkerShape::inverted_triangle
+                           ? kTriangleSide / std::sqrt(3.0)
+                           : kSquareHalf * std::sqrt(2.0);
+  const double r = (cone - kConeGap - kMeanStroke / 2.0 - kConeStroke / 2.0) / reach;
+  return r < kLeastMean ? 0.0 : std::min(kMeanRadius, r);
 }
 
 double cone_extent(orient::Net net, const Frame& frame, const orient::Vec3& axis, double radius) {

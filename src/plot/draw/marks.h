@@ -46,18 +46,20 @@ void write_pole(XmlWriter& w, int set, double x, double y, double r, std::int64_
                 bool hollow = false, const MoreAttributes& more = {});
 
 // A mean: <path class="mean"> of the set's shape (k from 1) or the diamond
-// of all planes (0), r the radius of the circle of the same area, and
-// <circle class="mean-centre"> in its middle.
+// of all planes (0), r the radius of the circle of the same area (none when
+// r is 0), and <circle class="mean-centre"> in its middle.
 void write_mean(XmlWriter& w, int set, double x, double y, double r,
                 const MoreAttributes& more = {});
 
-// The radius of a mean's marker beside its cone, whose least radius on the
-// page is cone (mm; 0: no cone): kMeanRadius, or smaller so that a gap of
-// kConeGap parts it from the cone round it; a cone too small for that and
-// a marker in it, the marker half its size, the cone drawn over it.
+// The radius of a mean's marker of the shape inside its cone, whose least
+// radius on the page is cone (mm; 0: no cone): kMeanRadius, or smaller so
+// that a white gap of kConeGap parts the marker's outline from the cone's;
+// 0 when that leaves no marker worth drawing (under kLeastMean): the
+// mean's centre alone then marks it, the cone round it.
 inline constexpr double kMeanRadius = 1.3;
-inline constexpr double kConeGap = 0.5;
-double mean_radius(double cone);
+inline constexpr double kLeastMean = 0.35;
+inline constexpr double kConeGap = 0.3;
+double mean_radius(double cone, MarkerShape shape);
 
 // The least distance on the page from the axis's point to its cone's
 // outline on the same side of the net (mm).

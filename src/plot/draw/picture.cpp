@@ -72,10 +72,13 @@ void Picture::write(PlaneStore& planes, LineStore& lines) {
   if (c_.contours && !c_.lines_only) contours();
   if (c_.grid) net_grid();
   if (c_.count() > 0 && c_.planes) great_circles(planes);
+  // The contour lines over the bands and under the poles, each pole on its
+  // halo over them; over many poles (a haze, without halos), over them.
+  if (c_.contours && !c_.many_poles) contour_lines();
   if (c_.count() > 0 && c_.poles) write_poles(w_, c_, l_.net, planes);
   if (c_.count() > 0 && c_.regions_drawn) write_regions(w_, c_, l_.net, planes);
   if (c_.line_markers) write_lines(w_, c_, l_.net, lines);
-  if (c_.contours) contour_lines();
+  if (c_.contours && c_.many_poles) contour_lines();
   if (c_.count() > 0 && c_.girdle && c_.all().girdle_defined) girdle();
   if (c_.count() > 0) means_and_cones();
   primitive();
@@ -291,7 +294,8 @@ void Picture::mean_and_cone(const orient::AxialStatistics& s, int set) {
   const orient::Point p = orient::project(c_.net, s.mean_pole);
   const double extent = cone ? cone_extent(c_.net, l_.net, s.mean_pole, s.alpha95) : 0.0;
   auto data = [&](XmlWriter& m) { mean_data(m, c_, s); };
-  write_mean(w_, set, l_.net.page_x(p), l_.net.page_y(p), mean_radius(extent), data);
+  write_mean(w_, set, l_.net.page_x(p), l_.net.page_y(p), mean_radius(extent, set_shape(set)),
+             data);
   if (cone) {
     for (const char* cls : {"cone-halo", "cone"}) {
       w_.start("path").attribute("class", cls);

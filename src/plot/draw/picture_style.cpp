@@ -111,7 +111,7 @@ std::string style_sheet(const Scene& c) {
     // Each marker's dark edge on its group's white halo: one of the two
     // stands out from any band under it (3:1 or more against white, or
     // against the darkest band's red).
-    sheet += ".pole { stroke: #1a1a1a; stroke-width: 0.08; }\n";
+    sheet += ".pole { stroke: #1a1a1a; stroke-width: 0.12; }\n";
     sheet +=
         ".halo { fill: #ffffff; stroke: #ffffff; stroke-width: 0.5; stroke-linejoin: round; }\n";
   }
@@ -139,7 +139,7 @@ std::string style_sheet(const Scene& c) {
     if (c.lines > 0) sheet += ".file-" + n + " .line { fill: " + style.colour + "; }\n";
   }
   if (c.lines > 0) {
-    sheet += ".line { stroke: #1a1a1a; stroke-width: 0.1; }\n";
+    sheet += ".line { stroke: #1a1a1a; stroke-width: 0.12; }\n";
     if (c.many_poles) {
       sheet +=
           ".lines .halo { fill: #ffffff; stroke: #ffffff; stroke-width: 0.5; "

@@ -37,17 +37,15 @@ class Halos {
     PathData d(paths_[group]);
     append_line_marker(d, x, y, half_span);
   }
-  // <path class="halo PREFIX-K"> for each group with a marker (K from 1);
-  // the last group is named `last` when given (the unassigned poles).
-  void write(XmlWriter& w, std::string_view prefix, std::string_view last = {}) const {
-    for (std::size_t k = 0; k < paths_.size(); ++k) {
-      if (paths_[k].empty()) continue;
-      const bool named_last = !last.empty() && k + 1 == paths_.size();
-      w.start("path")
-          .attribute("class", "halo " + (named_last ? std::string(last) : numbered(prefix, k + 1)))
-          .attribute("d", paths_[k])
-          .end_line();
-    }
+  // <path class="halo NAME"> of group k when it has markers, NAME the
+  // prefix and k + 1 ("file-2"), or `name` when given (the unassigned).
+  void write(XmlWriter& w, std::size_t k, std::string_view prefix,
+             std::string_view name = {}) const {
+    if (k >= paths_.size() || paths_[k].empty()) return;
+    w.start("path")
+        .attribute("class", "halo " + (name.empty() ? numbered(prefix, k + 1) : std::string(name)))
+        .attribute("d", paths_[k])
+        .end_line();
   }
 
  private:
@@ -64,16 +62,15 @@ PolePoint pole_point(const Scene& c, const Frame& f, const Plane& p) {
   return {f.page_x(q), f.page_y(q)};
 }
 
-// The poles one group a file.
+// The poles one group a file, each group over its halo.
 void poles_of_files(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& planes, double r) {
+  Halos halos;
   if (!c.many_poles) {
-    Halos halos;
     planes.for_each([&](const Plane& p) {
       const PolePoint at = pole_point(c, f, p);
       const auto file = static_cast<std::size_t>(p.file);
       halos.add(file, file_style(file).shape, at.x, at.y, r);
     });
-    halos.write(w, "file-");
   }
   int open_file = -1;
   MarkerShape shape = MarkerShape::circle;
@@ -83,6 +80,7 @@ void poles_of_files(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& pl
       open_file = p.file;
       const auto file = static_cast<std::size_t>(p.file);
       shape = file_style(file).shape;
+      halos.write(w, file, "file-");
       w.start("g").attribute("class", numbered("file-", file + 1));
       file_data(w, c, file);
       w.newline();
@@ -104,8 +102,8 @@ void poles_of_sets(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& pla
   auto set_of = [&](const Plane& p) {
     return sets.assign(orient::PoleSample::as_kept(orient::pole_of_plane(p.strike, p.dip)));
   };
+  Halos halos;
   if (!c.many_poles) {
-    Halos halos;
     planes.for_each([&](const Plane& p) {
       const int set = set_of(p);
       if (set < 0 && !windows) return;
@@ -113,11 +111,11 @@ void poles_of_sets(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& pla
       const std::size_t group = set < 0 ? sets.size() : static_cast<std::size_t>(set);
       halos.add(group, set < 0 ? MarkerShape::circle : set_shape(set + 1), at.x, at.y, r);
     });
-    halos.write(w, "set-", windows ? "unassigned" : "");
   }
   for (int set = 0; set <= static_cast<int>(sets.size()); ++set) {
     const bool unassigned = set == static_cast<int>(sets.size());
     if (unassigned && !windows) break;
+    halos.write(w, static_cast<std::size_t>(set), "set-", unassigned ? "unassigned" : "");
     w.start("g");
     if (unassigned) {
       w.attribute("class", "unassigned");
@@ -184,13 +182,13 @@ void write_lines(XmlWriter& w, const Scene& c, const Frame& f, LineStore& lines)
     const PolePoint at = point(line);
     halos.add_plus(static_cast<std::size_t>(line.file), at.x, at.y, kLineMarkerSize);
   });
-  halos.write(w, "file-");
   int open_file = -1;
   lines.for_each([&](const Line& line) {
     if (line.file != open_file) {
       if (open_file >= 0) w.end_line();
       open_file = line.file;
       const auto file = static_cast<std::size_t>(line.file);
+      halos.write(w, file, "file-");
       w.start("g").attribute("class", numbered("file-", file + 1));
       file_data(w, c, file);
       w.newline();
