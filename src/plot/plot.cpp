@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "blocks/version.h"
+#include "plot/draw/html_page.h"
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
 #include "plot/output/output_file.h"
@@ -172,8 +173,10 @@ std::string statistics_text(const Scene& content) {
 void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
            const UncertaintyRun* uncertainty, const RenderSvg& render) {
   std::optional<orient::PoleSets> sets = find_sets(options, g.density);
-  Scene content = build_scene(options.figure, std::move(g.files), g.statistics.groups(),
-                              std::move(sets), g.rose, g.density);
+  FigureSettings figure = options.figure;
+  figure.interactive = options.format == OutputFormat::html;
+  Scene content = build_scene(figure, std::move(g.files), g.statistics.groups(), std::move(sets),
+                              g.rose, g.density);
   if (content.lines > 0) content.line_groups = g.lines.groups();
   if (uncertainty != nullptr) {
     content.regions = true;
@@ -187,7 +190,9 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   }
   if (options.figure.picture) {
     OutputFile file(options.output);
-    if (options.format == OutputFormat::svg) {
+    if (options.format == OutputFormat::html) {
+      write_html_page([&](std::string_view bytes) { file.write(bytes); }, content, planes, lines);
+    } else if (options.format == OutputFormat::svg) {
       XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
       write_picture(writer, content, planes, lines);
     } else {
@@ -227,7 +232,8 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
       break;
   }
   const PlotOptions& options = line.options;
-  if (options.figure.picture && options.format != OutputFormat::svg && !render) {
+  const bool rendered = options.format == OutputFormat::pdf || options.format == OutputFormat::png;
+  if (options.figure.picture && rendered && !render) {
     err << "korvanplot: " << kNoRenderer << "\n";
     return 2;
   }

@@ -15,7 +15,11 @@ void file_data(XmlWriter& w, const Scene& c, std::size_t file) {
 
 void plane_data(XmlWriter& w, const Scene& c, const Plane& p, bool with_file) {
   if (!c.interactive) return;
-  if (with_file) file_data(w, c, static_cast<std::size_t>(p.file));
+  if (with_file) {
+    // Grouped by set: the file's switch in the legend hides it too.
+    file_data(w, c, static_cast<std::size_t>(p.file));
+    w.attribute("data-toggle-with", "file-" + std::to_string(p.file + 1));
+  }
   const auto file = static_cast<std::size_t>(p.file);
   if (file < c.files.size() && c.files[file].table && p.line > 0) {
     w.attribute("data-line-number", p.line);

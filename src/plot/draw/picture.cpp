@@ -84,7 +84,7 @@ void Picture::write(PlaneStore& planes, LineStore& lines) {
   primitive();
   if (!l_.title.empty()) page_title();
   if (c_.rose_panel) write_rose_panel(w_, l_, c_.rose);
-  write_legend(w_, l_, c_.planes);
+  if (c_.legend != LegendPlace::none) write_legend(w_, l_, c_.planes, c_.interactive);
   w_.end_line();  // </svg>
   w_.finish();
 }

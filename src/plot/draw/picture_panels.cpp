@@ -282,7 +282,28 @@ void write_rose_panel(XmlWriter& w, const PageLayout& layout, const orient::Rose
   w.end_line();
 }
 
-void write_legend(XmlWriter& w, const PageLayout& layout, bool planes) {
+namespace {
+
+// The class of the marks a legend entry stands for, which the interactive
+// page hides and shows from it; empty for none.
+std::string toggled_class(const LegendEntry& entry) {
+  switch (entry.kind) {
+    case Kind::file:
+      return numbered("file-", entry.index);
+    case Kind::set:
+      return numbered("set-", entry.index);
+    case Kind::unassigned:
+      return "unassigned";
+    case Kind::line:
+      return "lines";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+void write_legend(XmlWriter& w, const PageLayout& layout, bool planes, bool interactive) {
   w.start("g").attribute("class", "legend").newline();
   for (const PlacedEntry& placed : layout.legend) {
     const LegendEntry& entry = placed.entry;
@@ -291,6 +312,16 @@ void write_legend(XmlWriter& w, const PageLayout& layout, bool planes) {
     if (entry.kind == Kind::scale) {
       write_scale(w, placed);
       continue;
+    }
+    const std::string toggled = interactive ? toggled_class(entry) : std::string();
+    if (!toggled.empty()) {
+      w.start("g")
+          .attribute("class", "entry")
+          .attribute("data-toggle", toggled)
+          .attribute("tabindex", "0")
+          .attribute("role", "button")
+          .attribute("aria-pressed", "true")
+          .newline();
     }
     legend_swatch(w, entry, x, placed.y, planes);
     // One text an entry; a wrapped entry's lines each a tspan.
@@ -312,6 +343,7 @@ void write_legend(XmlWriter& w, const PageLayout& layout, bool planes) {
       }
     }
     w.end_line();
+    if (!toggled.empty()) w.end_line();
   }
   w.end_line();
 }

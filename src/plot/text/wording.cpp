@@ -82,7 +82,8 @@ std::string_view notation_text(Notation notation) {
 }
 
 std::string_view plane_notation_name(Notation notation) {
-  return notation == Notation::dip_direction ? "dip direction/dip" : "strike/dip (right-hand rule)";
+  return notation == Notation::dip_direction ? "dip direction/dip"
+                                             : "strike/dip by the right-hand rule";
 }
 
 std::string reason_text(orient::WideReason reason, const truedip::Observation<double>& o) {

@@ -33,8 +33,8 @@ std::optional<Notation> notation_of_option(std::string_view name);
 // direction/dip; lines and axes as trend/plunge" (or "strike/dip
 // (right-hand rule)").
 std::string_view notation_text(Notation notation);
-// The convention of a plane's text in the statistics file: "strike/dip
-// (right-hand rule)", "dip direction/dip".
+// The convention of a plane's text in the statistics file and the
+// interactive page: "strike/dip by the right-hand rule", "dip direction/dip".
 std::string_view plane_notation_name(Notation notation);
 
 // The reason of a record in words: "measurement directions 12° apart",
