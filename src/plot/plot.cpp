@@ -164,7 +164,7 @@ std::string statistics_text(const Scene& content) {
   // The lines of tables: the run's and each file's, after the poles'.
   groups.insert(groups.end(), content.line_groups.begin(), content.line_groups.end());
   return statistics_json(groups, content.sets ? &*content.sets : nullptr,
-                         content.contours ? &report : nullptr);
+                         content.contours ? &report : nullptr, content.notation);
 }
 
 // Writes the picture (SVG as it is made; PDF and PNG rendered from the

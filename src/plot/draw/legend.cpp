@@ -133,8 +133,11 @@ void add_sets(std::vector<LegendEntry>& out, const Scene& c) {
   if (!c.sets || c.count() == 0) return;
   const orient::PoleSets& sets = *c.sets;
   const bool kmeans = sets.method == orient::PoleSets::Method::kmeans;
-  out.push_back({Kind::gap, "", 0});
-  out.push_back({Kind::heading, kmeans ? "Sets (k-means)" : "Sets (windows)"});
+  // A compact legend says how the sets were found in its note.
+  if (!compact_legend(c)) {
+    out.push_back({Kind::gap, "", 0});
+    out.push_back({Kind::heading, kmeans ? "Sets (k-means)" : "Sets (windows)"});
+  }
   if (kmeans && static_cast<int>(sets.size()) < sets.requested) {
     out.push_back({Kind::text, "Only " + std::to_string(sets.size()) + " of " +
                                    std::to_string(sets.requested) + ": too few distinct poles"});
@@ -348,7 +351,13 @@ std::vector<LegendEntry> legend_entries(const Scene& content) {
   const std::string notation(notation_text(content.notation));
   if (compact_legend(content)) {
     // The net, the notation, the sets and the lines across the page.
-    out.push_back({Kind::note, net + (attitudes ? "; " + notation : "")});
+    std::string note = net + (attitudes ? "; " + notation : "");
+    if (content.sets && content.count() > 0) {
+      note += content.sets->method == orient::PoleSets::Method::kmeans ? "; sets by k-means"
+                                                                       : "; sets by windows";
+    }
+    out.push_back({Kind::note, note});
+    out.push_back({Kind::gap, "", 0});
     add_sets(out, content);
     add_lines(out, content);
     for (LegendEntry& entry : out) entry.across = true;

@@ -88,7 +88,8 @@ double place_in_two_columns(Entries legend, double width, double x, double y, do
   }
   const double h1 = place_legend(legend.first(best), width, x, y + offset, out);
   const double h2 = place_legend(from_entry(legend, best), width, x + width + kColumnGap, y, out);
-  return std::max(offset + h1, h2);
+  // A panel alone in the first column ends it without the gap under it.
+  return std::max(best == 0 ? offset - kStackGap : offset + h1, h2);
 }
 
 // The phrases wrapped to the width, each on its own lines.
@@ -117,10 +118,20 @@ struct Arrangement {
   bool rose = false;
 
   // The rose of radius r centred on x from top, its caption under it
-  // wrapped to the width; returns the height it takes.
-  double place_rose(PageLayout& l, double x, double from, double r, double width) const {
+  // wrapped to the width (its phrases run on as sentences when `run_on`);
+  // returns the height it takes.
+  double place_rose(PageLayout& l, double x, double from, double r, double width,
+                    bool run_on = false) const {
     l.rose = {x, from + kRoseLabelRoom + r, r};
-    l.rose_caption = wrap_caption(*content.rose_caption, width);
+    if (run_on) {
+      std::string text;
+      for (const std::string& phrase : *content.rose_caption) {
+        text += (text.empty() ? "" : ". ") + phrase;
+      }
+      l.rose_caption = wrap_caption({text}, width);
+    } else {
+      l.rose_caption = wrap_caption(*content.rose_caption, width);
+    }
     l.rose_caption_centred = true;
     l.rose_caption_x = x;
     // Under the rose's ticks (1.8 mm), the caption's capitals from its top.
@@ -256,7 +267,7 @@ struct Arrangement {
     y += place_notes(l, y);
     const double width = under_column();
     const double rose_r = std::min({0.45 * net_r(), width / 2.0 - kRoseLabelRoom, kColumnRose});
-    const double offset = place_rose(l, kMargin + width / 2.0, y, rose_r, width) + kStackGap;
+    const double offset = place_rose(l, kMargin + width / 2.0, y, rose_r, width, true) + kStackGap;
     l.legend_width = width;
     l.height = y + place_in_two_columns(legend, width, kMargin, y, offset, l.legend) + kMargin;
     return l;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "blocks/version.h"
+#include "plot/draw/contour_labels.h"
 #include "plot/draw/file_style.h"
 #include "plot/draw/legend.h"
 #include "plot/draw/mark_data.h"
@@ -159,7 +160,10 @@ void Picture::contours() { contour_paths(false); }
 
 // The line of every level, over the poles, so that neighbouring bands stay
 // apart in grey too and the poles do not hide them.
-void Picture::contour_lines() { contour_paths(true); }
+void Picture::contour_lines() {
+  contour_paths(true);
+  write_contour_labels(w_, l_.net, c_.density);
+}
 
 // The bands (<g class="contours">, filled) or their lines (<g
 // class="contour-lines">), a path a level.

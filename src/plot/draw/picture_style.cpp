@@ -22,6 +22,8 @@ constexpr std::string_view kBase =
     ".grid path { fill: none; stroke: #9a9a9a; stroke-width: 0.1; }\n"
     ".contours path { stroke: none; }\n"
     ".contour-lines .edge { fill: none; }\n"
+    ".contour-label { text-anchor: middle; fill: #000000; paint-order: stroke; stroke: #ffffff; "
+    "stroke-width: 0.5; stroke-linejoin: round; }\n"
     ".uncertainty { fill: none; stroke-width: 0.15; stroke-opacity: 0.8; }\n"
     ".mean { fill: #ffffff; stroke: #000000; stroke-width: 0.35; }\n"
     ".mean-centre { fill: #000000; }\n"
