@@ -23,6 +23,9 @@ constexpr const char* kDegree = "\xC2\xB0";
 constexpr const char* kSigma = "\xCF\x83";
 constexpr const char* kInfinity = "\xE2\x88\x9E";
 
+// The most density bands listed one a line; more are shown as one bar.
+constexpr std::size_t kListedBands = 5;
+
 std::string net_name(orient::Net net) {
   return net == orient::Net::equal_area ? "Equal-area" : "Equal-angle";
 }
@@ -244,8 +247,16 @@ void add_density(std::vector<LegendEntry>& out, const Scene& c) {
   const std::string figures =
       (sigmas ? "In \xCF\x83; uniform: " : "In % of poles per 1% of area; uniform: ") +
       number_text(d.uniform) + unit + "; max " + fixed_text(d.maximum, 1) + unit;
-  if (compact_legend(c) && !c.lines_only && d.bands.size() > 1) {
+  // Many bands (or a compact legend's) as one bar of their colours.
+  const bool bar =
+      !c.lines_only && d.bands.size() > 1 && (compact_legend(c) || d.bands.size() > kListedBands);
+  if (compact_legend(c) && bar) {
     out.push_back({Kind::text, std::string(method_title(d.method)) + ". " + figures});
+  } else {
+    out.push_back({Kind::text, std::string(method_title(d.method))});
+    out.push_back({Kind::text, figures});
+  }
+  if (bar) {
     LegendEntry scale{Kind::scale, unit, static_cast<int>(d.bands.size())};
     for (const orient::ContourBand& band : d.bands) scale.levels.push_back(number_text(band.level));
     out.push_back(std::move(scale));
@@ -253,8 +264,6 @@ void add_density(std::vector<LegendEntry>& out, const Scene& c) {
       out.push_back({Kind::text, "Not reached: " + levels_text(d.unreached)});
     return;
   }
-  out.push_back({Kind::text, std::string(method_title(d.method))});
-  out.push_back({Kind::text, figures});
   if (d.bands.empty()) {
     const double first = d.unreached.empty() ? 2.0 : d.unreached.front();
     out.push_back({Kind::text, "No contour: density below " + number_text(first) + unit});
