@@ -106,13 +106,12 @@ std::string korvanplot_svg(const TempDir& dir, const std::vector<std::string>& a
 }
 
 // A dense cluster (file 1) whose density runs from the palest band to the
-// darkest, and a second file's vermillion poles in a row across it, one
-// every 3 degrees: each probe pole, rendered, against the same picture
-// without the probes. Round each probe, along rays every 22.5 degrees from
-// just inside its edge to past its halo, the strongest contrast with what
-// lies under it there must reach 3:1 on every ray, so the whole outline
-// shows: on the white net, on the pale yellows (by the dark edge) and on the
-// dark reds (by the white halo).
+// darkest, a second file's vermillion poles in a row across it, one every 3
+// degrees, and a table's lines in a row beside it: each probe pole, rendered, against the same
+// picture without the probes. Round each probe, along rays every 22.5 degrees from just inside its
+// edge to past its halo, the strongest contrast with what lies under it there must reach 3:1 on
+// every ray, so the whole outline shows: on the white net, on the pale yellows (by the dark edge)
+// and on the dark reds (by the white halo).
 TEST(MarksRendered, EveryPoleStandsOutFromTheBandUnderIt) {
   if (!have_rsvg()) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
   TempDir dir;
@@ -124,13 +123,19 @@ TEST(MarksRendered, EveryPoleStandsOutFromTheBandUnderIt) {
   for (int k = -10; k <= 10; ++k) probes.push_back(plane(120.0, 40.0 + 3.0 * k));
   write_file(dir / "dense.txt", results_text("dense", cluster));
   write_file(dir / "probes.txt", results_text("probes", probes));
-  const std::string svg = korvanplot_svg(
-      dir, {(dir / "dense.txt").string(), (dir / "probes.txt").string(), "--contours"});
-  // The probes and their halo left out: the picture under them.
+  // Lines in a row across the cluster too, beside the poles' row.
+  std::string lines = "trend,plunge\n";
+  for (int k = -10; k <= 10; k += 2) lines += "214," + std::to_string(50 + 3 * k) + "\n";
+  write_file(dir / "lines.csv", lines);
+  const std::string svg =
+      korvanplot_svg(dir, {(dir / "dense.txt").string(), (dir / "probes.txt").string(),
+                           (dir / "lines.csv").string(), "--contours"});
+  // The probes and the lines with their halos left out: the picture under them.
   std::string under = without(svg, "<path class=\"halo file-2\"", "/>");
   const std::size_t poles = under.find("<g class=\"poles\"");
   ASSERT_NE(poles, std::string::npos);
   under = under.substr(0, poles) + without(under.substr(poles), "<g class=\"file-2\"", "</g>");
+  under = without(under, "<g class=\"lines\"", "</g>\n</g>");
   ASSERT_NE(under, svg);
   const Image full = rendered(dir, svg, "full");
   const Image bare = rendered(dir, under, "bare");
@@ -180,6 +185,32 @@ TEST(MarksRendered, EveryPoleStandsOutFromTheBandUnderIt) {
     }
     EXPECT_GE(weakest, 3.0) << "the probe at (" << cx << ", " << cy << ") on #" << std::hex
                             << ground[0] << " " << ground[1] << " " << ground[2];
+  }
+  // Each line's plus sign: along each arm, from just inside its tip to past
+  // its halo.
+  auto plus_signs = with_class(xml, "path", "line");
+  std::erase_if(plus_signs, [](const XmlElement* e) { return e->parent_class == "legend"; });
+  ASSERT_EQ(plus_signs.size(), 11u);
+  for (const XmlElement* m : plus_signs) {
+    const kvx_test::PathCheck outline = kvx_test::check_path(m->attributes.at("d"));
+    ASSERT_TRUE(outline.ok) << outline.error;
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (const auto& p : outline.subpaths.at(0)) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+      y1 = std::max(y1, p.y);
+    }
+    const double cx = (x0 + x1) / 2.0;
+    const double cy = (y0 + y1) / 2.0;
+    const double arm = (x1 - x0) / 2.0;
+    for (const auto& [dx, dy] : {std::pair{1.0, 0.0}, {-1.0, 0.0}, {0.0, 1.0}, {0.0, -1.0}}) {
+      double best = 1.0;
+      for (double d = arm - 0.05; d <= arm + 0.3; d += 0.02) {
+        const double x = cx + d * dx;
+        const double y = cy + d * dy;
+        best = std::max(best, contrast(full.at(x, y, kPixelsPerMm), bare.at(x, y, kPixelsPerMm)));
+      }
+      EXPECT_GE(best, 3.0) << "the line at (" << cx << ", " << cy << ")";
+    }
   }
   // The probes lay on the palest grounds (the net, the first band) and on
   // the darkest, and on many between.

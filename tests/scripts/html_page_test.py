@@ -91,6 +91,49 @@ CHECK = r"""
 """
 
 
+# The same for a page with sets: a set's entry hides its poles, its halo
+# and its mean, cone and mean plane; a file's entry hides that file's poles
+# in whichever set they are.
+CHECK_SETS = r"""
+<script>
+(function () {
+  var out = {};
+  function shown(selector) {
+    return Array.prototype.map.call(document.querySelectorAll(selector), function (e) {
+      return getComputedStyle(e).display !== "none" && e.getClientRects().length > 0;
+    });
+  }
+  function click(key) {
+    var entry = document.querySelector(".legend [data-toggle='" + key + "']");
+    var r = entry.getBoundingClientRect();
+    var x = r.left + r.width / 2, y = r.top + r.height / 2;
+    document.elementFromPoint(x, y).dispatchEvent(
+        new MouseEvent("click", { bubbles: true, clientX: x, clientY: y }));
+  }
+  try {
+    var first = ".poles .set-1 .pole, .halo.set-1, .sets .set-1 .cone, .sets .set-1 .mean-centre, " +
+                ".sets .set-1 .mean-plane";
+    var second = ".poles .set-2 .pole, .sets .set-2 .cone";
+    out.before = shown(first);
+    click("set-1");
+    out.after = shown(first);
+    out.second_after = shown(second);
+    click("set-1");
+    click("file-2");
+    out.file_poles = shown(".poles .pole[data-toggle-with='file-2']");
+    out.other_poles = shown(".poles .pole[data-toggle-with='file-1']");
+  } catch (e) {
+    out.error = String(e);
+  }
+  var pre = document.createElement("pre");
+  pre.id = "kvx-check";
+  pre.textContent = JSON.stringify(out);
+  document.body.appendChild(pre);
+})();
+</script>
+"""
+
+
 def chromium():
     named = os.environ.get("KVX_CHROMIUM")
     if named:
@@ -129,6 +172,13 @@ def main():
             return 1
         with open(os.path.join(folder, "net.html"), encoding="utf-8") as f:
             page = f.read()
+        run = subprocess.run([KORVANPLOT, "north.txt", "south.csv", "--sets", "2", "-o",
+                              "sets.html"], cwd=folder, capture_output=True, text=True)
+        if run.returncode != 0:
+            print("korvanplot failed: " + run.stderr)
+            return 1
+        with open(os.path.join(folder, "sets.html"), encoding="utf-8") as f:
+            sets_page = f.read()
 
         # One file, nothing from elsewhere: no src or href, no url() but the
         # clip's, no address but the SVG namespace's name.
@@ -142,22 +192,29 @@ def main():
         browser = chromium()
         if browser is None:
             skip("no Chromium (Debian: chromium) on PATH or in KVX_CHROMIUM")
-        checked = os.path.join(folder, "checked.html")
-        with open(checked, "w", encoding="utf-8") as f:
-            f.write(page.replace("</body>", CHECK + "</body>"))
-        flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--disable-quic",
-                 "--user-data-dir=" + os.path.join(folder, "profile"), "--window-size=1000,1400",
-                 "--dump-dom"]
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            flags.append("--no-sandbox")
-        dump = subprocess.run([browser] + flags + ["file://" + checked], capture_output=True,
-                              text=True, timeout=120)
-        found = re.search(r'<pre id="kvx-check">(.*?)</pre>', dump.stdout, re.S)
-        if found is None:
-            print("no result from the browser:\n" + dump.stderr[-2000:])
+        def in_browser(text, check, name):
+            """What the check appended to the page found, as a dict."""
+            checked = os.path.join(folder, name)
+            with open(checked, "w", encoding="utf-8") as f:
+                f.write(text.replace("</body>", check + "</body>"))
+            flags = ["--headless", "--disable-gpu", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--disable-quic",
+                     "--user-data-dir=" + os.path.join(folder, "profile"),
+                     "--window-size=1000,1400", "--dump-dom"]
+            if hasattr(os, "geteuid") and os.geteuid() == 0:
+                flags.append("--no-sandbox")
+            dump = subprocess.run([browser] + flags + ["file://" + checked], capture_output=True,
+                                  text=True, timeout=120)
+            found = re.search(r'<pre id="kvx-check">(.*?)</pre>', dump.stdout, re.S)
+            if found is None:
+                print("no result from the browser:\n" + dump.stderr[-2000:])
+                return None
+            return json.loads(html.unescape(found.group(1)))
+
+        out = in_browser(page, CHECK, "checked.html")
+        if out is None:
             return 1
-        out = json.loads(html.unescape(found.group(1)))
         expect("error" not in out, "the check failed: %s" % out.get("error"))
         expect(out.get("pole_on_top") is True, "the pole is not what is under the pointer")
         expect(out.get("tip") == "File: north.txt\nRecord: 2\n"
@@ -174,6 +231,20 @@ def main():
         expect(all(out.get("first_after", [False])), "the first file's marks hidden too")
         expect(all(out.get("legend_after", [False])), "the legend's own marker hidden")
         expect(again == before, "a second click does not show them again: %r" % again)
+
+        out = in_browser(sets_page, CHECK_SETS, "checked_sets.html")
+        if out is None:
+            return 1
+        expect("error" not in out, "the check of sets failed: %s" % out.get("error"))
+        before, after = out.get("before", []), out.get("after", [])
+        expect(len(before) >= 3 and all(before), "the first set's marks before: %r" % before)
+        expect(len(after) == len(before) and not any(after),
+               "the first set's marks after a click on its entry: %r" % after)
+        expect(all(out.get("second_after", [False])), "the second set's marks hidden too")
+        expect(len(out.get("file_poles", [])) == 3 and not any(out.get("file_poles", [True])),
+               "the second file's poles in their sets: %r" % out.get("file_poles"))
+        expect(len(out.get("other_poles", [])) == 3 and all(out.get("other_poles", [])),
+               "the first file's poles: %r" % out.get("other_poles"))
 
     for failure in failures:
         print("FAILED: " + failure)

@@ -25,6 +25,20 @@ struct Box {
 void write_contour_labels(XmlWriter& w, const Frame& f, const DensityBands& d) {
   const char* unit = orient::in_sigmas(d.method) ? "data-sigma" : "data-percent";
   std::vector<Box> placed;
+  // Each ring's bounds on the page, so that a label is checked against the
+  // points of the rings near it only.
+  std::vector<std::vector<Box>> bounds;
+  for (const orient::ContourBand& band : d.bands) {
+    bounds.emplace_back();
+    for (const std::vector<orient::Point>& ring : band.rings) {
+      Box b{1e9, 1e9, -1e9, -1e9};
+      for (const orient::Point& p : ring) {
+        b = {std::min(b.x0, f.page_x(p)), std::min(b.y0, f.page_y(p)), std::max(b.x1, f.page_x(p)),
+             std::max(b.y1, f.page_y(p))};
+      }
+      bounds.back().push_back(b);
+    }
+  }
   w.start("g").attribute("class", "contour-labels").newline();
   for (const orient::ContourBand& band : d.bands) {
     // The widest ring on the page.
@@ -73,10 +87,11 @@ void write_contour_labels(XmlWriter& w, const Frame& f, const DensityBands& d) {
       bool clear = true;
       for (const Box& other : placed) clear = clear && !box.overlaps(other, 0.4);
       // Room between the lines: no other ring crosses the label.
-      for (const orient::ContourBand& other : d.bands) {
-        for (const std::vector<orient::Point>& ring : other.rings) {
+      for (std::size_t b = 0; b < d.bands.size() && clear; ++b) {
+        for (std::size_t r = 0; r < d.bands[b].rings.size(); ++r) {
+          const std::vector<orient::Point>& ring = d.bands[b].rings[r];
           if (!clear) break;
-          if (&ring == widest) continue;
+          if (&ring == widest || !box.overlaps(bounds[b][r], 0.2)) continue;
           for (const orient::Point& p : ring) {
             const Box at{f.page_x(p), f.page_y(p), f.page_x(p), f.page_y(p)};
             if (box.overlaps(at, 0.2)) {

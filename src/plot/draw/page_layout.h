@@ -10,11 +10,14 @@
 // under the net and a side panel beside it; on narrower pages the net spans
 // the page and the legend goes under it, in two columns when that is lower,
 // a side panel at the top of the first column or in a row of its own with
-// its caption beside it. The side panel is the rose's: a square of the
-// width it is given with its caption under (or beside) it; another panel
-// would be one more SidePanel. Legend lines are wrapped to their column's
-// width (text_fit.h); a column is broken only between sections, files or
-// sets, never inside the lines of one.
+// its caption beside it. The side panel is the rose's: a square drawing of
+// the width it is given with its caption under (or beside) it, placed by
+// Arrangement::place_rose in each arrangement's slot for it (beside the
+// net, under the net, in the legend's column, atop a column under the
+// net); a second panel of that kind goes in the same slots, under the
+// first. Legend lines are wrapped to their column's width (text_fit.h); a
+// column is broken only between sections, files or sets, never inside the
+// lines of one.
 #pragma once
 
 #include <string>
