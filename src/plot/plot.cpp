@@ -11,12 +11,15 @@
 #include "plot/input/data_file.h"
 #include "plot/output/output_file.h"
 #include "plot/output/statistics_json.h"
+#include "plot/record_groups.h"
+#include "plot/skipped_records.h"
 #include "plot/store/plane_store.h"
 #include "plot/store/spool_file.h"
 #include "plot/svg/svg_text.h"
 #include "plot/svg/xml_writer.h"
 #include "plot/text/wording.h"
 #include "plot/uncertainty_run.h"
+#include "textio/base/write_fully.h"
 #include "textio/format/shown_name.h"
 
 namespace kvx::plot {
@@ -25,32 +28,45 @@ namespace {
 
 // What reading the inputs gathers, one plane at a time.
 struct Gathered {
-  explicit Gathered(const PlotOptions& options)
+  Gathered(const PlotOptions& options, std::ostream& err)
       : statistics(options.inputs),
         lines(options.inputs, orient::AxisKind::lines),
         density(make_spool_file()),
-        rose(options.rose_bin, options.rose_min_dip) {}
+        rose(options.rose_bin, options.rose_min_dip),
+        groups(options.group_by),
+        faults(err) {}
   std::vector<InputFile> files;
   orient::RunStatistics statistics;
   orient::RunStatistics lines;  // of the lines, as axes
   orient::PoleDensity density;
   orient::RoseCounts rose;
   orient::AxialAccumulator weighted;  // --weighted: the poles weighted by pole_weight
+  RecordGroups groups;                // --group-by
+  SkippedRecords faults;              // the records skipped or that cannot be read, told
 };
 
-// Reads every input, gathering the planes and the lines. Throws InputError
-// for an input that cannot be read, std::runtime_error when the planes or
+// Reads every input, gathering the planes and the lines; the records skipped
+// and those that cannot be read are told as they come. Throws InputError for
+// an input that cannot be read at all, std::runtime_error when the planes or
 // lines cannot be kept.
 void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
             UncertaintyRun* uncertainty) {
+  const TableSettings settings = options.table_settings();
   for (std::size_t k = 0; k < options.inputs.size(); ++k) {
-    DataFile input(options.inputs[k], options.columns);
+    DataFile input(options.inputs[k], settings);
     InputFile info{options.inputs[k], options.labels.at(k), input.title(), 0, 0, 0};
     info.table = input.is_table();
     DataRecord record;
     while (input.next(record)) {
+      if (record.fault != RecordFault::none) g.faults.note(options.inputs[k], record);
+      // Once a record cannot be read, nothing will be drawn: the rest is
+      // read for its faults only.
+      if (g.faults.unreadable() > 0) continue;
       const auto file = static_cast<std::int32_t>(k);
+      const std::int32_t group =
+          g.groups.active() ? g.groups.group_of(record.group, options.inputs[k], record.line) : -1;
       Plane plane{record.number, file, record.strike, record.dip};
+      plane.group = group;
       plane.line = record.line;
       // The uncertainty is of planes (and of records skipped): a line has none.
       const double weight =
@@ -60,17 +76,21 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       if (record.skipped()) {
         ++info.skipped;
         g.statistics.skip(k);
+        if (group >= 0) g.groups.skip(group);
         continue;
       }
       if (record.has_line) {
         ++info.lines;
-        lines.add({record.number, file, record.trend, record.plunge, record.line});
-        g.lines.add(k, orient::line_direction(record.trend, record.plunge));
+        lines.add({record.number, file, record.trend, record.plunge, group, record.line});
+        const orient::Vec3 direction = orient::line_direction(record.trend, record.plunge);
+        g.lines.add(k, direction);
+        if (group >= 0) g.groups.add_line(group, direction);
       }
       if (!record.has_plane) continue;
       ++info.planes;
       const orient::Vec3 pole = orient::pole_of_plane(record.strike, record.dip);
       g.statistics.add(k, pole);
+      if (group >= 0) g.groups.add_plane(group, pole);
       g.density.add(pole);
       g.rose.add(record.strike, record.dip);
       if (options.weighted) g.weighted.add(pole, weight);
@@ -78,6 +98,24 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
     }
     g.files.push_back(std::move(info));
   }
+  g.faults.finish();
+}
+
+// True (with a message) when the records read refuse the run: one that
+// cannot be read, or with --strict one skipped.
+bool refused(const PlotOptions& options, const SkippedRecords& faults, std::ostream& err) {
+  auto records = [](std::int64_t n) { return group_digits(n) + (n == 1 ? " record" : " records"); };
+  if (faults.unreadable() > 0) {
+    err << "korvanplot: " << records(faults.unreadable())
+        << " cannot be read (their lines are told above): nothing is written\n";
+    return true;
+  }
+  if (options.strict && faults.skipped() > 0) {
+    err << "korvanplot: --strict: " << records(faults.skipped())
+        << " skipped (their lines are told above): nothing is written\n";
+    return true;
+  }
+  return false;
 }
 
 // The sets asked for, found among the poles gathered.
@@ -173,11 +211,22 @@ std::string statistics_text(const Scene& content) {
 void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
            const UncertaintyRun* uncertainty, const RenderSvg& render) {
   std::optional<orient::PoleSets> sets = find_sets(options, g.density);
+  std::vector<orient::Group> groups = g.statistics.groups();
+  for (orient::Group& group : g.groups.pole_statistics()) groups.push_back(std::move(group));
   FigureSettings figure = options.figure;
   figure.interactive = options.format == OutputFormat::html;
-  Scene content = build_scene(figure, std::move(g.files), g.statistics.groups(), std::move(sets),
+  Scene content = build_scene(figure, std::move(g.files), std::move(groups), std::move(sets),
                               g.rose, g.density);
-  if (content.lines > 0) content.line_groups = g.lines.groups();
+  if (g.groups.active()) {
+    content.grouped_by = group_column_name(options.group_by);
+    content.record_groups = g.groups.groups();
+  }
+  if (content.lines > 0) {
+    content.line_groups = g.lines.groups();
+    for (orient::Group& group : g.groups.line_statistics()) {
+      content.line_groups.push_back(std::move(group));
+    }
+  }
   if (uncertainty != nullptr) {
     content.regions = true;
     content.regions_drawn = options.uncertainty && content.poles;
@@ -240,7 +289,7 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (outputs_clash(options, err)) return 2;
 
   try {
-    Gathered gathered(options);
+    Gathered gathered(options, err);
     // Without a picture no plane or line is kept.
     const std::size_t kept = options.figure.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0;
     PlaneStore planes(kept,
@@ -249,6 +298,7 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::unique_ptr<UncertaintyRun> uncertainty;
     if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options);
     gather(options, gathered, planes, lines, uncertainty.get());
+    if (refused(options, gathered.faults, err)) return 2;
     // The table is complete before the picture is started: one temporary
     // output file at a time.
     if (uncertainty) uncertainty->finish();

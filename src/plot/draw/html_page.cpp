@@ -40,13 +40,13 @@ constexpr std::string_view kScript = R"js((function () {
   var tip = document.getElementById("kvx-tip");
   var notation = svg.getAttribute("data-notation") || "strike/dip";
   var names = {
-    "file": "File", "record": "Record", "line-number": "Line in the file",
+    "file": "File", "group": "Group", "record": "Record", "line-number": "Line in the file",
     "plane": "Plane (" + notation + ")", "line": "Line (trend/plunge)", "set": "Set",
     "membership": "Membership probability", "count": "Planes",
     "mean": "Mean plane (" + notation + ")", "k": "k", "alpha95": "\u03b195",
     "uncertainty": "Uncertainty", "verdict": "Kinematics"
   };
-  var order = ["file", "record", "line-number", "plane", "line", "set", "membership", "count",
+  var order = ["file", "group", "record", "line-number", "plane", "line", "set", "membership", "count",
                "mean", "k", "alpha95", "uncertainty", "verdict"];
   var skip = { "notation": 1, "toggle": 1, "toggle-with": 1, "step": 1 };
   var marks = ".pole, .line, .plane, .cone, .mean, .mean-centre, .uncertainty, .intersection, " +
@@ -98,7 +98,7 @@ constexpr std::string_view kScript = R"js((function () {
     var key = entry.getAttribute("data-toggle");
     var off = entry.classList.toggle("off");
     entry.setAttribute("aria-pressed", off ? "false" : "true");
-    var hit = svg.querySelectorAll("." + key + ", [data-toggle-with='" + key + "']");
+    var hit = svg.querySelectorAll("." + key + ", [data-toggle-with~='" + key + "']");
     for (var i = 0; i < hit.length; i++) {
       if (!hit[i].closest(".legend")) hit[i].classList.toggle("kvx-hidden", off);
     }

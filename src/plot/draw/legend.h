@@ -17,7 +17,8 @@ struct LegendEntry {
   enum class Kind {
     heading,     // a bold line
     text,        // an indented line
-    file,        // a file's name, its colour's dot before it
+    file,        // a file's name, its colour's dot before it (none for index 0)
+    group,       // a record group's name (--group-by), its colour's dot before it
     band,        // a density band, its colour's square before it
     level,       // a contour level drawn as a line only, its line before it
     mean,        // a mean plane, the mean marker before it (index: the set, 0: all planes)
@@ -33,7 +34,7 @@ struct LegendEntry {
   LegendEntry(Kind k, std::string t = {}, int i = 0) : kind(k), text(std::move(t)), index(i) {}
   Kind kind = Kind::text;
   std::string text;                 // the text as it is shown (escaped when written)
-  int index = 0;                    // file, band (level) or set number, from 1
+  int index = 0;                    // file, group, band (level) or set number, from 1
   std::vector<std::string> levels;  // a scale's: the bands' lower levels
   bool across = false;  // on a page whose net spans it: a line across the page above the columns
 };

@@ -8,18 +8,39 @@
 
 namespace kvx::plot {
 
+namespace {
+
 void file_data(XmlWriter& w, const Scene& c, std::size_t file) {
-  if (c.interactive && file < c.files.size())
-    w.attribute("data-file", shown_file_name(c.files[file]));
+  if (file < c.files.size()) w.attribute("data-file", shown_file_name(c.files[file]));
 }
 
-void plane_data(XmlWriter& w, const Scene& c, const Plane& p, bool with_file) {
-  if (!c.interactive) return;
-  if (with_file) {
-    // Grouped by set: the file's switch in the legend hides it too.
-    file_data(w, c, static_cast<std::size_t>(p.file));
-    w.attribute("data-toggle-with", "file-" + std::to_string(p.file + 1));
+// A mark grouped otherwise than by its look: its file, its record group,
+// and the legend's switches that hide it.
+void apart_data(XmlWriter& w, const Scene& c, std::int32_t file, std::int32_t group) {
+  file_data(w, c, static_cast<std::size_t>(file));
+  std::string toggles = "file-" + std::to_string(file + 1);
+  if (c.by_group() && group >= 0) {
+    const auto g = static_cast<std::size_t>(group);
+    if (g < c.record_groups.size()) w.attribute("data-group", c.record_groups[g].name);
+    toggles += " group-" + std::to_string(group + 1);
   }
+  w.attribute("data-toggle-with", toggles);
+}
+
+}  // namespace
+
+void look_data(XmlWriter& w, const Scene& c, std::size_t look) {
+  if (!c.interactive) return;
+  if (!c.by_group()) {
+    file_data(w, c, look);
+  } else if (look < c.record_groups.size()) {
+    w.attribute("data-group", c.record_groups[look].name);
+  }
+}
+
+void plane_data(XmlWriter& w, const Scene& c, const Plane& p, bool apart) {
+  if (!c.interactive) return;
+  if (apart) apart_data(w, c, p.file, p.group);
   const auto file = static_cast<std::size_t>(p.file);
   if (file < c.files.size() && c.files[file].table && p.line > 0) {
     w.attribute("data-line-number", p.line);
@@ -40,8 +61,9 @@ void plane_data(XmlWriter& w, const Scene& c, const Plane& p, bool with_file) {
   }
 }
 
-void line_data(XmlWriter& w, const Scene& c, const Line& l) {
+void line_data(XmlWriter& w, const Scene& c, const Line& l, bool apart) {
   if (!c.interactive) return;
+  if (apart) apart_data(w, c, l.file, l.group);
   const auto file = static_cast<std::size_t>(l.file);
   if (file < c.files.size() && c.files[file].table && l.line > 0) {
     w.attribute("data-line-number", l.line);

@@ -5,7 +5,11 @@
 // membership, a kinematic verdict) shows it too.
 //
 //   data-file         the file's name as the legend shows it (its group's,
-//                     or the mark's where the marks are grouped by set)
+//                     or the mark's where the marks are grouped otherwise)
+//   data-group        the record group's name (--group-by), on its group
+//   data-toggle-with  where a mark is grouped otherwise (by set, by record
+//                     group): the classes of the legend's switches that
+//                     hide it too ("file-2 group-3")
 //   data-record       the record's number in its file (every pole, plane
 //                     and line, whether interactive or not)
 //   data-line-number  a table's row: its line in the file
@@ -24,11 +28,13 @@
 
 namespace kvx::plot {
 
-// data-file of the file (from 0).
-void file_data(XmlWriter& w, const Scene& c, std::size_t file);
-// Of a pole or a great circle; with_file: its data-file too.
-void plane_data(XmlWriter& w, const Scene& c, const Plane& p, bool with_file = false);
-void line_data(XmlWriter& w, const Scene& c, const Line& l);
+// Of the SVG group of a look's marks (Scene::look): data-file of the file,
+// or data-group of the record group.
+void look_data(XmlWriter& w, const Scene& c, std::size_t look);
+// Of a pole or a great circle; apart (grouped otherwise than by its look):
+// its data-file and data-toggle-with too.
+void plane_data(XmlWriter& w, const Scene& c, const Plane& p, bool apart = false);
+void line_data(XmlWriter& w, const Scene& c, const Line& l, bool apart = false);
 // Of a mean's marker and its cone: the planes counted, the mean plane
 // (or line), k and alpha95.
 void mean_data(XmlWriter& w, const Scene& c, const orient::AxialStatistics& s);

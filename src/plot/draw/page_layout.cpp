@@ -13,10 +13,11 @@ namespace {
 using Kind = LegendEntry::Kind;
 using Entries = std::span<const LegendEntry>;
 
-// A column of the legend may break before these: between sections, files
-// and sets, never inside the lines of one.
+// A column of the legend may break before these: between sections, files,
+// record groups and sets, never inside the lines of one.
 bool breaks_before(Kind kind) {
-  return kind == Kind::gap || kind == Kind::file || kind == Kind::heading || kind == Kind::set;
+  return kind == Kind::gap || kind == Kind::file || kind == Kind::group || kind == Kind::heading ||
+         kind == Kind::set;
 }
 
 // The entries wrapped to the width, placed from (x, y) down; returns the

@@ -25,6 +25,7 @@ namespace kvx::plot {
 namespace {
 
 constexpr int kCurvePieces = 12;
+constexpr std::size_t kNoLook = static_cast<std::size_t>(-1);  // before the first record
 // The primitive's ticks (mm).
 constexpr double kMajorTick = 2.2;
 constexpr double kMinorTick = 1.3;
@@ -231,24 +232,24 @@ void Picture::great_circle(PathData& d, double strike, double dip) const {
       0.0, 180.0, kCurvePieces);
 }
 
-// The great circles, one group a file.
+// The great circles, one group a file (a record group with --group-by).
 void Picture::great_circles(PlaneStore& planes) {
   w_.start("g").attribute("class", "planes").attribute("clip-path", "url(#net-clip)").newline();
-  int open_file = -1;
+  std::size_t open_look = kNoLook;
   planes.for_each([&](const Plane& p) {
-    if (p.file != open_file) {
-      if (open_file >= 0) w_.end_line();
-      open_file = p.file;
-      const auto file = static_cast<std::size_t>(p.file);
-      w_.start("g").attribute("class", numbered("file-", file + 1));
-      file_data(w_, c_, file);
+    const std::size_t look = c_.look(p.file, p.group);
+    if (look != open_look) {
+      if (open_look != kNoLook) w_.end_line();
+      open_look = look;
+      w_.start("g").attribute("class", c_.look_class(look));
+      look_data(w_, c_, look);
       w_.newline();
     }
     w_.start("path").attribute("class", "plane").attribute("data-record", p.record);
-    plane_data(w_, c_, p);
+    plane_data(w_, c_, p, c_.by_group());
     w_.path("d", [&](PathData& d) { great_circle(d, p.strike, p.dip); }).end_line();
   });
-  if (open_file >= 0) w_.end_line();
+  if (open_look != kNoLook) w_.end_line();
   w_.end_line();
 }
 

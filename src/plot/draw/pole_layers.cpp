@@ -14,9 +14,11 @@ namespace kvx::plot {
 
 namespace {
 
-std::string numbered(std::string_view prefix, std::size_t n) {
+std::string numbered(std::string_view prefix, int n) {
   return std::string(prefix) + std::to_string(n);
 }
+
+constexpr std::size_t kNoLook = static_cast<std::size_t>(-1);  // before the first record
 
 // A pole drawn hollow: its region is wider than --max-cone, or not computed.
 bool hollow(const Scene& c, const Plane& p) {
@@ -37,15 +39,11 @@ class Halos {
     PathData d(paths_[group]);
     append_line_marker(d, x, y, half_span);
   }
-  // <path class="halo NAME"> of group k when it has markers, NAME the
-  // prefix and k + 1 ("file-2"), or `name` when given (the unassigned).
-  void write(XmlWriter& w, std::size_t k, std::string_view prefix,
-             std::string_view name = {}) const {
+  // <path class="halo NAME"> of group k, once, when it has markers.
+  void write(XmlWriter& w, std::size_t k, const std::string& name) {
     if (k >= paths_.size() || paths_[k].empty()) return;
-    w.start("path")
-        .attribute("class", "halo " + (name.empty() ? numbered(prefix, k + 1) : std::string(name)))
-        .attribute("d", paths_[k])
-        .end_line();
+    w.start("path").attribute("class", "halo " + name).attribute("d", paths_[k]).end_line();
+    paths_[k].clear();
   }
 
  private:
@@ -62,34 +60,35 @@ PolePoint pole_point(const Scene& c, const Frame& f, const Plane& p) {
   return {f.page_x(q), f.page_y(q)};
 }
 
-// The poles one group a file, each group over its halo.
-void poles_of_files(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& planes, double r) {
+// The poles one group a look (a file, or a record group), each look's over
+// its halo.
+void poles_of_looks(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& planes, double r) {
   Halos halos;
   if (!c.many_poles) {
     planes.for_each([&](const Plane& p) {
       const PolePoint at = pole_point(c, f, p);
-      const auto file = static_cast<std::size_t>(p.file);
-      halos.add(file, file_style(file).shape, at.x, at.y, r);
+      const std::size_t look = c.look(p.file, p.group);
+      halos.add(look, file_style(look).shape, at.x, at.y, r);
     });
   }
-  int open_file = -1;
+  std::size_t open_look = kNoLook;
   MarkerShape shape = MarkerShape::circle;
   planes.for_each([&](const Plane& p) {
-    if (p.file != open_file) {
-      if (open_file >= 0) w.end_line();
-      open_file = p.file;
-      const auto file = static_cast<std::size_t>(p.file);
-      shape = file_style(file).shape;
-      halos.write(w, file, "file-");
-      w.start("g").attribute("class", numbered("file-", file + 1));
-      file_data(w, c, file);
+    const std::size_t look = c.look(p.file, p.group);
+    if (look != open_look) {
+      if (open_look != kNoLook) w.end_line();
+      open_look = look;
+      shape = file_style(look).shape;
+      halos.write(w, look, c.look_class(look));
+      w.start("g").attribute("class", c.look_class(look));
+      look_data(w, c, look);
       w.newline();
     }
     const PolePoint at = pole_point(c, f, p);
     write_marker(w, shape, hollow(c, p) ? "pole hollow" : "pole", at.x, at.y, r, p.record,
-                 [&](XmlWriter& m) { plane_data(m, c, p); });
+                 [&](XmlWriter& m) { plane_data(m, c, p, c.by_group()); });
   });
-  if (open_file >= 0) w.end_line();
+  if (open_look != kNoLook) w.end_line();
 }
 
 // The poles of each set in a group of its own, <g class="set-K"
@@ -115,12 +114,13 @@ void poles_of_sets(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& pla
   for (int set = 0; set <= static_cast<int>(sets.size()); ++set) {
     const bool unassigned = set == static_cast<int>(sets.size());
     if (unassigned && !windows) break;
-    halos.write(w, static_cast<std::size_t>(set), "set-", unassigned ? "unassigned" : "");
+    halos.write(w, static_cast<std::size_t>(set),
+                unassigned ? std::string("unassigned") : numbered("set-", set + 1));
     w.start("g");
     if (unassigned) {
       w.attribute("class", "unassigned");
     } else {
-      w.attribute("class", numbered("set-", static_cast<std::size_t>(set) + 1))
+      w.attribute("class", numbered("set-", set + 1))
           .attribute("data-set", sets.names[static_cast<std::size_t>(set)]);
     }
     w.newline();
@@ -142,32 +142,32 @@ void write_poles(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& plane
   if (c.sets) {
     poles_of_sets(w, c, f, planes, r);
   } else {
-    poles_of_files(w, c, f, planes, r);
+    poles_of_looks(w, c, f, planes, r);
   }
   w.end_line();
 }
 
 void write_regions(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& planes) {
   w.start("g").attribute("class", "regions").attribute("clip-path", "url(#net-clip)").newline();
-  int open_file = -1;
+  std::size_t open_look = kNoLook;
   planes.for_each([&](const Plane& p) {
     if (p.mark != RegionMark::region && p.mark != RegionMark::hollow) return;
-    if (p.file != open_file) {
-      if (open_file >= 0) w.end_line();
-      open_file = p.file;
-      const auto file = static_cast<std::size_t>(p.file);
-      w.start("g").attribute("class", numbered("file-", file + 1));
-      file_data(w, c, file);
+    const std::size_t look = c.look(p.file, p.group);
+    if (look != open_look) {
+      if (open_look != kNoLook) w.end_line();
+      open_look = look;
+      w.start("g").attribute("class", c.look_class(look));
+      look_data(w, c, look);
       w.newline();
     }
     const orient::PoleRegion region = plane_region(p);
     w.start("path").attribute("class", "uncertainty").attribute("data-record", p.record);
-    plane_data(w, c, p);
+    plane_data(w, c, p, c.by_group());
     w.path("d", [&](PathData& d) {
        append_region_outline(d, c.net, f, region, outline_points(region.major));
      }).end_line();
   });
-  if (open_file >= 0) w.end_line();
+  if (open_look != kNoLook) w.end_line();
   w.end_line();
 }
 
@@ -180,27 +180,27 @@ void write_lines(XmlWriter& w, const Scene& c, const Frame& f, LineStore& lines)
   Halos halos;
   lines.for_each([&](const Line& line) {
     const PolePoint at = point(line);
-    halos.add_plus(static_cast<std::size_t>(line.file), at.x, at.y, kLineMarkerSize);
+    halos.add_plus(c.look(line.file, line.group), at.x, at.y, kLineMarkerSize);
   });
-  int open_file = -1;
+  std::size_t open_look = kNoLook;
   lines.for_each([&](const Line& line) {
-    if (line.file != open_file) {
-      if (open_file >= 0) w.end_line();
-      open_file = line.file;
-      const auto file = static_cast<std::size_t>(line.file);
-      halos.write(w, file, "file-");
-      w.start("g").attribute("class", numbered("file-", file + 1));
-      file_data(w, c, file);
+    const std::size_t look = c.look(line.file, line.group);
+    if (look != open_look) {
+      if (open_look != kNoLook) w.end_line();
+      open_look = look;
+      halos.write(w, look, c.look_class(look));
+      w.start("g").attribute("class", c.look_class(look));
+      look_data(w, c, look);
       w.newline();
     }
     const PolePoint at = point(line);
     w.start("path").attribute("class", "line").attribute("data-record", line.record);
-    line_data(w, c, line);
+    line_data(w, c, line, c.by_group());
     w.path("d", [&](PathData& d) {
        append_line_marker(d, at.x, at.y, kLineMarkerSize);
      }).end_line();
   });
-  if (open_file >= 0) w.end_line();
+  if (open_look != kNoLook) w.end_line();
   w.end_line();
 }
 

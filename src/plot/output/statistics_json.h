@@ -4,10 +4,12 @@
 //                 "dip direction/dip", "lines": "trend/plunge"},
 //    "groups": [GROUP, ...], "sets": SETS or null, "density": DENSITY or null}
 //
-// the groups "all" first, then the files in the order given, then those of
-// the lines of a run with lines (lineations, fold axes), then the sets.
+// the groups "all" first, then the files in the order given, then the
+// record groups of --group-by, then those of the lines of a run with lines
+// (lineations, fold axes), then the sets.
 // A GROUP:
-//   {"name": "...", "kind": "all" | "file" | "set", "count": N, "skipped": N,
+//   {"name": "...", "kind": "all" | "file" | "group" | "set", "count": N,
+//    "skipped": N,
 //    "weighted": false, "exact": true (false: figures from cells),
 //    "mean_pole": {"trend": T, "plunge": P, "text": "TTT/PP"},
 //    "mean_plane": {"strike": S, "dip": D, "dip_direction": DD,
@@ -21,8 +23,8 @@
 //    "girdle_axis": {"trend": T, "plunge": P, "text": "TTT/PP"} where defined, else
 //    "girdle_reason": "..."}
 // A group of lines has "kind": "lines" ("name": "all" for the lines of the
-// run, else the file's name), its "mean_line" {"trend": T, "plunge": P,
-// "text": "TTT/PP"} in
+// run, else the file's or the record group's name), its "mean_line"
+// {"trend": T, "plunge": P, "text": "TTT/PP"} in
 // place of "mean_pole" and "mean_plane", and "skipped": 0 (records without a
 // plane or line are counted in the poles' groups); its other figures are
 // those of the lines taken as axes.

@@ -16,7 +16,7 @@ namespace kvx::plot {
 
 // "cluster", "girdle", "uniform".
 const char* shape_name(orient::Shape shape);
-// "all", "file", "set", "weighted", "lines".
+// "all", "file", "set", "weighted", "lines", "group".
 const char* kind_name(orient::GroupKind kind);
 
 // The method's name on the command line: "exp-kamb", "kamb", "schmidt".
