@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "blocks/version.h"
+#include "plot/draw/html_page.h"
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
 #include "plot/memberships.h"
@@ -55,7 +56,8 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
   const TableSettings settings = options.table_settings();
   for (std::size_t k = 0; k < options.inputs.size(); ++k) {
     DataFile input(options.inputs[k], settings);
-    InputFile info{options.inputs[k], input.title(), 0, 0};
+    InputFile info{options.inputs[k], options.labels.at(k), input.title(), 0, 0, 0};
+    info.table = input.is_table();
     DataRecord record;
     while (input.next(record)) {
       if (record.fault != RecordFault::none) g.faults.note(options.inputs[k], record);
@@ -67,6 +69,7 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
           g.groups.active() ? g.groups.group_of(record.group, options.inputs[k], record.line) : -1;
       Plane plane{record.number, file, record.strike, record.dip};
       plane.group = group;
+      plane.line = record.line;
       // The uncertainty is of planes (and of records skipped): a line has none.
       const double weight =
           uncertainty != nullptr && (record.has_plane || record.skipped())
@@ -80,7 +83,7 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       }
       if (record.has_line) {
         ++info.lines;
-        lines.add({record.number, file, record.trend, record.plunge, group});
+        lines.add({record.number, file, record.trend, record.plunge, group, record.line});
         const orient::Vec3 direction = orient::line_direction(record.trend, record.plunge);
         g.lines.add(k, direction);
         if (group >= 0) g.groups.add_line(group, direction);
@@ -214,7 +217,8 @@ std::string statistics_text(const PlotOptions& options, const Scene& content, Pl
                       content.count() <= kMaxJsonMemberships;
   if (listed) memberships = pole_memberships(options.inputs, planes, *content.sets);
   return statistics_json(groups, content.sets ? &*content.sets : nullptr,
-                         content.contours ? &report : nullptr, listed ? &memberships : nullptr);
+                         content.contours ? &report : nullptr, content.notation,
+                         listed ? &memberships : nullptr);
 }
 
 // Writes the picture (SVG as it is made; PDF and PNG rendered from the
@@ -225,8 +229,10 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   std::optional<orient::PoleSets> sets = find_sets(options, g.density);
   std::vector<orient::Group> groups = g.statistics.groups();
   for (orient::Group& group : g.groups.pole_statistics()) groups.push_back(std::move(group));
-  Scene content = build_scene(options.figure, std::move(g.files), std::move(groups),
-                              std::move(sets), g.rose, g.density);
+  FigureSettings figure = options.figure;
+  figure.interactive = options.format == OutputFormat::html;
+  Scene content = build_scene(figure, std::move(g.files), std::move(groups), std::move(sets),
+                              g.rose, g.density);
   if (g.groups.active()) {
     content.grouped_by = group_column_name(options.group_by);
     content.record_groups = g.groups.groups();
@@ -249,7 +255,9 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   }
   if (options.figure.picture) {
     OutputFile file(options.output);
-    if (options.format == OutputFormat::svg) {
+    if (options.format == OutputFormat::html) {
+      write_html_page([&](std::string_view bytes) { file.write(bytes); }, content, planes, lines);
+    } else if (options.format == OutputFormat::svg) {
       XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
       write_picture(writer, content, planes, lines);
     } else {
@@ -292,7 +300,8 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
       break;
   }
   const PlotOptions& options = line.options;
-  if (options.figure.picture && options.format != OutputFormat::svg && !render) {
+  const bool rendered = options.format == OutputFormat::pdf || options.format == OutputFormat::png;
+  if (options.figure.picture && rendered && !render) {
     err << "korvanplot: " << kNoRenderer << "\n";
     return 2;
   }

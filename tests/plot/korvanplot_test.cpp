@@ -229,7 +229,11 @@ TEST(Korvanplot, StatisticsWithoutAPicture) {
       plot({(dir / "r.txt").string(), "--no-picture", "--stats", (dir / "s.json").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string json = read_file(dir / "s.json");
-  EXPECT_EQ(json.rfind("{\"groups\":[{\"name\":\"all\",\"kind\":\"all\",\"count\":2,", 0), 0u);
+  EXPECT_EQ(json.rfind("{\"notation\":{\"planes\":\"strike/dip by the right-hand "
+                       "rule\",\"lines\":\"trend/"
+                       "plunge\"},\"groups\":[{\"name\":\"all\",\"kind\":\"all\",\"count\":2,",
+                       0),
+            0u);
   EXPECT_NE(json.find("\"density\":null}\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "r.svg"));
   // Picture and statistics both, each whole; the statistics never replace

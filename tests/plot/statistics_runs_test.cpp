@@ -158,7 +158,10 @@ TEST(StatisticsRuns, FourSteepPlanesAsAxes) {
   EXPECT_TRUE(d.stats.at("sets").is_null());
   EXPECT_TRUE(d.stats.at("density").is_null());
   EXPECT_EQ(of_class(d.svg, "cone").size(), 1u);
-  EXPECT_EQ(of_class(d.svg, "mean", "path").size(), 2u);  // on the net and in the legend
+  // On the net the mean's centre alone (its cone too small to hold a marker
+  // clear of it), in the legend its marker.
+  EXPECT_EQ(of_class(d.svg, "mean-centre", "circle").size(), 2u);
+  EXPECT_EQ(of_class(d.svg, "mean", "path").size(), 1u);
 }
 
 // Two sets built from known axes, seeded: a steep one whose poles fall on
@@ -239,7 +242,10 @@ TEST(StatisticsRuns, TwoSetsByKMeans) {
     for (const XmlElement& e : d.svg.elements) {
       if (e.parent_class == "set set-" + k) marks.insert(e.attributes.at("class"));
     }
-    EXPECT_EQ(marks, (std::multiset<std::string>{"mean-plane", "mean", "mean-centre", "cone"}));
+    // The mean's marker where its cone leaves room for it.
+    marks.erase("mean");
+    EXPECT_EQ(marks,
+              (std::multiset<std::string>{"mean-plane", "mean-centre", "cone-halo", "cone"}));
   }
   std::string style;
   for (const XmlElement& e : d.svg.elements) {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "textio/format/shown_name.h"
+
 namespace kvx::plot {
 
 namespace {
@@ -73,6 +75,37 @@ void settle_sets(const PlotOptions& options) {
   }
 }
 
+// Each --label FILE=NAME given to the input it names: FILE an input as
+// given (the first '=' after which the rest is a name, so that a name with
+// '=' in it is found), each input labelled once.
+void settle_labels(PlotOptions& options) {
+  options.labels.assign(options.inputs.size(), std::string());
+  for (const std::string& given : options.labels_given) {
+    std::size_t input = options.inputs.size();
+    std::size_t eq = 0;
+    for (eq = given.find('='); eq != std::string::npos; eq = given.find('=', eq + 1)) {
+      const auto found =
+          std::find(options.inputs.begin(), options.inputs.end(), given.substr(0, eq));
+      if (found != options.inputs.end()) {
+        input = static_cast<std::size_t>(found - options.inputs.begin());
+        break;
+      }
+    }
+    if (input == options.inputs.size()) {
+      throw UsageError{"--label '" + shown_name(given) +
+                       "': not FILE=NAME with FILE one of the inputs"};
+    }
+    const std::string name = given.substr(eq + 1);
+    if (name.find_first_not_of(" \t") == std::string::npos) {
+      throw UsageError{"--label '" + shown_name(given) + "': the name is empty"};
+    }
+    if (!options.labels[input].empty()) {
+      throw UsageError{"--label: " + shown_name(options.inputs[input]) + " is labelled twice"};
+    }
+    options.labels[input] = name;
+  }
+}
+
 // The options that decide what is written agree; the picture's default
 // name is filled in.
 void settle_outputs(PlotOptions& options) {
@@ -119,6 +152,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     throw UsageError{"--levels and --interval cannot both be given"};
   }
   settle_outputs(options);
+  settle_labels(options);
+  if (options.figure.legend == LegendPlace::beside && !wide_page(options.figure.width) &&
+      options.figure.width < kMinBesideWidth) {
+    throw UsageError{"--legend beside needs a page of at least " +
+                     std::to_string(static_cast<int>(kMinBesideWidth)) + " mm (--width)"};
+  }
   if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1) {
     throw UsageError{"standard input (-) can be read only once"};
   }
@@ -145,9 +184,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 std::string default_output_name(const std::string& input, OutputFormat format) {
-  const char* ending = format == OutputFormat::pdf   ? ".pdf"
-                       : format == OutputFormat::png ? ".png"
-                                                     : ".svg";
+  const char* ending = format == OutputFormat::pdf    ? ".pdf"
+                       : format == OutputFormat::png  ? ".png"
+                       : format == OutputFormat::html ? ".html"
+                                                      : ".svg";
   const std::filesystem::path path(input);
   std::filesystem::path out = path;
   if (path.has_extension() && path.stem() != "") {
@@ -167,6 +207,7 @@ OutputFormat format_of_name(std::string_view name) {
   for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ending == "pdf") return OutputFormat::pdf;
   if (ending == "png") return OutputFormat::png;
+  if (ending == "html" || ending == "htm") return OutputFormat::html;
   return OutputFormat::svg;
 }
 

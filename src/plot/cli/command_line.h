@@ -25,7 +25,9 @@ inline constexpr int kDefaultDpi = 300;
 inline constexpr int kMinDpi = 72;
 inline constexpr int kMaxDpi = 1200;
 
-enum class OutputFormat { svg, pdf, png };
+// html: one page holding the SVG and a script, where pointing at a mark
+// tells what it is and the legend's entries hide and show their marks.
+enum class OutputFormat { svg, pdf, png, html };
 
 struct PlotOptions {
   std::vector<std::string> inputs;
@@ -68,6 +70,10 @@ struct PlotOptions {
   std::string memberships;
   bool clustered() const { return sets > 0 || sets_auto; }
   std::string stats;  // --stats FILE: the statistics as JSON ("-": standard output)
+  // --label FILE=NAME as given, in their order; then each input's label
+  // (empty: none), in the inputs' order.
+  std::vector<std::string> labels_given;
+  std::vector<std::string> labels;
 };
 
 // What the command line asks for: a picture, the help or the version.
@@ -115,7 +121,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // The picture's name when -o is not given: the input's name with its
 // extension (if any) replaced by the format's (.svg, .pdf, .png).
 std::string default_output_name(const std::string& input, OutputFormat format = OutputFormat::svg);
-// The format a name's ending asks for (.pdf, .png, any case), else SVG.
+// The format a name's ending asks for (.pdf, .png, .html or .htm, any
+// case), else SVG.
 OutputFormat format_of_name(std::string_view name);
 
 // The text of --help, its option list written from the table.

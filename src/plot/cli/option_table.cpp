@@ -118,9 +118,11 @@ void apply_set(CommandLine& line, std::string_view value) {
 // The words of the options that take one of a few: the completion offers
 // them, and a value not among them is refused with their list.
 constexpr std::string_view kMethods[] = {"exp-kamb", "kamb", "schmidt"};
-constexpr std::string_view kFormats[] = {"svg", "pdf", "png"};
+constexpr std::string_view kFormats[] = {"svg", "pdf", "png", "html"};
 constexpr std::string_view kStrikeRules[] = {"right", "left"};
 constexpr std::string_view kGroupColumns[] = {"set", "type", "domain"};
+constexpr std::string_view kLegendPlaces[] = {"beside", "below", "none"};
+constexpr std::string_view kNotations[] = {"rhr", "dipdir"};
 
 // The index of an option's value among its words; else a usage error
 // "--NAME 'VALUE': not A, B or C".
@@ -141,7 +143,8 @@ constexpr OptionSpec kOptions[] = {
     {"output", 'o', "FILE",
      "write the picture to FILE (default: the first input's\n"
      "name with .svg; - writes to standard output); a name\n"
-     "ending .pdf or .png writes PDF or PNG",
+     "ending .pdf or .png writes PDF or PNG, .html a page\n"
+     "whose marks tell what they are when pointed at",
      [](CommandLine& line, std::string_view value) {
        if (value.empty()) throw UsageError{"the output name is empty"};
        line.options.output = value;
@@ -194,6 +197,8 @@ constexpr OptionSpec kOptions[] = {
      [](CommandLine& line, std::string_view) { line.options.figure.grid = true; }},
     {"planes", 0, "", "draw the great circles even above 2,000 planes",
      [](CommandLine& line, std::string_view) { line.options.figure.planes = true; }},
+    {"no-planes", 0, "", "draw no great circles: the poles and the statistics only",
+     [](CommandLine& line, std::string_view) { line.options.figure.no_planes = true; }},
     {"poles", 0, "",
      "draw the poles even above 50,000 planes, and the\nlines even above 50,000 lines",
      [](CommandLine& line, std::string_view) { line.options.figure.poles = true; }},
@@ -264,12 +269,43 @@ constexpr OptionSpec kOptions[] = {
        line.options.figure.width =
            number_in("width", value, kMinWidth, kMaxWidth, "a width from 60 to 500 (millimetres)");
      }},
+    {"title", 0, "TEXT", "the figure's title, above the net",
+     [](CommandLine& line, std::string_view value) {
+       if (value.find_first_not_of(" \t") == std::string_view::npos) {
+         throw UsageError{"the title is empty"};
+       }
+       line.options.figure.title = value;
+     }},
+    {"legend", 0, "PLACE",
+     "beside (the net), below (it) or none; by default\n"
+     "beside from a width of 150 mm, else below",
+     [](CommandLine& line, std::string_view value) {
+       static constexpr LegendPlace kOrder[] = {LegendPlace::beside, LegendPlace::below,
+                                                LegendPlace::none};
+       line.options.figure.legend = kOrder[word_of("legend", value, kLegendPlaces)];
+     },
+     kLegendPlaces},
+    {"label", 0, "FILE=NAME", "show the input FILE by NAME in the legend (repeatable)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.labels_given.emplace_back(value);
+     }},
+    {"notation", 0, "FORM",
+     "planes as rhr (strike/dip by the right-hand rule; the\n"
+     "default) or dipdir (dip direction/dip), in the legend\n"
+     "and the statistics; lines as trend/plunge",
+     [](CommandLine& line, std::string_view value) {
+       static constexpr Notation kOrder[] = {Notation::rhr, Notation::dip_direction};
+       line.options.figure.notation = kOrder[word_of("notation", value, kNotations)];
+     },
+     kNotations},
+    {"upper", 0, "", "draw the upper hemisphere (seen from above)",
+     [](CommandLine& line, std::string_view) { line.options.figure.upper = true; }},
     {"format", 0, "FORMAT",
-     "svg, pdf or png (default: by the output's ending, else\n"
-     "svg)",
+     "svg, pdf, png or html (default: by the output's\n"
+     "ending, else svg)",
      [](CommandLine& line, std::string_view value) {
        static constexpr OutputFormat kOrder[] = {OutputFormat::svg, OutputFormat::pdf,
-                                                 OutputFormat::png};
+                                                 OutputFormat::png, OutputFormat::html};
        line.options.format = kOrder[word_of("format", value, kFormats)];
        line.options.format_given = true;
      },

@@ -7,12 +7,15 @@ namespace kvx::plot {
 
 namespace {
 
-void axis(JsonWriter& json, const orient::Vec3& v) {
+// An axis: its trend and plunge, and with_text the legend's "TTT/PP".
+void axis(JsonWriter& json, const orient::Vec3& v, bool with_text = false) {
   const orient::TrendPlunge tp = orient::axis_trend_plunge(v);
-  json.begin_object().key("trend").value(tp.trend).key("plunge").value(tp.plunge).end_object();
+  json.begin_object().key("trend").value(tp.trend).key("plunge").value(tp.plunge);
+  if (with_text) json.key("text").value(trend_plunge_text(v));
+  json.end_object();
 }
 
-void group(JsonWriter& json, const orient::Group& g) {
+void group(JsonWriter& json, const orient::Group& g, Notation notation) {
   const orient::AxialStatistics& s = g.statistics;
   json.begin_object();
   json.key("name").value(g.name).key("kind").value(kind_name(g.kind));
@@ -37,13 +40,16 @@ void group(JsonWriter& json, const orient::Group& g) {
   }
   if (lines) {
     json.key("mean_line");
-    axis(json, s.mean_pole);
+    axis(json, s.mean_pole, true);
   } else {
     json.key("mean_pole");
-    axis(json, s.mean_pole);
+    axis(json, s.mean_pole, true);
     const orient::StrikeDip plane = orient::axis_plane(s.mean_pole);
     json.key("mean_plane").begin_object();
-    json.key("strike").value(plane.strike).key("dip").value(plane.dip).end_object();
+    json.key("strike").value(plane.strike).key("dip").value(plane.dip);
+    const double dip_direction = plane.strike + 90.0;
+    json.key("dip_direction").value(dip_direction >= 360.0 ? dip_direction - 360.0 : dip_direction);
+    json.key("text").value(plane_text(plane, notation)).end_object();
   }
   json.key("fisher");
   if (s.fisher) {
@@ -64,7 +70,7 @@ void group(JsonWriter& json, const orient::Group& g) {
   json.key("shape").value(shape_name(s.shape));
   if (s.girdle_defined) {
     json.key("girdle_axis");
-    axis(json, s.girdle_axis);
+    axis(json, s.girdle_axis, true);
   } else {
     json.key("girdle_reason").value(s.girdle_reason);
   }
@@ -121,13 +127,16 @@ void mixture_fields(JsonWriter& json, const orient::PoleSets& sets,
 }  // namespace
 
 std::string statistics_json(const std::vector<orient::Group>& groups, const orient::PoleSets* sets,
-                            const DensityReport* density,
+                            const DensityReport* density, Notation notation,
                             const std::vector<PoleMembership>* memberships) {
   JsonWriter json;
-  json.begin_object().key("groups").begin_array();
-  for (const orient::Group& g : groups) group(json, g);
+  json.begin_object().key("notation").begin_object();
+  json.key("planes").value(plane_notation_name(notation)).key("lines").value("trend/plunge");
+  json.end_object();
+  json.key("groups").begin_array();
+  for (const orient::Group& g : groups) group(json, g, notation);
   if (sets) {
-    for (const orient::Group& g : orient::set_groups(*sets)) group(json, g);
+    for (const orient::Group& g : orient::set_groups(*sets)) group(json, g, notation);
   }
   json.end_array();
 

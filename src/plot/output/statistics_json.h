@@ -1,6 +1,8 @@
 // Every statistic of a run as JSON, for scripts:
 //
-//   {"groups": [GROUP, ...], "sets": SETS or null, "density": DENSITY or null}
+//   {"notation": {"planes": "strike/dip by the right-hand rule" or
+//                 "dip direction/dip", "lines": "trend/plunge"},
+//    "groups": [GROUP, ...], "sets": SETS or null, "density": DENSITY or null}
 //
 // the groups "all" first, then the files in the order given, then the
 // record groups of --group-by, then those of the lines of a run with lines
@@ -9,18 +11,20 @@
 //   {"name": "...", "kind": "all" | "file" | "group" | "set", "count": N,
 //    "skipped": N,
 //    "weighted": false, "exact": true (false: figures from cells),
-//    "mean_pole": {"trend": T, "plunge": P},
-//    "mean_plane": {"strike": S, "dip": D},
+//    "mean_pole": {"trend": T, "plunge": P, "text": "TTT/PP"},
+//    "mean_plane": {"strike": S, "dip": D, "dip_direction": DD,
+//                   "text": "SSS/DD" or "DDD/DD" as "notation" says},
 //    "fisher": {"k": K, "alpha95": A} or null, "reason": "..." (where fisher is
 //    null, or k is infinite: then "k" is null and "alpha95" 0),
 //    "eigenvalues": [S1, S2, S3],
 //    "eigenvectors": [{"trend": T, "plunge": P} x 3],
 //    "woodcock": {"K": K, "C": C}, "bingham": B,
 //    "shape": "cluster" | "girdle" | "uniform",
-//    "girdle_axis": {"trend": T, "plunge": P} where defined, else
+//    "girdle_axis": {"trend": T, "plunge": P, "text": "TTT/PP"} where defined, else
 //    "girdle_reason": "..."}
 // A group of lines has "kind": "lines" ("name": "all" for the lines of the
-// run, else the file's or the record group's name), its "mean_line" {"trend": T, "plunge": P} in
+// run, else the file's or the record group's name), its "mean_line"
+// {"trend": T, "plunge": P, "text": "TTT/PP"} in
 // place of "mean_pole" and "mean_plane", and "skipped": 0 (records without a
 // plane or line are counted in the poles' groups); its other figures are
 // those of the lines taken as axes.
@@ -53,6 +57,7 @@
 
 #include "orient/axial_statistics.h"
 #include "orient/sets.h"
+#include "plot/text/numbers.h"
 
 namespace kvx::plot {
 
@@ -77,7 +82,7 @@ struct PoleMembership {
 // The JSON text above, with a line feed at the end. sets and density may be
 // null; memberships null where they are not given.
 std::string statistics_json(const std::vector<orient::Group>& groups, const orient::PoleSets* sets,
-                            const DensityReport* density,
+                            const DensityReport* density, Notation notation = Notation::rhr,
                             const std::vector<PoleMembership>* memberships = nullptr);
 
 }  // namespace kvx::plot
