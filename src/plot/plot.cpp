@@ -1,14 +1,17 @@
 #include "plot/plot.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
 
 #include "blocks/version.h"
+#include "plot/draw/html_page.h"
 #include "plot/draw/page_limits.h"
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
 #include "plot/input/held_inputs.h"
+#include "plot/memberships.h"
 #include "plot/output/output_set.h"
 #include "plot/output/statistics_json.h"
 #include "plot/record_groups.h"
@@ -53,7 +56,8 @@ void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, P
   const TableSettings settings = options.table_settings();
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     DataFile input(inputs.source(k), settings);
-    InputFile info{options.inputs[k], input.title(), 0, 0};
+    InputFile info{options.inputs[k], options.labels.at(k), input.title(), 0, 0, 0};
+    info.table = input.is_table();
     DataRecord record;
     while (input.next(record)) {
       if (record.fault != RecordFault::none) g.faults.note(options.inputs[k], record);
@@ -65,6 +69,7 @@ void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, P
           g.groups.active() ? g.groups.group_of(record.group, options.inputs[k], record.line) : -1;
       Plane plane{record.number, file, record.strike, record.dip};
       plane.group = group;
+      plane.line = record.line;
       // The uncertainty is of planes (and of records skipped): a line has none.
       const double weight =
           uncertainty != nullptr && (record.has_plane || record.skipped())
@@ -78,7 +83,7 @@ void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, P
       }
       if (record.has_line) {
         ++info.lines;
-        lines.add({record.number, file, record.trend, record.plunge, group});
+        lines.add({record.number, file, record.trend, record.plunge, group, record.line});
         const orient::Vec3 direction = orient::line_direction(record.trend, record.plunge);
         g.lines.add(k, direction);
         if (group >= 0) g.groups.add_line(group, direction);
@@ -118,7 +123,13 @@ bool refused(const PlotOptions& options, const SkippedRecords& faults, std::ostr
 // The sets asked for, found among the poles gathered.
 std::optional<orient::PoleSets> find_sets(const PlotOptions& options,
                                           const orient::PoleDensity& density) {
-  if (options.sets > 0) return orient::cluster_sets(density.sample(), options.sets);
+  if (options.clustered() && options.set_method == orient::PoleSets::Method::kmeans) {
+    return orient::cluster_sets(density.sample(), options.sets);
+  }
+  if (options.clustered()) {
+    return orient::mixture_sets(density.sample(), options.sets_auto ? 0 : options.sets,
+                                options.set_probability);
+  }
   if (!options.windows.empty()) return orient::window_sets(density.sample(), options.windows);
   return std::nullopt;
 }
@@ -128,6 +139,7 @@ struct RunOutputs {
   Output* picture = nullptr;
   Output* stats = nullptr;
   Output* table = nullptr;
+  Output* memberships = nullptr;
 };
 
 RunOutputs add_outputs(const PlotOptions& options, OutputSet& set) {
@@ -135,6 +147,7 @@ RunOutputs add_outputs(const PlotOptions& options, OutputSet& set) {
   if (options.figure.picture) o.picture = &set.add(options.output, "picture");
   if (!options.stats.empty()) o.stats = &set.add(options.stats, "statistics");
   if (!options.table.empty()) o.table = &set.add(options.table, "table");
+  if (!options.memberships.empty()) o.memberships = &set.add(options.memberships, "memberships");
   return o;
 }
 
@@ -152,8 +165,9 @@ class PictureRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The statistics as JSON: the groups, the sets and the density drawn.
-std::string statistics_text(const Scene& content) {
+// The statistics as JSON: the groups, the sets (with the memberships of a
+// mixture's planes, up to kMaxJsonMemberships) and the density drawn.
+std::string statistics_text(const PlotOptions& options, const Scene& content, PlaneStore& planes) {
   DensityReport report;
   if (content.contours) {
     // The method counted by; Schmidt's figures are percentages under the
@@ -179,8 +193,13 @@ std::string statistics_text(const Scene& content) {
     groups.push_back({"all", orient::GroupKind::weighted, content.weighted_statistics});
   // The lines of tables: the run's and each file's, after the poles'.
   groups.insert(groups.end(), content.line_groups.begin(), content.line_groups.end());
+  std::vector<PoleMembership> memberships;
+  const bool listed = content.sets && content.sets->method == orient::PoleSets::Method::mixture &&
+                      content.count() <= kMaxJsonMemberships;
+  if (listed) memberships = pole_memberships(options.inputs, planes, *content.sets);
   return statistics_json(groups, content.sets ? &*content.sets : nullptr,
-                         content.contours ? &report : nullptr);
+                         content.contours ? &report : nullptr, content.notation,
+                         listed ? &memberships : nullptr);
 }
 
 // The picture, checked against the limits of a page, a PNG and the
@@ -198,6 +217,11 @@ void write_figure(const PlotOptions& options, const Scene& content, PlaneStore& 
   }
   doing.what =
       circles > 0 ? "draw " + group_digits(circles) + " great circles" : "draw the picture";
+  if (options.format == OutputFormat::html) {
+    doing.advice = options.figure.planes ? "leave out --planes" : "";
+    write_html_page([&](std::string_view bytes) { picture.write(bytes); }, content, planes, lines);
+    return;
+  }
   if (svg) {
     doing.advice = options.figure.planes ? "leave out --planes" : "";
     XmlWriter writer([&](std::string_view bytes) { picture.write(bytes); });
@@ -240,8 +264,10 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   std::optional<orient::PoleSets> sets = find_sets(options, g.density);
   std::vector<orient::Group> groups = g.statistics.groups();
   for (orient::Group& group : g.groups.pole_statistics()) groups.push_back(std::move(group));
-  Scene content = build_scene(options.figure, std::move(g.files), std::move(groups),
-                              std::move(sets), g.rose, g.density);
+  FigureSettings figure = options.figure;
+  figure.interactive = options.format == OutputFormat::html;
+  Scene content = build_scene(figure, std::move(g.files), std::move(groups), std::move(sets),
+                              g.rose, g.density);
   if (g.groups.active()) {
     content.grouped_by = group_column_name(options.group_by);
     content.record_groups = g.groups.groups();
@@ -266,7 +292,12 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
     write_figure(options, content, planes, lines, render, *outputs.picture, doing);
   if (outputs.stats != nullptr) {
     doing = {"write the statistics", ""};
-    outputs.stats->write(statistics_text(content));
+    outputs.stats->write(statistics_text(options, content, planes));
+  }
+  if (outputs.memberships != nullptr) {
+    doing = {"write the memberships", ""};
+    write_memberships(*outputs.memberships, options.inputs, planes,
+                      content.sets ? &*content.sets : nullptr);
   }
 }
 
@@ -292,7 +323,8 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
       break;
   }
   const PlotOptions& options = line.options;
-  if (options.figure.picture && options.format != OutputFormat::svg && !render) {
+  const bool rendered = options.format == OutputFormat::pdf || options.format == OutputFormat::png;
+  if (options.figure.picture && rendered && !render) {
     err << "korvanplot: " << kNoRenderer << "\n";
     return 2;
   }
@@ -306,11 +338,21 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
     const RunOutputs outputs = add_outputs(options, set);
 
     Gathered gathered(options, err);
-    // Without a picture no plane or line is kept.
-    const std::size_t kept = options.figure.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0;
-    PlaneStore planes(kept,
-                      options.figure.picture && (options.figure.planes || options.figure.poles));
-    LineStore lines(kept, options.figure.picture && options.figure.poles);
+    // Without a picture no plane or line is kept, but for the memberships:
+    // every plane for their table, the first kMaxJsonMemberships for the
+    // statistics file of a mixture.
+    const std::size_t drawn = options.figure.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0;
+    const bool every_plane = !options.memberships.empty();
+    const bool mixture = options.clustered() &&
+                         options.set_method == orient::PoleSets::Method::mixture &&
+                         !options.stats.empty();
+    const std::size_t kept = every_plane ? static_cast<std::size_t>(kMaxPolesDrawn)
+                             : mixture
+                                 ? std::max(drawn, static_cast<std::size_t>(kMaxJsonMemberships))
+                                 : drawn;
+    PlaneStore planes(kept, every_plane || (options.figure.picture &&
+                                            (options.figure.planes || options.figure.poles)));
+    LineStore lines(drawn, options.figure.picture && options.figure.poles);
     std::unique_ptr<UncertaintyRun> uncertainty;
     if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options, outputs.table);
     gather(options, inputs, gathered, planes, lines, uncertainty.get());

@@ -22,10 +22,12 @@
 #include "plot/plot_support.h"
 #include "plot/xml_check.h"
 #include "support/environment.h"
+#include "textio/base/write_fully.h"
 
 namespace kvx::plot::faults_test {
 namespace {
 
+using kvx::group_digits;
 using kvx_test::build_dir;
 using kvx_test::plane;
 using kvx_test::read_file;
@@ -301,18 +303,35 @@ TEST(PlotFaults, PicturesBeyondEveryBound) {
   write_file(dir / "r.txt", results_text("t", many_planes(20)));
   const bool renderer = built_with_renderer(dir);
   if (renderer) {
+    // The page's height from the same picture as SVG; its pixels at 1200
+    // dots per inch, and the most dots per inch within the bounds, worked
+    // here.
+    ASSERT_EQ(korvanplot_in(dir, {"r.txt", "--width", "500", "-o", "big.svg"}).status, 0);
+    const std::string svg = read_file(dir / "big.svg");
+    const std::size_t at = svg.find("height=\"") + 8;
+    const double height = std::stod(svg.substr(at));
+    const auto pixels = [](double mm, int dpi) { return std::ceil(mm / 25.4 * dpi); };
+    int most = 1200;
+    while (pixels(500, most) * pixels(height, most) > 200e6) --most;
+    const double columns = pixels(500, 1200);
+    const double rows = pixels(height, 1200);
+    ASSERT_LE(rows, 32767.0);
     const RunResult r =
         korvanplot_in(dir, {"r.txt", "--width", "500", "--dpi", "1200", "-o", "big.png"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "korvanplot: a PNG of 23,623 x 18,189 pixels (430 megapixels) is more than the 200 "
-              "megapixels korvanplot renders; ask for --dpi 818 or less\n");
+    EXPECT_EQ(r.err, "korvanplot: a PNG of " + group_digits(static_cast<std::int64_t>(columns)) +
+                         " x " + group_digits(static_cast<std::int64_t>(rows)) + " pixels (" +
+                         std::to_string(std::lround(columns * rows / 1e6)) +
+                         " megapixels) is more than the 200 megapixels korvanplot renders; ask for "
+                         "--dpi " +
+                         std::to_string(most) + " or less\n");
     EXPECT_FALSE(fs::exists(dir / "big.png"));
   } else {
     kvx_test::skip_case("built without librsvg and cairo: no PNG");
   }
+  // About 9 mm of legend a file.
   std::vector<std::string> many = {"-o", "tall.svg"};
-  for (int k = 0; k < 250; ++k) many.push_back("r.txt");
+  for (int k = 0; k < 700; ++k) many.push_back("r.txt");
   RunResult r = korvanplot_in(dir, many);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.rfind("korvanplot: the page would be ", 0), 0u) << r.err;

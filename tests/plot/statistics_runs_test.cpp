@@ -158,7 +158,10 @@ TEST(StatisticsRuns, FourSteepPlanesAsAxes) {
   EXPECT_TRUE(d.stats.at("sets").is_null());
   EXPECT_TRUE(d.stats.at("density").is_null());
   EXPECT_EQ(of_class(d.svg, "cone").size(), 1u);
-  EXPECT_EQ(of_class(d.svg, "mean", "path").size(), 2u);  // on the net and in the legend
+  // On the net the mean's centre alone (its cone too small to hold a marker
+  // clear of it), in the legend its marker.
+  EXPECT_EQ(of_class(d.svg, "mean-centre", "circle").size(), 2u);
+  EXPECT_EQ(of_class(d.svg, "mean", "path").size(), 1u);
 }
 
 // Two sets built from known axes, seeded: a steep one whose poles fall on
@@ -199,7 +202,7 @@ std::map<std::string, std::set<std::string>> poles_by_group(const XmlCheck& svg)
 TEST(StatisticsRuns, TwoSetsByKMeans) {
   const TwoSets data;
   TempDir dir;
-  const Drawn d = draw(dir, data.planes, {"--sets", "2"});
+  const Drawn d = draw(dir, data.planes, {"--sets", "2", "--set-method", "kmeans"});
   const json& groups = d.stats.at("groups");
   ASSERT_EQ(groups.size(), 4u);  // all, the file, two sets
   // The larger set first; each mean within a degree of its axis (their
@@ -239,7 +242,10 @@ TEST(StatisticsRuns, TwoSetsByKMeans) {
     for (const XmlElement& e : d.svg.elements) {
       if (e.parent_class == "set set-" + k) marks.insert(e.attributes.at("class"));
     }
-    EXPECT_EQ(marks, (std::multiset<std::string>{"mean-plane", "mean", "mean-centre", "cone"}));
+    // The mean's marker where its cone leaves room for it.
+    marks.erase("mean");
+    EXPECT_EQ(marks,
+              (std::multiset<std::string>{"mean-plane", "mean-centre", "cone-halo", "cone"}));
   }
   std::string style;
   for (const XmlElement& e : d.svg.elements) {
@@ -498,15 +504,35 @@ TEST(StatisticsRuns, SetsDoNotDependOnTheOrderOfTheRecords) {
   for (const Vec3& p : kvx_test::fisher_poles(200, line_direction(200.0, 60.0), 25.0, rng))
     poles.push_back(p);
   for (const Vec3& p : kvx_test::uniform_axes(150, rng)) poles.push_back(p);
-  std::vector<Rec> planes = planes_of(poles);
+  const std::vector<Rec> planes = planes_of(poles);
+  std::vector<Rec> shuffled = planes;
+  std::shuffle(shuffled.begin(), shuffled.end(), rng);
   TempDir dir;
-  const json first = draw(dir, planes, {"--sets", "3"}).stats;
-  std::shuffle(planes.begin(), planes.end(), rng);
-  const json second = draw(dir, planes, {"--sets", "3"}).stats;
-  ASSERT_EQ(first.at("groups").size(), 5u);
-  for (std::size_t k = 2; k < 5; ++k)
-    EXPECT_EQ(first.at("groups").at(k), second.at("groups").at(k));
-  EXPECT_EQ(first.at("sets"), second.at("sets"));
+  for (const char* method : {"mixture", "kmeans"}) {
+    SCOPED_TRACE(method);
+    json first = draw(dir, planes, {"--sets", "3", "--set-method", method}).stats;
+    json second = draw(dir, shuffled, {"--sets", "3", "--set-method", method}).stats;
+    ASSERT_EQ(first.at("groups").size(), 5u);
+    for (std::size_t k = 2; k < 5; ++k)
+      EXPECT_EQ(first.at("groups").at(k), second.at("groups").at(k));
+    // A mixture's memberships are in the order read: the same ones, each
+    // pole's where it is read.
+    if (first.at("sets").contains("memberships")) {
+      auto of_poles = [](const json& memberships) {
+        std::multiset<std::string> out;
+        for (const json& m : memberships) {
+          out.insert(m.at("set").dump() + " " + m.at("probability").dump());
+        }
+        return out;
+      };
+      EXPECT_EQ(of_poles(first.at("sets").at("memberships")),
+                of_poles(second.at("sets").at("memberships")));
+      EXPECT_EQ(first.at("sets").at("memberships").size(), planes.size());
+      first.at("sets").erase("memberships");
+      second.at("sets").erase("memberships");
+    }
+    EXPECT_EQ(first.at("sets"), second.at("sets"));
+  }
 }
 
 #else

@@ -25,7 +25,9 @@ inline constexpr int kDefaultDpi = 300;
 inline constexpr int kMinDpi = 72;
 inline constexpr int kMaxDpi = 1200;
 
-enum class OutputFormat { svg, pdf, png };
+// html: one page holding the SVG and a script, where pointing at a mark
+// tells what it is and the legend's entries hide and show their marks.
+enum class OutputFormat { svg, pdf, png, html };
 
 struct PlotOptions {
   std::vector<std::string> inputs;
@@ -54,9 +56,24 @@ struct PlotOptions {
   std::string table;
   bool weighted = false;
   bool regions() const { return uncertainty || !table.empty() || weighted; }
-  int sets = 0;                            // --sets N: that many sets by k-means (0: none)
-  std::vector<orient::SetWindow> windows;  // --set NAME=TREND/PLUNGE/RADIUS, in their order
+  // The sets: --sets N (0: none) or auto (the number of least BIC), found by
+  // --set-method (a Watson mixture, or k-means); a pole of a mixture in no
+  // set below --set-probability; --set NAME=TREND/PLUNGE/RADIUS windows, in
+  // their order; --memberships FILE: each plane's set as CSV ("-": standard
+  // output).
+  int sets = 0;
+  bool sets_auto = false;
+  orient::PoleSets::Method set_method = orient::PoleSets::Method::mixture;
+  double set_probability = orient::kDefaultSetProbability;
+  bool set_probability_given = false;
+  std::vector<orient::SetWindow> windows;
+  std::string memberships;
+  bool clustered() const { return sets > 0 || sets_auto; }
   std::string stats;  // --stats FILE: the statistics as JSON ("-": standard output)
+  // --label FILE=NAME as given, in their order; then each input's label
+  // (empty: none), in the inputs' order.
+  std::vector<std::string> labels_given;
+  std::vector<std::string> labels;
 };
 
 // What the command line asks for: a picture, the help or the version.
@@ -104,7 +121,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // The picture's name when -o is not given: the input's name with its
 // extension (if any) replaced by the format's (.svg, .pdf, .png).
 std::string default_output_name(const std::string& input, OutputFormat format = OutputFormat::svg);
-// The format a name's ending asks for (.pdf, .png, any case), else SVG.
+// The format a name's ending asks for (.pdf, .png, .html or .htm, any
+// case), else SVG.
 OutputFormat format_of_name(std::string_view name);
 
 // The text of --help, its option list written from the table.

@@ -71,17 +71,33 @@ double angle_value(std::string_view option, std::string_view value, double most)
   return v;
 }
 
-// --sets N: a whole number from 1 to kMaxSets.
+// --sets N: a whole number from 1 to kMaxSets, or auto.
 void apply_sets(CommandLine& line, std::string_view value) {
+  if (value == "auto") {
+    line.options.sets = 0;
+    line.options.sets_auto = true;
+    return;
+  }
   int n = 0;
   const char* end = value.data() + value.size();
   const auto [ptr, ec] = std::from_chars(value.data(), end, n);
   if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSets) {
-    throw UsageError{"--sets takes a number of sets from 1 to " + std::to_string(kMaxSets) + ": " +
-                     shown_name(std::string(value))};
+    throw UsageError{"--sets takes a number of sets from 1 to " + std::to_string(kMaxSets) +
+                     ", or auto: " + shown_name(std::string(value))};
   }
   line.options.sets = n;
+  line.options.sets_auto = false;
 }
+
+void apply_set_method(CommandLine& line, std::string_view value) {
+  const std::optional<orient::PoleSets::Method> method = set_method_of_option(value);
+  if (!method) {
+    throw UsageError{"--set-method '" + shown_name(value) + "': not mixture or kmeans"};
+  }
+  line.options.set_method = *method;
+}
+
+constexpr std::string_view kSetMethods[] = {"mixture", "kmeans"};
 
 // --set NAME=TREND/PLUNGE/RADIUS, each name once.
 void apply_set(CommandLine& line, std::string_view value) {
@@ -102,9 +118,11 @@ void apply_set(CommandLine& line, std::string_view value) {
 // The words of the options that take one of a few: the completion offers
 // them, and a value not among them is refused with their list.
 constexpr std::string_view kMethods[] = {"exp-kamb", "kamb", "schmidt"};
-constexpr std::string_view kFormats[] = {"svg", "pdf", "png"};
+constexpr std::string_view kFormats[] = {"svg", "pdf", "png", "html"};
 constexpr std::string_view kStrikeRules[] = {"right", "left"};
 constexpr std::string_view kGroupColumns[] = {"set", "type", "domain"};
+constexpr std::string_view kLegendPlaces[] = {"beside", "below", "none"};
+constexpr std::string_view kNotations[] = {"rhr", "dipdir"};
 
 // The index of an option's value among its words; else a usage error
 // "--NAME 'VALUE': not A, B or C".
@@ -125,7 +143,8 @@ constexpr OptionSpec kOptions[] = {
     {"output", 'o', "FILE",
      "write the picture to FILE (default: the first input's\n"
      "name with .svg; - writes to standard output); a name\n"
-     "ending .pdf or .png writes PDF or PNG",
+     "ending .pdf or .png writes PDF or PNG, .html a page\n"
+     "whose marks tell what they are when pointed at",
      [](CommandLine& line, std::string_view value) {
        if (value.empty()) throw UsageError{"the output name is empty"};
        line.options.output = value;
@@ -178,6 +197,8 @@ constexpr OptionSpec kOptions[] = {
      [](CommandLine& line, std::string_view) { line.options.figure.grid = true; }},
     {"planes", 0, "", "draw the great circles even above 2,000 planes",
      [](CommandLine& line, std::string_view) { line.options.figure.planes = true; }},
+    {"no-planes", 0, "", "draw no great circles: the poles and the statistics only",
+     [](CommandLine& line, std::string_view) { line.options.figure.no_planes = true; }},
     {"poles", 0, "",
      "draw the poles even above 50,000 planes, and the\nlines even above 50,000 lines",
      [](CommandLine& line, std::string_view) { line.options.figure.poles = true; }},
@@ -248,12 +269,43 @@ constexpr OptionSpec kOptions[] = {
        line.options.figure.width =
            number_in("width", value, kMinWidth, kMaxWidth, "a width from 60 to 500 (millimetres)");
      }},
+    {"title", 0, "TEXT", "the figure's title, above the net",
+     [](CommandLine& line, std::string_view value) {
+       if (value.find_first_not_of(" \t") == std::string_view::npos) {
+         throw UsageError{"the title is empty"};
+       }
+       line.options.figure.title = value;
+     }},
+    {"legend", 0, "PLACE",
+     "beside (the net), below (it) or none; by default\n"
+     "beside from a width of 150 mm, else below",
+     [](CommandLine& line, std::string_view value) {
+       static constexpr LegendPlace kOrder[] = {LegendPlace::beside, LegendPlace::below,
+                                                LegendPlace::none};
+       line.options.figure.legend = kOrder[word_of("legend", value, kLegendPlaces)];
+     },
+     kLegendPlaces},
+    {"label", 0, "FILE=NAME", "show the input FILE by NAME in the legend (repeatable)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.labels_given.emplace_back(value);
+     }},
+    {"notation", 0, "FORM",
+     "planes as rhr (strike/dip by the right-hand rule; the\n"
+     "default) or dipdir (dip direction/dip), in the legend\n"
+     "and the statistics; lines as trend/plunge",
+     [](CommandLine& line, std::string_view value) {
+       static constexpr Notation kOrder[] = {Notation::rhr, Notation::dip_direction};
+       line.options.figure.notation = kOrder[word_of("notation", value, kNotations)];
+     },
+     kNotations},
+    {"upper", 0, "", "draw the upper hemisphere (seen from above)",
+     [](CommandLine& line, std::string_view) { line.options.figure.upper = true; }},
     {"format", 0, "FORMAT",
-     "svg, pdf or png (default: by the output's ending, else\n"
-     "svg)",
+     "svg, pdf, png or html (default: by the output's\n"
+     "ending, else svg)",
      [](CommandLine& line, std::string_view value) {
        static constexpr OutputFormat kOrder[] = {OutputFormat::svg, OutputFormat::pdf,
-                                                 OutputFormat::png};
+                                                 OutputFormat::png, OutputFormat::html};
        line.options.format = kOrder[word_of("format", value, kFormats)];
        line.options.format_given = true;
      },
@@ -302,15 +354,37 @@ constexpr OptionSpec kOptions[] = {
      "mean, k and alpha95",
      [](CommandLine& line, std::string_view) { line.options.weighted = true; }},
     {"sets", 0, "N",
-     "sort the poles into N sets (1 to 9) by axial k-means;\n"
-     "each set in its colour and marker, with its mean\n"
-     "plane, its mean pole and the 95% cone about it",
+     "sort the poles into N sets (1 to 9), or auto: the\n"
+     "number from 1 to 9 of least BIC; each set in its colour\n"
+     "and marker, with its mean plane, its mean pole and the\n"
+     "95% cone about it",
      apply_sets},
+    {"set-method", 0, "METHOD",
+     "how --sets finds them: mixture (of Watson distributions\n"
+     "and a uniform scatter, fitted by EM; the default) or\n"
+     "kmeans (axial k-means, for comparison)",
+     apply_set_method, kSetMethods},
+    {"set-probability", 0, "P",
+     "a pole is in its likeliest set of the mixture when\n"
+     "that probability is at least P (0 to 1, default 0.5),\n"
+     "else unassigned",
+     [](CommandLine& line, std::string_view value) {
+       line.options.set_probability =
+           number_in("set-probability", value, 0.0, 1.0, "a probability from 0 to 1");
+       line.options.set_probability_given = true;
+     }},
     {"set", 0, "NAME=T/P/R",
      "a set of the poles within R degrees of the axis of\n"
      "trend T and plunge P (repeatable, up to 9; poles in\n"
      "none are unassigned; not with --sets)",
      apply_set},
+    {"memberships", 0, "FILE",
+     "write each plane's set (of a mixture, with its\n"
+     "probability) as CSV to FILE (- for standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the memberships file's name is empty"};
+       line.options.memberships = value;
+     }},
     {"stats", 0, "FILE",
      "write every statistic as JSON to FILE (- writes to\n"
      "standard output)",

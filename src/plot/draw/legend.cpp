@@ -1,5 +1,6 @@
 #include "plot/draw/legend.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "orient/uncertainty/region.h"
@@ -22,6 +23,9 @@ constexpr const char* kDegree = "\xC2\xB0";
 constexpr const char* kSigma = "\xCF\x83";
 constexpr const char* kInfinity = "\xE2\x88\x9E";
 
+// The most density bands listed one a line; more are shown as one bar.
+constexpr std::size_t kListedBands = 5;
+
 std::string net_name(orient::Net net) {
   return net == orient::Net::equal_area ? "Equal-area" : "Equal-angle";
 }
@@ -41,7 +45,8 @@ std::string k_text(double k) {
 // What a group's statistics give: the mean plane with k and alpha95 (a
 // cluster), the girdle axis (a girdle), or neither (uniform); each absence
 // with its reason. mean_index: the set whose marker stands before a mean.
-LegendEntry figures_entry(const orient::AxialStatistics& s, int mean_index) {
+LegendEntry figures_entry(const orient::AxialStatistics& s, int mean_index, Notation notation,
+                          bool compact = false) {
   switch (s.shape) {
     case orient::Shape::uniform:
       return {Kind::text, "No mean or cone: uniform (Bingham, 5%)"};
@@ -51,7 +56,8 @@ LegendEntry figures_entry(const orient::AxialStatistics& s, int mean_index) {
     case orient::Shape::cluster:
       break;
   }
-  std::string text = "Mean plane " + strike_dip_text(orient::axis_plane(s.mean_pole));
+  std::string text =
+      (compact ? "" : "Mean plane ") + plane_text(orient::axis_plane(s.mean_pole), notation);
   if (s.fisher) {
     text += ", k = " + k_text(s.k) + ", " + kAlpha95 + " = " + fixed_text(s.alpha95, 1) + kDegree;
   } else if (s.count < 2) {
@@ -91,10 +97,10 @@ void add_files(std::vector<LegendEntry>& out, const Scene& c) {
                          (f.skipped > 0 ? ", " + group_digits(f.skipped) + " skipped" : "")});
     const orient::AxialStatistics& s = c.groups.at(k + 1).statistics;
     if (several && s.count > 0) {
-      LegendEntry figures = figures_entry(s, 0);
+      LegendEntry figures = figures_entry(s, 0, c.notation);
       if (figures.kind == Kind::mean) figures.kind = Kind::text;  // no marker drawn for files
       out.push_back(figures);
-      out.push_back(eigenvalues_entry(s));
+      if (!compact_legend(c)) out.push_back(eigenvalues_entry(s));
     }
   }
 }
@@ -111,18 +117,19 @@ void add_record_groups(std::vector<LegendEntry>& out, const Scene& c) {
     out.push_back({Kind::text, counts_text(g.planes, g.lines)});
     const orient::AxialStatistics& s = c.groups.at(1 + c.files.size() + k).statistics;
     if (s.count == 0) continue;
-    LegendEntry figures = figures_entry(s, 0);
+    LegendEntry figures = figures_entry(s, 0, c.notation);
     if (figures.kind == Kind::mean) figures.kind = Kind::text;  // no mean marker for groups
     out.push_back(figures);
-    out.push_back(eigenvalues_entry(s));
+    if (!compact_legend(c)) out.push_back(eigenvalues_entry(s));
   }
 }
 
 // The girdle asked for, or why there is none.
-void add_girdle(std::vector<LegendEntry>& out, const orient::AxialStatistics& s) {
+void add_girdle(std::vector<LegendEntry>& out, const orient::AxialStatistics& s,
+                Notation notation) {
   if (s.girdle_defined) {
-    out.push_back(
-        {Kind::girdle, "Best-fit girdle " + strike_dip_text(orient::axis_plane(s.girdle_axis))});
+    out.push_back({Kind::girdle,
+                   "Best-fit girdle " + plane_text(orient::axis_plane(s.girdle_axis), notation)});
   } else if (s.shape == orient::Shape::uniform) {
     out.push_back({Kind::text, "No girdle: no preferred orientation"});
   } else {
@@ -134,36 +141,79 @@ void add_girdle(std::vector<LegendEntry>& out, const orient::AxialStatistics& s)
 // all of them is not drawn or given (it is in the statistics file).
 void add_statistics(std::vector<LegendEntry>& out, const Scene& c) {
   const orient::AxialStatistics& s = c.all();
+  // A compact legend with sets: the files' lines count the planes, and the
+  // sets stand for them.
+  if (compact_legend(c) && c.sets && !c.girdle) return;
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Statistics (poles as axes)"});
   out.push_back({Kind::text, "Planes plotted: " + group_digits(s.count) +
                                  ", skipped: " + group_digits(c.skipped)});
   if (s.count == 0) return;
-  if (!c.sets) out.push_back(figures_entry(s, 0));
+  if (!c.sets) out.push_back(figures_entry(s, 0, c.notation));
   out.push_back(eigenvalues_entry(s));
-  if (c.girdle) add_girdle(out, s);
+  if (c.girdle) add_girdle(out, s, c.notation);
+}
+
+// How a mixture's sets were found: the number chosen by BIC, or fewer than
+// asked for.
+void add_mixture_notes(std::vector<LegendEntry>& out, const orient::PoleSets& sets) {
+  if (sets.chosen_by_bic()) {
+    const int most = sets.tried.empty() ? 1 : sets.tried.back().sets;
+    out.push_back({Kind::text, std::to_string(sets.size()) + (sets.size() == 1 ? " set" : " sets") +
+                                   ": least BIC of 1 to " + std::to_string(most)});
+  } else if (static_cast<int>(sets.size()) < sets.requested) {
+    out.push_back({Kind::text, "Only " + std::to_string(sets.size()) + " of " +
+                                   std::to_string(sets.requested) + " found"});
+  }
+}
+
+// The poles of a mixture in no set.
+LegendEntry mixture_unassigned(const orient::PoleSets& sets) {
+  return {Kind::unassigned, "Unassigned: " + planes_text(sets.unassigned) + " (p < " +
+                                number_text(sets.threshold, 3) + ")"};
 }
 
 void add_sets(std::vector<LegendEntry>& out, const Scene& c) {
   if (!c.sets || c.count() == 0) return;
   const orient::PoleSets& sets = *c.sets;
   const bool kmeans = sets.method == orient::PoleSets::Method::kmeans;
-  out.push_back({Kind::gap, "", 0});
-  out.push_back({Kind::heading, kmeans ? "Sets (k-means)" : "Sets (windows)"});
+  const bool mixture = sets.method == orient::PoleSets::Method::mixture;
+  // A compact legend says how the sets were found in its note.
+  if (!compact_legend(c)) {
+    out.push_back({Kind::gap, "", 0});
+    out.push_back({Kind::heading, kmeans    ? "Sets (k-means)"
+                                  : mixture ? "Sets (Watson mixture)"
+                                            : "Sets (windows)"});
+  }
+  if (mixture) add_mixture_notes(out, sets);
   if (kmeans && static_cast<int>(sets.size()) < sets.requested) {
     out.push_back({Kind::text, "Only " + std::to_string(sets.size()) + " of " +
                                    std::to_string(sets.requested) + ": too few distinct poles"});
   }
+  const bool compact = compact_legend(c);
   for (std::size_t j = 0; j < sets.size(); ++j) {
     const orient::AxialStatistics& s = sets.statistics[j];
     const int index = static_cast<int>(j + 1);
+    if (compact) {
+      // "Set 1 (112): 027/33, k = 69.4, α95 = 1.6°" by the set's marker: its
+      // planes, mean plane, k and alpha95.
+      std::string text = abbreviated("Set " + sets.names[j]) + " (" + group_digits(s.count) + ")";
+      if (s.count > 0) text += ": " + figures_entry(s, index, c.notation, true).text;
+      out.push_back({Kind::set, text, index});
+      continue;
+    }
     out.push_back(
         {Kind::set, abbreviated("Set " + sets.names[j] + ": " + planes_text(s.count)), index});
     if (s.count == 0) continue;
-    out.push_back(figures_entry(s, index));
+    out.push_back(figures_entry(s, index, c.notation));
     out.push_back(eigenvalues_entry(s));
   }
-  if (!kmeans) out.push_back({Kind::unassigned, "Unassigned: " + planes_text(sets.unassigned)});
+  if (mixture) {
+    // The mixture's scattered planes, when there are any.
+    if (sets.unassigned > 0) out.push_back(mixture_unassigned(sets));
+  } else if (!kmeans) {
+    out.push_back({Kind::unassigned, "Unassigned: " + planes_text(sets.unassigned)});
+  }
 }
 
 // What the statistics of lines give, as figures_entry for planes: the mean
@@ -191,6 +241,19 @@ std::string line_figures_text(const orient::AxialStatistics& s) {
 // of the run; each file's are in the statistics file).
 void add_lines(std::vector<LegendEntry>& out, const Scene& c) {
   if (c.lines == 0) return;
+  if (compact_legend(c)) {
+    // "Lines (20): 098/25, k = 50.6, α95 = 4.6°": the mean line, or what
+    // the lines are (as axes) instead.
+    std::string text = "Lines (" + group_digits(c.lines) + ")";
+    if (!c.line_groups.empty()) {
+      const orient::AxialStatistics& s = c.line_groups.front().statistics;
+      std::string figures = line_figures_text(s);
+      if (s.shape == orient::Shape::cluster) figures.erase(0, std::string("Mean line ").size());
+      text += ": " + figures;
+    }
+    out.push_back({Kind::line, text});
+    return;
+  }
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Lines (as axes)"});
   out.push_back({Kind::line, "Lines plotted: " + group_digits(c.lines)});
@@ -202,10 +265,11 @@ void add_lines(std::vector<LegendEntry>& out, const Scene& c) {
 
 void add_left_out(std::vector<LegendEntry>& out, const Scene& c) {
   const bool lines_left_out = c.lines > 0 && !c.line_markers;
-  if (c.planes && c.poles && !lines_left_out) return;
+  const bool circles_left_out = !c.planes && !c.no_planes;
+  if (!circles_left_out && c.poles && !lines_left_out) return;
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Left out"});
-  if (!c.planes) {
+  if (circles_left_out) {
     out.push_back({Kind::text,
                    "Great circles: over " + group_digits(kMaxPlanesDrawn) + " planes (--planes)"});
   }
@@ -230,10 +294,26 @@ void add_density(std::vector<LegendEntry>& out, const Scene& c) {
   };
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Pole density"});
-  out.push_back({Kind::text, std::string(method_title(d.method))});
-  out.push_back(
-      {Kind::text, (sigmas ? "In \xCF\x83; uniform: " : "In % of poles per 1% of area; uniform: ") +
-                       number_text(d.uniform) + unit + "; max " + fixed_text(d.maximum, 1) + unit});
+  const std::string figures =
+      (sigmas ? "In \xCF\x83; uniform: " : "In % of poles per 1% of area; uniform: ") +
+      number_text(d.uniform) + unit + "; max " + fixed_text(d.maximum, 1) + unit;
+  // Many bands (or a compact legend's) as one bar of their colours.
+  const bool bar =
+      !c.lines_only && d.bands.size() > 1 && (compact_legend(c) || d.bands.size() > kListedBands);
+  if (compact_legend(c) && bar) {
+    out.push_back({Kind::text, std::string(method_title(d.method)) + ". " + figures});
+  } else {
+    out.push_back({Kind::text, std::string(method_title(d.method))});
+    out.push_back({Kind::text, figures});
+  }
+  if (bar) {
+    LegendEntry scale{Kind::scale, unit, static_cast<int>(d.bands.size())};
+    for (const orient::ContourBand& band : d.bands) scale.levels.push_back(number_text(band.level));
+    out.push_back(std::move(scale));
+    if (!d.unreached.empty())
+      out.push_back({Kind::text, "Not reached: " + levels_text(d.unreached)});
+    return;
+  }
   if (d.bands.empty()) {
     const double first = d.unreached.empty() ? 2.0 : d.unreached.front();
     out.push_back({Kind::text, "No contour: density below " + number_text(first) + unit});
@@ -288,7 +368,8 @@ void add_uncertainty(std::vector<LegendEntry>& out, const Scene& c) {
                  "1\xC2\xB2 + \xCF\x83"
                  "2\xC2\xB2):"});
   if (w.count == 0 || w.weight <= 0.0) return;
-  out.push_back({Kind::text, "  mean plane " + strike_dip_text(orient::axis_plane(w.mean_pole))});
+  out.push_back(
+      {Kind::text, "  mean plane " + plane_text(orient::axis_plane(w.mean_pole), c.notation)});
   if (w.fisher) {
     const std::string k = std::isinf(w.k) ? "\xE2\x88\x9E" : fixed_text(w.k, 1);
     out.push_back({Kind::text, "  k = " + k +
@@ -318,15 +399,50 @@ std::string abbreviated(std::string_view text, std::size_t chars) {
          std::string(text.substr(starts[starts.size() - tail]));
 }
 
+bool compact_legend(const Scene& content) { return !net_at_left(content.width, content.legend); }
+
 std::vector<LegendEntry> legend_entries(const Scene& content) {
   std::vector<LegendEntry> out;
-  out.push_back({Kind::heading, net_name(content.net) + " net, lower hemisphere"});
-  out.push_back({Kind::gap, "", 0});
-  add_files(out, content);
-  add_record_groups(out, content);
-  add_statistics(out, content);
-  add_sets(out, content);
-  add_lines(out, content);
+  const std::string net =
+      net_name(content.net) + " net, " + (content.upper ? "upper" : "lower") + " hemisphere";
+  // What every "NNN/NN" of the legend means, once.
+  const bool attitudes = content.count() > 0 || content.lines > 0;
+  const std::string notation(notation_text(content.notation));
+  if (compact_legend(content)) {
+    // The net, the notation, the sets and the lines across the page.
+    std::string note = net + (attitudes ? "; " + notation : "");
+    if (content.sets && content.count() > 0) {
+      switch (content.sets->method) {
+        case orient::PoleSets::Method::kmeans:
+          note += "; sets by k-means";
+          break;
+        case orient::PoleSets::Method::mixture:
+          note += "; sets by a Watson mixture";
+          break;
+        case orient::PoleSets::Method::windows:
+          note += "; sets by windows";
+          break;
+      }
+    }
+    out.push_back({Kind::note, note});
+    out.push_back({Kind::gap, "", 0});
+    add_sets(out, content);
+    add_lines(out, content);
+    for (LegendEntry& entry : out) entry.across = true;
+    out.push_back({Kind::gap, "", 0});
+    add_files(out, content);
+    add_record_groups(out, content);
+    add_statistics(out, content);
+  } else {
+    out.push_back({Kind::heading, net});
+    if (attitudes) out.push_back({Kind::text, "Attitudes: " + notation});
+    out.push_back({Kind::gap, "", 0});
+    add_files(out, content);
+    add_record_groups(out, content);
+    add_statistics(out, content);
+    add_sets(out, content);
+    add_lines(out, content);
+  }
   add_left_out(out, content);
   add_density(out, content);
   add_uncertainty(out, content);

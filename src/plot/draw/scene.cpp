@@ -41,6 +41,7 @@ std::vector<double> contour_levels(const FigureSettings& figure, double maximum)
 }
 
 std::string shown_file_name(const InputFile& file) {
+  if (!file.label.empty()) return file.label;
   return file.name == "-" ? "standard input" : file.name;
 }
 
@@ -69,7 +70,7 @@ Scene build_scene(const FigureSettings& figure, std::vector<InputFile> files,
     c.lines += f.lines;
   }
   const std::int64_t n = c.count();
-  c.planes = figure.planes || n <= kMaxPlanesDrawn;
+  c.planes = !figure.no_planes && (figure.planes || n <= kMaxPlanesDrawn);
   c.poles = figure.poles || n <= kMaxPolesDrawn;
   c.line_markers = c.lines > 0 && (figure.poles || c.lines <= kMaxPolesDrawn);
   // Without a picture the density is only worked out when asked for.
@@ -80,10 +81,16 @@ Scene build_scene(const FigureSettings& figure, std::vector<InputFile> files,
   c.lines_only = figure.lines_only;
   c.many_poles = c.poles && n > kManyPoles;
   c.width = figure.width;
+  c.no_planes = figure.no_planes;
+  c.title = figure.title;
+  c.legend = figure.legend;
+  c.notation = figure.notation;
+  c.upper = figure.upper;
+  c.interactive = figure.interactive;
   if (c.contours) {
     DensityBands& d = c.density;
     const orient::DensityGrid grid =
-        density.grid(figure.net, density_cells(figure.width), figure.method);
+        density.grid(figure.net, density_cells(figure.width, figure.legend), figure.method);
     d.method = figure.method;
     d.maximum = grid.maximum;
     d.uniform = orient::uniform_density(figure.method, static_cast<double>(density.count()));

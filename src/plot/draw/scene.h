@@ -18,6 +18,7 @@
 #include "orient/rose.h"
 #include "orient/sets.h"
 #include "plot/draw/page_geometry.h"
+#include "plot/text/numbers.h"
 
 namespace kvx::plot {
 
@@ -43,6 +44,12 @@ struct FigureSettings {
   double interval = 0.0;
   bool lines_only = false;
   bool picture = true;  // false: no picture, only the figures computed
+  std::string title;    // above the net and the document's title; empty: none shown
+  LegendPlace legend = LegendPlace::automatic;
+  bool no_planes = false;  // no great circles whatever their number
+  Notation notation = Notation::rhr;
+  bool upper = false;        // the upper hemisphere, seen from above
+  bool interactive = false;  // each mark carries what a pointer at it shows (HTML)
 };
 
 // Above these numbers of planes the great circles, then the single poles are
@@ -55,13 +62,16 @@ inline constexpr long long kMaxPolesDrawn = 50000;
 // records and its lines.
 struct InputFile {
   std::string name;
+  std::string label;  // --label: the name the legend shows instead
   std::string title;
   std::int64_t planes = 0;
   std::int64_t skipped = 0;
   std::int64_t lines = 0;
+  bool table = false;  // a table (its records are rows), else a results file
 };
 
-// The name a file is shown by in the legend and the title.
+// The name a file is shown by in the legend and the title: its label, else
+// its name.
 std::string shown_file_name(const InputFile& file);
 
 // A group of the records of the run by the value of a column of its tables
@@ -126,6 +136,7 @@ struct Scene {
 
   // The layers drawn.
   bool planes = false;        // the great circles
+  bool no_planes = false;     // the great circles left out as asked (--no-planes)
   bool poles = false;         // the single poles
   bool line_markers = false;  // the markers of the lines
   bool contours = false;      // the density bands (filled in `density`)
@@ -135,6 +146,11 @@ struct Scene {
   bool lines_only = false;       // contour lines without filled bands
   bool many_poles = false;       // poles drawn small and hollow
   double width = kDefaultWidth;  // of the page, mm
+  std::string title;             // shown above the net when not empty
+  LegendPlace legend = LegendPlace::automatic;
+  Notation notation = Notation::rhr;
+  bool upper = false;
+  bool interactive = false;
   DensityBands density;
 
   // The uncertainty of the planes (--uncertainty, --table, --weighted): the

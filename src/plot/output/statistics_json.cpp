@@ -7,12 +7,15 @@ namespace kvx::plot {
 
 namespace {
 
-void axis(JsonWriter& json, const orient::Vec3& v) {
+// An axis: its trend and plunge, and with_text the legend's "TTT/PP".
+void axis(JsonWriter& json, const orient::Vec3& v, bool with_text = false) {
   const orient::TrendPlunge tp = orient::axis_trend_plunge(v);
-  json.begin_object().key("trend").value(tp.trend).key("plunge").value(tp.plunge).end_object();
+  json.begin_object().key("trend").value(tp.trend).key("plunge").value(tp.plunge);
+  if (with_text) json.key("text").value(trend_plunge_text(v));
+  json.end_object();
 }
 
-void group(JsonWriter& json, const orient::Group& g) {
+void group(JsonWriter& json, const orient::Group& g, Notation notation) {
   const orient::AxialStatistics& s = g.statistics;
   json.begin_object();
   json.key("name").value(g.name).key("kind").value(kind_name(g.kind));
@@ -37,13 +40,16 @@ void group(JsonWriter& json, const orient::Group& g) {
   }
   if (lines) {
     json.key("mean_line");
-    axis(json, s.mean_pole);
+    axis(json, s.mean_pole, true);
   } else {
     json.key("mean_pole");
-    axis(json, s.mean_pole);
+    axis(json, s.mean_pole, true);
     const orient::StrikeDip plane = orient::axis_plane(s.mean_pole);
     json.key("mean_plane").begin_object();
-    json.key("strike").value(plane.strike).key("dip").value(plane.dip).end_object();
+    json.key("strike").value(plane.strike).key("dip").value(plane.dip);
+    const double dip_direction = plane.strike + 90.0;
+    json.key("dip_direction").value(dip_direction >= 360.0 ? dip_direction - 360.0 : dip_direction);
+    json.key("text").value(plane_text(plane, notation)).end_object();
   }
   json.key("fisher");
   if (s.fisher) {
@@ -64,31 +70,86 @@ void group(JsonWriter& json, const orient::Group& g) {
   json.key("shape").value(shape_name(s.shape));
   if (s.girdle_defined) {
     json.key("girdle_axis");
-    axis(json, s.girdle_axis);
+    axis(json, s.girdle_axis, true);
   } else {
     json.key("girdle_reason").value(s.girdle_reason);
   }
   json.end_object();
 }
 
+// A mixture's own figures, inside its SETS object.
+void mixture_fields(JsonWriter& json, const orient::PoleSets& sets,
+                    const std::vector<PoleMembership>* memberships) {
+  json.key("chosen_by_bic").value(sets.chosen_by_bic());
+  json.key("probability_threshold").value(sets.threshold);
+  json.key("log_likelihood").value(sets.log_likelihood);
+  json.key("bic").value(sets.bic);
+  json.key("effective_count").value(sets.effective_count);
+  json.key("scatter_weight").value(sets.model.uniform_weight);
+  json.key("components").begin_array();
+  for (std::size_t j = 0; j < sets.model.components.size(); ++j) {
+    const orient::WatsonComponent& c = sets.model.components[j];
+    json.begin_object().key("set");
+    if (j < sets.size()) {
+      json.value(sets.names[j]);
+    } else {
+      json.null();
+    }
+    json.key("axis");
+    axis(json, c.axis);
+    json.key("kappa").value(c.kappa).key("weight").value(c.weight).end_object();
+  }
+  json.end_array();
+  json.key("tried").begin_array();
+  for (const orient::SetsTried& t : sets.tried) {
+    json.begin_object().key("sets").value(static_cast<std::int64_t>(t.sets));
+    json.key("log_likelihood").value(t.log_likelihood).key("bic").value(t.bic).end_object();
+  }
+  json.end_array();
+  json.key("memberships");
+  if (!memberships) {
+    json.null();
+    return;
+  }
+  json.begin_array();
+  for (const PoleMembership& m : *memberships) {
+    json.begin_object().key("file").value(m.file).key("record").value(m.record).key("set");
+    if (m.set >= 0) {
+      json.value(sets.names[static_cast<std::size_t>(m.set)]);
+    } else {
+      json.null();
+    }
+    json.key("probability").value(m.probability).key("scatter").value(m.scatter).end_object();
+  }
+  json.end_array();
+}
+
 }  // namespace
 
 std::string statistics_json(const std::vector<orient::Group>& groups, const orient::PoleSets* sets,
-                            const DensityReport* density) {
+                            const DensityReport* density, Notation notation,
+                            const std::vector<PoleMembership>* memberships) {
   JsonWriter json;
-  json.begin_object().key("groups").begin_array();
-  for (const orient::Group& g : groups) group(json, g);
+  json.begin_object().key("notation").begin_object();
+  json.key("planes").value(plane_notation_name(notation)).key("lines").value("trend/plunge");
+  json.end_object();
+  json.key("groups").begin_array();
+  for (const orient::Group& g : groups) group(json, g, notation);
   if (sets) {
-    for (const orient::Group& g : orient::set_groups(*sets)) group(json, g);
+    for (const orient::Group& g : orient::set_groups(*sets)) group(json, g, notation);
   }
   json.end_array();
 
   json.key("sets");
   if (sets) {
     json.begin_object();
-    json.key("method").value(sets->method == orient::PoleSets::Method::kmeans ? "k-means"
-                                                                              : "windows");
-    json.key("requested").value(static_cast<std::int64_t>(sets->requested));
+    json.key("method").value(set_method_name(sets->method));
+    json.key("requested");
+    if (sets->chosen_by_bic()) {
+      json.null();
+    } else {
+      json.value(static_cast<std::int64_t>(sets->requested));
+    }
     json.key("found").value(static_cast<std::int64_t>(sets->size()));
     json.key("unassigned").value(sets->unassigned);
     json.key("exact").value(sets->exact);
@@ -99,6 +160,7 @@ std::string statistics_json(const std::vector<orient::Group>& groups, const orie
       json.value(sets->cell_degrees);
     }
     json.key("iterations").value(static_cast<std::int64_t>(sets->iterations));
+    if (sets->method == orient::PoleSets::Method::mixture) mixture_fields(json, *sets, memberships);
     json.end_object();
   } else {
     json.null();

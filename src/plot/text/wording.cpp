@@ -66,6 +66,60 @@ std::string_view method_title(orient::ContourMethod method) {
   return "";
 }
 
+std::string_view set_method_option(orient::PoleSets::Method method) {
+  switch (method) {
+    case orient::PoleSets::Method::mixture:
+      return "mixture";
+    case orient::PoleSets::Method::kmeans:
+      return "kmeans";
+    case orient::PoleSets::Method::windows:
+      break;
+  }
+  return "";
+}
+
+std::optional<orient::PoleSets::Method> set_method_of_option(std::string_view name) {
+  for (orient::PoleSets::Method m :
+       {orient::PoleSets::Method::mixture, orient::PoleSets::Method::kmeans}) {
+    if (name == set_method_option(m)) return m;
+  }
+  return std::nullopt;
+}
+
+const char* set_method_name(orient::PoleSets::Method method) {
+  switch (method) {
+    case orient::PoleSets::Method::mixture:
+      return "mixture";
+    case orient::PoleSets::Method::kmeans:
+      return "k-means";
+    case orient::PoleSets::Method::windows:
+      break;
+  }
+  return "windows";
+}
+
+std::string_view notation_option(Notation notation) {
+  return notation == Notation::dip_direction ? "dipdir" : "rhr";
+}
+
+std::optional<Notation> notation_of_option(std::string_view name) {
+  for (Notation n : {Notation::rhr, Notation::dip_direction}) {
+    if (name == notation_option(n)) return n;
+  }
+  return std::nullopt;
+}
+
+std::string_view notation_text(Notation notation) {
+  return notation == Notation::dip_direction
+             ? "planes as dip direction/dip; lines and axes as trend/plunge"
+             : "planes as strike/dip (right-hand rule); lines and axes as trend/plunge";
+}
+
+std::string_view plane_notation_name(Notation notation) {
+  return notation == Notation::dip_direction ? "dip direction/dip"
+                                             : "strike/dip by the right-hand rule";
+}
+
 std::string reason_text(orient::WideReason reason, const truedip::Observation<double>& o) {
   switch (reason) {
     case orient::WideReason::none:

@@ -9,7 +9,9 @@
 
 #include "orient/axial_statistics.h"
 #include "orient/density.h"
+#include "orient/sets.h"
 #include "orient/uncertainty/region.h"
+#include "plot/text/numbers.h"
 
 namespace kvx::plot {
 
@@ -24,6 +26,23 @@ std::optional<orient::ContourMethod> method_of_option(std::string_view name);
 // The method's name and reference, for the legend:
 // "Exponential Kamb (Vollmer 1995)".
 std::string_view method_title(orient::ContourMethod method);
+
+// A set finder's name on the command line ("mixture", "kmeans"; windows
+// are not chosen by name: ""), and in the statistics file and the legend
+// ("mixture", "k-means", "windows").
+std::string_view set_method_option(orient::PoleSets::Method method);
+std::optional<orient::PoleSets::Method> set_method_of_option(std::string_view name);
+const char* set_method_name(orient::PoleSets::Method method);
+// The notation's name on the command line: "rhr", "dipdir".
+std::string_view notation_option(Notation notation);
+std::optional<Notation> notation_of_option(std::string_view name);
+// What the picture's "NNN/NN" mean, said once: "planes as dip
+// direction/dip; lines and axes as trend/plunge" (or "strike/dip
+// (right-hand rule)").
+std::string_view notation_text(Notation notation);
+// The convention of a plane's text in the statistics file and the
+// interactive page: "strike/dip by the right-hand rule", "dip direction/dip".
+std::string_view plane_notation_name(Notation notation);
 
 // The reason of a record in words: "measurement directions 12° apart",
 // "apparent dips over 80°", "apparent dips under 5°", "direction

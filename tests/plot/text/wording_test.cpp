@@ -48,5 +48,31 @@ TEST(Numbers, AnglesAndAttitudes) {
   EXPECT_EQ(colour_text(255, 0, 16), "#ff0010");
 }
 
+// A plane in both notations: the dip direction 90 degrees clockwise of the
+// strike by the right-hand rule, both rounded alike so that one plane never
+// reads as two (269.6 is 270, so 000 and not 359 or 360).
+TEST(Numbers, PlanesInBothNotations) {
+  const struct {
+    orient::StrikeDip plane;
+    const char* rhr;
+    const char* dipdir;
+  } cases[] = {
+      {{45.0, 30.0}, "045/30", "135/30"},  {{0.0, 0.0}, "000/00", "090/00"},
+      {{269.6, 40.2}, "270/40", "000/40"}, {{270.4, 40.0}, "270/40", "000/40"},
+      {{359.6, 89.6}, "000/90", "090/90"}, {{180.0, 55.5}, "180/56", "270/56"},
+      {{301.0, 84.0}, "301/84", "031/84"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(plane_text(c.plane, Notation::rhr), c.rhr) << c.plane.strike;
+    EXPECT_EQ(plane_text(c.plane, Notation::dip_direction), c.dipdir) << c.plane.strike;
+    EXPECT_EQ(dip_direction_dip_text(c.plane), c.dipdir);
+  }
+  EXPECT_EQ(notation_of_option("dipdir"), Notation::dip_direction);
+  EXPECT_EQ(notation_of_option("rhr"), Notation::rhr);
+  EXPECT_FALSE(notation_of_option("strike").has_value());
+  EXPECT_EQ(notation_text(Notation::dip_direction),
+            "planes as dip direction/dip; lines and axes as trend/plunge");
+}
+
 }  // namespace
 }  // namespace kvx::plot
