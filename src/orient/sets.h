@@ -67,11 +67,13 @@ struct PoleSets {
 // 2014), ties to the cell first in the grid. Fewer sets where the poles are
 // in fewer cells; a set left empty is dropped. Sets are numbered by count,
 // largest first (ties: by trend, then plunge, of the axis).
-PoleSets cluster_sets(const PoleSample& sample, int count);
+PoleSets cluster_sets(const PoleSample& sample, int count, const ConeSettings& cones = {});
 
 // The poles in each window; a pole in several goes to the nearest axis;
 // poles in none are counted as unassigned.
-PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& windows);
+// Each set's window_radius is set: the cut biases its k high.
+PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& windows,
+                     const ConeSettings& cones = {});
 
 // The sets as groups of kind "set", in their order.
 std::vector<Group> set_groups(const PoleSets& sets);

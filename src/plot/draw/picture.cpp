@@ -60,6 +60,8 @@ class Picture {
     return c_.regions_drawn && (p.mark == RegionMark::hollow || p.mark == RegionMark::wide);
   }
   void mean_and_cone(const orient::AxialStatistics& s, int set);
+  void region_cone(const orient::Cone95& cone, const char* css_class);
+  void girdle_axis_cone(const orient::AxialStatistics& s);
   void primitive();
   void great_circle(PathData& d, double strike, double dip) const;
 
@@ -331,6 +333,7 @@ void Picture::girdle() {
 void Picture::means_and_cones() {
   if (!c_.sets) {
     mean_and_cone(c_.all(), 0);
+    if (c_.girdle || c_.all().shape == orient::Shape::girdle) girdle_axis_cone(c_.all());
     return;
   }
   const orient::PoleSets& sets = *c_.sets;
@@ -359,14 +362,44 @@ void Picture::mean_and_cone(const orient::AxialStatistics& s, int set) {
         .end_line();
   }
   // The cone over the mean: a cone smaller than the marker shows inside it.
+  // The region shaped like the data where there is one, else Fisher's circle.
   const orient::Point p = orient::project(c_.net, s.mean_pole);
   write_mean(w_, set, l_.net.page_x(p), l_.net.page_y(p), kMeanRadius);
-  if (s.fisher && s.alpha95 > 0.0 && s.alpha95 < 90.0) {
+  const orient::Cone95& cone = s.mean_cone;
+  if (cone.defined() && cone.method != orient::ConeMethod::fisher && cone.semi_major > 0.0 &&
+      cone.semi_major < 90.0) {
+    region_cone(cone, "cone");
+  } else if (s.fisher && s.alpha95 > 0.0 && s.alpha95 < 90.0) {
     w_.start("path")
         .attribute("class", "cone")
         .path("d", [&](PathData& d) { append_cone(d, c_.net, l_.net, s.mean_pole, s.alpha95); })
         .end_line();
   }
+}
+
+// A 95% region as an ellipse on the sphere, by the outline of a pole's region.
+void Picture::region_cone(const orient::Cone95& cone, const char* css_class) {
+  orient::PoleRegion region;
+  region.pole = cone.axis;
+  region.major_axis = cone.major_axis;
+  region.minor_axis = cone.minor_axis;
+  region.major = cone.semi_major;
+  region.minor = cone.semi_minor;
+  w_.start("path")
+      .attribute("class", css_class)
+      .path("d",
+            [&](PathData& d) {
+              append_region_outline(d, c_.net, l_.net, region, outline_points(cone.semi_major));
+            })
+      .end_line();
+}
+
+// A girdle's axis (the fold axis) and its 95% region, where the group is a
+// girdle or the girdle is asked for.
+void Picture::girdle_axis_cone(const orient::AxialStatistics& s) {
+  if (!s.girdle_defined || !s.girdle_cone.defined()) return;
+  if (s.girdle_cone.semi_major <= 0.0 || s.girdle_cone.semi_major >= 90.0) return;
+  region_cone(s.girdle_cone, "girdle-cone");
 }
 
 void Picture::primitive() {

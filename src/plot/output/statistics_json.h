@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "orient/axial_statistics.h"
+#include "orient/density_maxima.h"
 #include "orient/sets.h"
 
 namespace kvx::plot {
@@ -46,6 +47,9 @@ struct DensityReport {
   double max_sigma = 0.0;
   std::vector<double> levels;  // of the contour bands, sigma
   double uniform_sigma = 0.0;  // expected density of uniform poles: uniform_kamb_sigmas(n)
+  std::string unit = "sigma";  // "sigma", "percent" (Schmidt) or "mud"
+  // Every local maximum at or above the lowest level, highest first.
+  std::vector<orient::DensityMaximum> maxima;
 };
 
 // The JSON text above, with a line feed at the end. sets and density may be
