@@ -48,10 +48,14 @@ std::size_t draw_index(std::mt19937_64& rng, std::size_t n) {
   return std::min(static_cast<std::size_t>(u * static_cast<double>(n)), n - 1);
 }
 
-std::uint64_t seed_of(std::vector<Vec3> poles) {
+std::vector<Vec3> sorted(std::vector<Vec3> poles) {
   std::sort(poles.begin(), poles.end(), [](const Vec3& a, const Vec3& b) {
     return std::tie(a.e, a.n, a.d) < std::tie(b.e, b.n, b.d);
   });
+  return poles;
+}
+
+std::uint64_t seed_of(const std::vector<Vec3>& poles) {
   // FNV-1a over the bits of the sorted components.
   std::uint64_t h = 1469598103934665603ull;
   for (const Vec3& v : poles) {
@@ -108,11 +112,14 @@ Cone95 bootstrap_cone(const std::vector<Vec3>& weighted_poles, const Eigen3& axe
   const Vec3& axis = axes.vectors[c];
   const Vec3& a = axes.vectors[c == 0 ? 1 : 0];
   const Vec3& b = axes.vectors[c == 2 ? 1 : 2];
-  std::mt19937_64 rng(seed_of(weighted_poles));
+  // The poles in an order of their own, so that their order in the input
+  // changes nothing.
+  const std::vector<Vec3> poles = sorted(weighted_poles);
+  std::mt19937_64 rng(seed_of(poles));
   // Each pole's w p p^T (of w p: (w p)(w p)^T / w), summed for each resample.
   std::vector<std::array<double, 6>> terms;
   terms.reserve(count);
-  for (const Vec3& v : weighted_poles) {
+  for (const Vec3& v : poles) {
     const double w = std::sqrt(dot(v, v));
     const double k = w > 0.0 ? 1.0 / w : 0.0;
     terms.push_back(
