@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "blocks/version.h"
+#include "orient/density_maxima.h"
+#include "orient/terzaghi.h"
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
 #include "plot/output/output_file.h"
@@ -25,8 +27,8 @@ namespace {
 // What reading the inputs gathers, one plane at a time.
 struct Gathered {
   explicit Gathered(const PlotOptions& options)
-      : statistics(options.inputs),
-        lines(options.inputs, orient::AxisKind::lines),
+      : statistics(options.inputs, orient::AxisKind::poles, options.cones),
+        lines(options.inputs, orient::AxisKind::lines, options.cones),
         density(make_spool_file()),
         rose(options.rose_bin, options.rose_min_dip) {}
   std::vector<InputFile> files;
@@ -67,10 +69,12 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       if (!record.has_plane) continue;
       ++info.planes;
       const orient::Vec3 pole = orient::pole_of_plane(record.strike, record.dip);
-      g.statistics.add(k, pole);
-      g.density.add(pole);
+      // Terzaghi's weight for the sampling line's bias, in every figure.
+      const double bias = options.terzaghi ? orient::terzaghi_weight(*options.terzaghi, pole) : 1.0;
+      g.statistics.add(k, pole, bias);
+      g.density.add(pole, bias);
       g.rose.add(record.strike, record.dip);
-      if (options.weighted) g.weighted.add(pole, weight);
+      if (options.weighted) g.weighted.add(pole, weight * bias);
       planes.add(plane);
     }
     g.files.push_back(std::move(info));
@@ -80,9 +84,43 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
 // The sets asked for, found among the poles gathered.
 std::optional<orient::PoleSets> find_sets(const PlotOptions& options,
                                           const orient::PoleDensity& density) {
-  if (options.sets > 0) return orient::cluster_sets(density.sample(), options.sets);
-  if (!options.windows.empty()) return orient::window_sets(density.sample(), options.windows);
+  if (options.sets > 0) return orient::cluster_sets(density.sample(), options.sets, options.cones);
+  if (!options.windows.empty()) {
+    return orient::window_sets(density.sample(), options.windows, options.cones);
+  }
   return std::nullopt;
+}
+
+// The grid on which the separate maxima of the poles' density are found:
+// exponential Kamb on the equal-area net, whatever the picture shows.
+constexpr int kModeCells = 90;
+
+// The separate modes of the density of all poles (density_maxima.h), found
+// at the first level, 2 sigma.
+std::vector<orient::DensityMaximum> density_modes(const orient::PoleDensity& density) {
+  if (density.count() < 3) return {};
+  const orient::DensityGrid grid =
+      density.grid(orient::Net::equal_area, kModeCells, orient::ContourMethod::exp_kamb);
+  return orient::density_modes(grid, orient::density_maxima(grid, orient::Net::equal_area, 2.0),
+                               2.0, static_cast<double>(density.count()));
+}
+
+// No pooled mean over several sets: where the density has several separate
+// maxima, or the sets asked for found several, the poles of all files (and
+// of the one file, when there is one) are multimodal, and so are the
+// weighted ones.
+void withhold_pooled_means(std::vector<orient::Group>& groups,
+                           const std::optional<orient::PoleSets>& sets,
+                           const orient::PoleDensity& density, orient::AxialStatistics* weighted) {
+  std::vector<orient::DensityMaximum> modes = density_modes(density);
+  if (modes.size() < 2) modes.clear();
+  const bool several_sets = sets && sets->size() >= 2;
+  if (modes.empty() && !several_sets) return;
+  const std::size_t pooled = groups.size() == 2 ? 2 : 1;  // "all", and a lone file
+  for (std::size_t k = 0; k < pooled && k < groups.size(); ++k) {
+    if (groups[k].statistics.count > 0) orient::mark_multimodal(groups[k].statistics, modes);
+  }
+  if (weighted != nullptr && weighted->count > 0) orient::mark_multimodal(*weighted, modes);
 }
 
 // True when the two names are one file: the same name, or the same device
@@ -150,6 +188,10 @@ std::string statistics_text(const Scene& content) {
         break;
     }
     report.max_sigma = content.density.maximum;
+    report.unit = content.density.mud                         ? "mud"
+                  : orient::in_sigmas(content.density.method) ? "sigma"
+                                                              : "percent";
+    report.maxima = content.density.maxima;
     for (const orient::ContourBand& band : content.density.bands)
       report.levels.push_back(band.level);
     report.uniform_sigma = content.density.uniform;
@@ -170,9 +212,14 @@ std::string statistics_text(const Scene& content) {
 void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
            const UncertaintyRun* uncertainty, const RenderSvg& render) {
   std::optional<orient::PoleSets> sets = find_sets(options, g.density);
-  Scene content = build_scene(options.figure, std::move(g.files), g.statistics.groups(),
+  std::vector<orient::Group> groups = g.statistics.groups();
+  orient::AxialStatistics weighted;
+  if (options.weighted) weighted = g.weighted.statistics(orient::AxisKind::poles, options.cones);
+  withhold_pooled_means(groups, sets, g.density, options.weighted ? &weighted : nullptr);
+  Scene content = build_scene(options.figure, std::move(g.files), std::move(groups),
                               std::move(sets), g.rose, g.density);
   if (content.lines > 0) content.line_groups = g.lines.groups();
+  content.terzaghi = options.terzaghi;
   if (uncertainty != nullptr) {
     content.regions = true;
     content.regions_drawn = options.uncertainty && content.poles;
@@ -181,7 +228,7 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
     content.max_cone = options.max_cone;
     content.uncertainty = uncertainty->counts();
     content.weighted = options.weighted;
-    if (options.weighted) content.weighted_statistics = g.weighted.statistics();
+    if (options.weighted) content.weighted_statistics = std::move(weighted);
   }
   if (options.figure.picture) {
     OutputFile file(options.output);

@@ -8,12 +8,14 @@
 // and the function that applies it to the options.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "orient/sets.h"
+#include "orient/terzaghi.h"
 #include "plot/draw/scene.h"
 #include "plot/input/table_columns.h"
 
@@ -49,6 +51,11 @@ struct PlotOptions {
   std::string table;
   bool weighted = false;
   bool regions() const { return uncertainty || !table.empty() || weighted; }
+  // --terzaghi TREND/PLUNGE or --terzaghi-face DIPDIR/DIP: each pole weighted
+  // for the sampling line's bias in the density and every statistic.
+  std::optional<orient::TerzaghiLine> terzaghi;
+  double terzaghi_min_angle = orient::kDefaultTerzaghiMinAngle;
+  orient::ConeSettings cones;              // --bootstrap N
   int sets = 0;                            // --sets N: that many sets by k-means (0: none)
   std::vector<orient::SetWindow> windows;  // --set NAME=TREND/PLUNGE/RADIUS, in their order
   std::string stats;  // --stats FILE: the statistics as JSON ("-": standard output)

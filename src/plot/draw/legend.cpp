@@ -241,8 +241,8 @@ void add_left_out(std::vector<LegendEntry>& out, const Scene& c) {
 void add_density(std::vector<LegendEntry>& out, const Scene& c) {
   if (!c.contours) return;
   const DensityBands& d = c.density;
-  const bool sigmas = orient::in_sigmas(d.method);
-  const std::string unit = sigmas ? kSigma : "%";
+  const bool sigmas = orient::in_sigmas(d.method) && !d.mud;
+  const std::string unit = d.mud ? "\xC3\x97" : sigmas ? kSigma : "%";
   auto levels_text = [&](const std::vector<double>& levels) {
     std::string text;
     for (double level : levels) text += (text.empty() ? "" : ", ") + number_text(level);
@@ -251,9 +251,11 @@ void add_density(std::vector<LegendEntry>& out, const Scene& c) {
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Pole density"});
   out.push_back({Kind::text, std::string(method_title(d.method))});
-  out.push_back(
-      {Kind::text, (sigmas ? "In \xCF\x83; uniform: " : "In % of poles per 1% of area; uniform: ") +
-                       number_text(d.uniform) + unit + "; max " + fixed_text(d.maximum, 1) + unit});
+  out.push_back({Kind::text, (d.mud    ? "In multiples of uniform; uniform: "
+                              : sigmas ? "In \xCF\x83; uniform: "
+                                       : "In % of poles per 1% of area; uniform: ") +
+                                 number_text(d.uniform) + unit + "; max " +
+                                 fixed_text(d.maximum, 1) + unit});
   if (d.bands.empty()) {
     const double first = d.unreached.empty() ? 2.0 : d.unreached.front();
     out.push_back({Kind::text, "No contour: density below " + number_text(first) + unit});
@@ -343,12 +345,26 @@ std::string abbreviated(std::string_view text, std::size_t chars) {
          std::string(text.substr(starts[starts.size() - tail]));
 }
 
+// Terzaghi's weighting: every figure is of weighted poles.
+void add_terzaghi(std::vector<LegendEntry>& out, const Scene& c) {
+  if (!c.terzaghi) return;
+  out.push_back({Kind::gap, "", 0});
+  out.push_back({Kind::heading, "Weighted for sampling bias"});
+  out.push_back({Kind::text, "Terzaghi (1965): line " + trend_plunge_text(c.terzaghi->line) +
+                                 ", at least " + number_text(c.terzaghi->min_angle) + kDegree});
+  if (c.count() > 0) {
+    out.push_back({Kind::text, "Effective count " + fixed_text(c.all().effective_count, 1) +
+                                   " of " + group_digits(c.count())});
+  }
+}
+
 std::vector<LegendEntry> legend_entries(const Scene& content) {
   std::vector<LegendEntry> out;
   out.push_back({Kind::heading, net_name(content.net) + " net, lower hemisphere"});
   out.push_back({Kind::gap, "", 0});
   add_files(out, content);
   add_statistics(out, content);
+  add_terzaghi(out, content);
   add_sets(out, content);
   add_lines(out, content);
   add_left_out(out, content);

@@ -14,9 +14,11 @@
 #include "orient/axial_statistics.h"
 #include "orient/contours.h"
 #include "orient/density.h"
+#include "orient/density_maxima.h"
 #include "orient/projection.h"
 #include "orient/rose.h"
 #include "orient/sets.h"
+#include "orient/terzaghi.h"
 #include "plot/draw/page_geometry.h"
 
 namespace kvx::plot {
@@ -42,6 +44,9 @@ struct FigureSettings {
   std::vector<double> levels;
   double interval = 0.0;
   bool lines_only = false;
+  // The density in multiples of the uniform density (--density-unit mud),
+  // else in the method's own unit (sigma; percent for Schmidt).
+  bool mud = false;
   bool picture = true;  // false: no picture, only the figures computed
 };
 
@@ -80,6 +85,9 @@ struct DensityBands {
   double uniform = 0.0;  // the expected density of uniform poles, their number given
   std::vector<orient::ContourBand> bands;  // of the levels the density reaches
   std::vector<double> unreached;           // levels asked for above the maximum
+  bool mud = false;  // in multiples of the uniform density, not the method's unit
+  // Every local maximum at or above the lowest level.
+  std::vector<orient::DensityMaximum> maxima;
 };
 inline constexpr double kMinRingExtent = 1e-3;  // 0.06 mm on a net of 60 mm
 
@@ -131,6 +139,11 @@ struct Scene {
   UncertaintyCounts uncertainty;
   bool weighted = false;
   orient::AxialStatistics weighted_statistics;
+  // --weighted: the spread between planes (the random-effects tau, degrees)
+  // added to each plane's reading variance.
+  double tau = 0.0;
+  // Terzaghi's weighting, when asked for: every figure is weighted.
+  std::optional<orient::TerzaghiLine> terzaghi;
 
   const orient::AxialStatistics& all() const { return groups.front().statistics; }
   std::int64_t count() const { return all().count; }
