@@ -102,7 +102,7 @@ struct UncertaintyCounts {
   std::int64_t none = 0;      // converted records without a region
   std::int64_t hollow = 0;    // wider than --max-cone (too_wide included)
   // Of the hollow ones, by reason (WideReason, none unused).
-  std::array<std::int64_t, 6> reasons{};
+  std::array<std::int64_t, 7> reasons{};
 };
 
 struct Scene {

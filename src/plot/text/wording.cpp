@@ -179,6 +179,10 @@ std::string reason_text(orient::WideReason reason, const truedip::Observation<do
                                                      : "apparent dip under 5\xC2\xB0";
     case orient::WideReason::near_strike:
       return "direction " + degrees_text(orient::strike_separation(o)) + " from the strike";
+    case orient::WideReason::close_lines:
+      return "measured lines " + degrees_text(orient::line_separation(o)) + " apart (directions " +
+             degrees_text(orient::direction_separation(o)) + " apart, apparent dips " +
+             degrees_text(o.dipa1) + " and " + degrees_text(o.dipa2) + ")";
     case orient::WideReason::large_errors:
       break;
   }
@@ -197,6 +201,8 @@ const char* reason_summary(orient::WideReason reason) {
       return "apparent dips under 5\xC2\xB0";
     case orient::WideReason::near_strike:
       return "direction within 20\xC2\xB0 of the strike";
+    case orient::WideReason::close_lines:
+      return "measured lines under 30\xC2\xB0 apart";
     case orient::WideReason::large_errors:
       break;
   }
