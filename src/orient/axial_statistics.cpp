@@ -208,14 +208,43 @@ void AxialAccumulator::add(const Vec3& pole, double weight) {
     poles_.push_back(v);
     return;
   }
-  if (cells_.empty()) {
-    cells_.resize(static_cast<std::size_t>(coarse_cells) * coarse_cells);
-    for (const Vec3& kept : poles_)
-      accumulate(cells_[equal_area_cell(normalized(kept), coarse_cells)], kept);
-    poles_.clear();
-    poles_.shrink_to_fit();
-  }
+  to_cells();
   accumulate(cells_[equal_area_cell(p, coarse_cells)], v);
+}
+
+void AxialAccumulator::to_cells() {
+  if (!cells_.empty()) return;
+  cells_.resize(static_cast<std::size_t>(coarse_cells) * coarse_cells);
+  for (const Vec3& kept : poles_)
+    accumulate(cells_[equal_area_cell(normalized(kept), coarse_cells)], kept);
+  poles_.clear();
+  poles_.shrink_to_fit();
+}
+
+void AxialAccumulator::add_scaled(const AxialAccumulator& other, double scale) {
+  const AxialMoments& o = other.moments_;
+  moments_.count += o.count;
+  moments_.weight += scale * o.weight;
+  moments_.weight2 += scale * scale * o.weight2;
+  for (std::size_t k = 0; k < moments_.tensor.size(); ++k)
+    moments_.tensor[k] += scale * o.tensor[k];
+  for (std::size_t k = 0; k < moments_.fourth.size(); ++k)
+    moments_.fourth[k] += scale * o.fourth[k];
+  skipped_ += other.skipped_;
+  if (cells_.empty() && other.cells_.empty() &&
+      poles_.size() + other.poles_.size() <= exact_capacity) {
+    for (const Vec3& v : other.poles_) poles_.push_back(scaled(v, scale));
+    return;
+  }
+  to_cells();
+  if (other.cells_.empty()) {
+    for (const Vec3& v : other.poles_) {
+      accumulate(cells_[equal_area_cell(normalized(v), coarse_cells)], scaled(v, scale));
+    }
+  } else {
+    for (std::size_t c = 0; c < cells_.size(); ++c)
+      accumulate(cells_[c], scaled(other.cells_[c], scale));
+  }
 }
 
 AxialStatistics AxialAccumulator::statistics(AxisKind kind, const ConeSettings& cones) const {

@@ -189,6 +189,8 @@ class AxialAccumulator {
   static constexpr int coarse_cells = 90;
 
   void add(const Vec3& pole, double weight = 1.0);
+  // Adds another accumulator's poles, each weight times scale (> 0).
+  void add_scaled(const AxialAccumulator& other, double scale);
   void skip(std::int64_t records = 1) { skipped_ += records; }
   std::int64_t count() const { return moments_.count; }
   bool exact() const { return cells_.empty(); }
@@ -199,6 +201,8 @@ class AxialAccumulator {
   std::int64_t skipped_ = 0;
   std::vector<Vec3> poles_;  // w p of each pole while exact
   std::vector<Vec3> cells_;  // sum of w p in each coarse cell, once beyond
+
+  void to_cells();
 };
 
 // The groups of a run that stream: "all" poles and each input file; the
@@ -211,6 +215,9 @@ struct Group {
   std::string name;
   GroupKind kind = GroupKind::all;
   AxialStatistics statistics;
+  // The weighted group: the spread between planes (random effects, tau in
+  // degrees) added to each reading variance; negative: none.
+  double tau = -1.0;
 };
 
 class RunStatistics {

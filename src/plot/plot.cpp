@@ -1,5 +1,6 @@
 #include "plot/plot.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include "blocks/version.h"
 #include "orient/density_maxima.h"
+#include "orient/random_effects.h"
 #include "orient/terzaghi.h"
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
@@ -36,7 +38,8 @@ struct Gathered {
   orient::RunStatistics lines;  // of the lines, as axes
   orient::PoleDensity density;
   orient::RoseCounts rose;
-  orient::AxialAccumulator weighted;  // --weighted: the poles weighted by pole_weight
+  // --weighted: the poles weighted by 1 / (s^2 + tau^2), s^2 from pole_weight.
+  orient::RandomEffectsAccumulator weighted;
 };
 
 // Reads every input, gathering the planes and the lines. Throws InputError
@@ -74,7 +77,8 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       g.statistics.add(k, pole, bias);
       g.density.add(pole, bias);
       g.rose.add(record.strike, record.dip);
-      if (options.weighted) g.weighted.add(pole, weight * bias);
+      // pole_weight is 1 / (s1^2 + s2^2): the variance per axis is half its inverse.
+      if (options.weighted) g.weighted.add(pole, weight > 0.0 ? 0.5 / weight : 0.0, bias);
       planes.add(plane);
     }
     g.files.push_back(std::move(info));
@@ -199,7 +203,8 @@ std::string statistics_text(const Scene& content) {
   std::vector<orient::Group> groups = content.groups;
   // --weighted: the poles of all files weighted by their uncertainty, after the others.
   if (content.weighted)
-    groups.push_back({"all", orient::GroupKind::weighted, content.weighted_statistics});
+    groups.push_back(
+        {"all", orient::GroupKind::weighted, content.weighted_statistics, content.tau});
   // The lines of tables: the run's and each file's, after the poles'.
   groups.insert(groups.end(), content.line_groups.begin(), content.line_groups.end());
   return statistics_json(groups, content.sets ? &*content.sets : nullptr,
@@ -214,7 +219,7 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   std::optional<orient::PoleSets> sets = find_sets(options, g.density);
   std::vector<orient::Group> groups = g.statistics.groups();
   orient::AxialStatistics weighted;
-  if (options.weighted) weighted = g.weighted.statistics(orient::AxisKind::poles, options.cones);
+  if (options.weighted) weighted = g.weighted.statistics(options.cones);
   withhold_pooled_means(groups, sets, g.density, options.weighted ? &weighted : nullptr);
   Scene content = build_scene(options.figure, std::move(g.files), std::move(groups),
                               std::move(sets), g.rose, g.density);
@@ -228,7 +233,10 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
     content.max_cone = options.max_cone;
     content.uncertainty = uncertainty->counts();
     content.weighted = options.weighted;
-    if (options.weighted) content.weighted_statistics = std::move(weighted);
+    if (options.weighted) {
+      content.weighted_statistics = std::move(weighted);
+      content.tau = std::sqrt(g.weighted.tau2());
+    }
   }
   if (options.figure.picture) {
     OutputFile file(options.output);

@@ -308,7 +308,9 @@ void add_uncertainty(std::vector<LegendEntry>& out, const Scene& c) {
   out.push_back({Kind::text,
                  "Weighted by 1/(\xCF\x83"
                  "1\xC2\xB2 + \xCF\x83"
-                 "2\xC2\xB2):"});
+                 "2\xC2\xB2 + 2\xCF\x84\xC2\xB2):"});
+  out.push_back({Kind::text, "  \xCF\x84 = " + fixed_text(c.tau, 2) + kDegree +
+                                 " between planes (DerSimonian & Laird)"});
   if (w.count == 0 || w.weight <= 0.0) return;
   // With sets, or over several, there is no pooled mean.
   if (c.sets || w.shape == orient::Shape::multimodal) {

@@ -48,6 +48,10 @@ void group(JsonWriter& json, const orient::Group& g) {
   json.key("count").value(s.count).key("skipped").value(s.skipped);
   json.key("weighted").value(s.weighted).key("exact").value(s.exact);
   json.key("effective_count").value(s.effective_count);
+  if (g.tau >= 0.0) {
+    json.key("tau").value(g.tau);
+    json.key("weights").value("1 / (s^2 + tau^2), tau^2 by DerSimonian & Laird (1986)");
+  }
   const bool lines = g.kind == orient::GroupKind::lines;
   if (s.count == 0) {
     if (lines) {
