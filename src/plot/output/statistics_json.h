@@ -9,14 +9,21 @@
 //    "weighted": false, "exact": true (false: figures from cells),
 //    "mean_pole": {"trend": T, "plunge": P},
 //    "mean_plane": {"strike": S, "dip": D},
+//    "effective_count": N, "tau": T and "weights": "..." (the weighted group),
 //    "fisher": {"k": K, "alpha95": A} or null, "reason": "..." (where fisher is
-//    null, or k is infinite: then "k" is null and "alpha95" 0),
+//    null, or k is infinite: then "k" is null and "alpha95" 0), "k_note"
+//    (a window's), "mean_cone95": CONE or null,
 //    "eigenvalues": [S1, S2, S3],
 //    "eigenvectors": [{"trend": T, "plunge": P} x 3],
 //    "woodcock": {"K": K, "C": C}, "bingham": B,
-//    "shape": "cluster" | "girdle" | "uniform",
+//    "shape": "cluster" | "girdle" | "uniform" | "multimodal",
+//    "shape_test": {"P_minus_G", "standard_error", "t", "call"} or null,
+//    "shape_reason": "..." where undecided, "modes": [AXIS...] where multimodal,
 //    "girdle_axis": {"trend": T, "plunge": P} where defined, else
-//    "girdle_reason": "..."}
+//    "girdle_reason": "...", "girdle_axis_cone95": CONE or null}
+// A CONE: {"semi_major", "semi_minor", "major_axis": {"trend", "plunge"},
+// "method"} (and "resamples" for the bootstrap), degrees.
+// A multimodal group has null for "mean_pole" and "mean_plane".
 // A group of lines has "kind": "lines" ("name": "all" for the lines of the
 // run, else the file's name), its "mean_line" {"trend": T, "plunge": P} in
 // place of "mean_pole" and "mean_plane", and "skipped": 0 (records without a
@@ -30,7 +37,8 @@
 //        "unassigned": N, "exact": true, "cell_degrees": null or D,
 //        "iterations": N}
 // DENSITY: {"method": "...", "max_sigma": M, "levels": [L, ...],
-//           "uniform_sigma": U}
+//           "uniform_sigma": U, "unit": "sigma" | "percent" | "mud",
+//           "density_maxima": [{"trend", "plunge", "value", "prominence"}...]}
 #pragma once
 
 #include <string>
