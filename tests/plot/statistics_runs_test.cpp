@@ -459,13 +459,13 @@ TEST(StatisticsRuns, ConesAreTheRegionsOfTheirMeans) {
       ASSERT_EQ(all.at("shape"), "cluster");
       const json& region = all.at("mean_cone95");
       ASSERT_EQ(region.at("method"), "bootstrap (Tauxe, Kylstra & Constable 1991)");
-      const double a = region.at("semi_major").get<double>();
-      const double b = region.at("semi_minor").get<double>();
+      const double semi_major = region.at("semi_major").get<double>();
+      const double semi_minor = region.at("semi_minor").get<double>();
       const Vec3 centre = axis_of(all.at("eigenvectors").at(0));
       const Vec3 major = axis_of(region.at("major_axis"));
       const Vec3 mean = axis_of(all.at("mean_pole"));
       const TrendPlunge tp = trend_plunge(centre);
-      ASSERT_EQ(b > tp.plunge, c.crosses) << b << " " << tp.plunge;
+      ASSERT_EQ(semi_minor > tp.plunge, c.crosses) << semi_minor << " " << tp.plunge;
       const auto primitive = of_class(d.svg, "primitive", "circle");
       const auto cone = of_class(d.svg, "cone", "path");
       ASSERT_EQ(primitive.size(), 1u);
@@ -487,8 +487,8 @@ TEST(StatisticsRuns, ConesAreTheRegionsOfTheirMeans) {
           const Vec3 u =
               normalized({v.e - dot(v, centre) * centre.e, v.n - dot(v, centre) * centre.n,
                           v.d - dot(v, centre) * centre.d});
-          const double x = angle * dot(u, major) / a;
-          const double y = angle * dot(u, normalized(cross(centre, major))) / b;
+          const double x = angle * dot(u, major) / semi_major;
+          const double y = angle * dot(u, normalized(cross(centre, major))) / semi_minor;
           EXPECT_NEAR(std::hypot(x, y), 1.0, 0.02);
         }
         if (c.crosses) {

@@ -161,6 +161,21 @@ TEST(WeightingRuns, NoPooledMeanOverSeveralSets) {
   EXPECT_EQ(one.stats.at("groups").at(0).at("shape"), "cluster");
 }
 
+// A window's k is biased high by its cut: each window's group says so.
+TEST(WeightingRuns, WindowsNoteTheirBias) {
+  std::mt19937_64 rng(20);
+  TempDir dir;
+  const Outcome r = run(dir, kvx_test::fisher_poles(200, line_direction(100.0, 40.0), 20.0, rng),
+                        {"--set", "J1=100/40/10"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& set = r.stats.at("groups").back();
+  EXPECT_EQ(set.at("kind"), "set");
+  EXPECT_EQ(set.at("k_note"), "the window's cut at 10\xC2\xB0 removes the tails: k is biased high");
+  EXPECT_GT(set.at("fisher").at("k").get<double>(), 40.0);  // of a population of k = 20
+  EXPECT_FALSE(r.stats.at("groups").at(0).contains("k_note"));
+  EXPECT_NE(r.svg.find("k biased high"), std::string::npos);
+}
+
 // --density-unit mud: the density in multiples of the uniform density, a
 // third of the Kamb counts in sigma (n uniform poles count 3 sigma).
 TEST(WeightingRuns, DensityInMultiplesOfUniform) {
