@@ -208,8 +208,9 @@ class AxialAccumulator {
 // The groups of a run that stream: "all" poles and each input file; the
 // sets; the poles weighted by how well each plane is known; the lines
 // (lineations, fold axes, taken as axes too) of the run and of each file,
-// gathered as the poles are, apart from them.
-enum class GroupKind { all, file, set, weighted, lines };
+// gathered as the poles are, apart from them; the groups the records were
+// given in the field (a set, type or domain column of a table).
+enum class GroupKind { all, file, set, weighted, lines, group };
 
 struct Group {
   std::string name;

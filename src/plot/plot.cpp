@@ -14,12 +14,15 @@
 #include "plot/input/data_file.h"
 #include "plot/output/output_file.h"
 #include "plot/output/statistics_json.h"
+#include "plot/record_groups.h"
+#include "plot/skipped_records.h"
 #include "plot/store/plane_store.h"
 #include "plot/store/spool_file.h"
 #include "plot/svg/svg_text.h"
 #include "plot/svg/xml_writer.h"
 #include "plot/text/wording.h"
 #include "plot/uncertainty_run.h"
+#include "textio/base/write_fully.h"
 #include "textio/format/shown_name.h"
 
 namespace kvx::plot {
@@ -28,11 +31,13 @@ namespace {
 
 // What reading the inputs gathers, one plane at a time.
 struct Gathered {
-  explicit Gathered(const PlotOptions& options)
+  Gathered(const PlotOptions& options, std::ostream& err)
       : statistics(options.inputs, orient::AxisKind::poles, options.cones),
         lines(options.inputs, orient::AxisKind::lines, options.cones),
         density(make_spool_file()),
-        rose(options.rose_bin, options.rose_min_dip) {}
+        rose(options.rose_bin, options.rose_min_dip),
+        groups(options.group_by),
+        faults(err) {}
   std::vector<InputFile> files;
   orient::RunStatistics statistics;
   orient::RunStatistics lines;  // of the lines, as axes
@@ -40,20 +45,31 @@ struct Gathered {
   orient::RoseCounts rose;
   // --weighted: the poles weighted by 1 / (s^2 + tau^2), s^2 from pole_weight.
   orient::RandomEffectsAccumulator weighted;
+  RecordGroups groups;    // --group-by
+  SkippedRecords faults;  // the records skipped or that cannot be read, told
 };
 
-// Reads every input, gathering the planes and the lines. Throws InputError
-// for an input that cannot be read, std::runtime_error when the planes or
+// Reads every input, gathering the planes and the lines; the records skipped
+// and those that cannot be read are told as they come. Throws InputError for
+// an input that cannot be read at all, std::runtime_error when the planes or
 // lines cannot be kept.
 void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
             UncertaintyRun* uncertainty) {
+  const TableSettings settings = options.table_settings();
   for (std::size_t k = 0; k < options.inputs.size(); ++k) {
-    DataFile input(options.inputs[k], options.columns);
+    DataFile input(options.inputs[k], settings);
     InputFile info{options.inputs[k], input.title(), 0, 0};
     DataRecord record;
     while (input.next(record)) {
+      if (record.fault != RecordFault::none) g.faults.note(options.inputs[k], record);
+      // Once a record cannot be read, nothing will be drawn: the rest is
+      // read for its faults only.
+      if (g.faults.unreadable() > 0) continue;
       const auto file = static_cast<std::int32_t>(k);
+      const std::int32_t group =
+          g.groups.active() ? g.groups.group_of(record.group, options.inputs[k], record.line) : -1;
       Plane plane{record.number, file, record.strike, record.dip};
+      plane.group = group;
       // The uncertainty is of planes (and of records skipped): a line has none.
       const double weight =
           uncertainty != nullptr && (record.has_plane || record.skipped())
@@ -62,12 +78,15 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       if (record.skipped()) {
         ++info.skipped;
         g.statistics.skip(k);
+        if (group >= 0) g.groups.skip(group);
         continue;
       }
       if (record.has_line) {
         ++info.lines;
-        lines.add({record.number, file, record.trend, record.plunge});
-        g.lines.add(k, orient::line_direction(record.trend, record.plunge));
+        lines.add({record.number, file, record.trend, record.plunge, group});
+        const orient::Vec3 direction = orient::line_direction(record.trend, record.plunge);
+        g.lines.add(k, direction);
+        if (group >= 0) g.groups.add_line(group, direction);
       }
       if (!record.has_plane) continue;
       ++info.planes;
@@ -75,6 +94,7 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       // Terzaghi's weight for the sampling line's bias, in every figure.
       const double bias = options.terzaghi ? orient::terzaghi_weight(*options.terzaghi, pole) : 1.0;
       g.statistics.add(k, pole, bias);
+      if (group >= 0) g.groups.add_plane(group, pole, bias);
       g.density.add(pole, bias);
       g.rose.add(record.strike, record.dip);
       // pole_weight is 1 / (s1^2 + s2^2): the variance per axis is half its inverse.
@@ -83,6 +103,24 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
     }
     g.files.push_back(std::move(info));
   }
+  g.faults.finish();
+}
+
+// True (with a message) when the records read refuse the run: one that
+// cannot be read, or with --strict one skipped.
+bool refused(const PlotOptions& options, const SkippedRecords& faults, std::ostream& err) {
+  auto records = [](std::int64_t n) { return group_digits(n) + (n == 1 ? " record" : " records"); };
+  if (faults.unreadable() > 0) {
+    err << "korvanplot: " << records(faults.unreadable())
+        << " cannot be read (their lines are told above): nothing is written\n";
+    return true;
+  }
+  if (options.strict && faults.skipped() > 0) {
+    err << "korvanplot: --strict: " << records(faults.skipped())
+        << " skipped (their lines are told above): nothing is written\n";
+    return true;
+  }
+  return false;
 }
 
 // The sets asked for, found among the poles gathered.
@@ -221,9 +259,21 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   orient::AxialStatistics weighted;
   if (options.weighted) weighted = g.weighted.statistics(options.cones);
   withhold_pooled_means(groups, sets, g.density, options.weighted ? &weighted : nullptr);
+  for (orient::Group& group : g.groups.pole_statistics(options.cones)) {
+    groups.push_back(std::move(group));
+  }
   Scene content = build_scene(options.figure, std::move(g.files), std::move(groups),
                               std::move(sets), g.rose, g.density);
-  if (content.lines > 0) content.line_groups = g.lines.groups();
+  if (g.groups.active()) {
+    content.grouped_by = group_column_name(options.group_by);
+    content.record_groups = g.groups.groups();
+  }
+  if (content.lines > 0) {
+    content.line_groups = g.lines.groups();
+    for (orient::Group& group : g.groups.line_statistics(options.cones)) {
+      content.line_groups.push_back(std::move(group));
+    }
+  }
   content.terzaghi = options.terzaghi;
   if (uncertainty != nullptr) {
     content.regions = true;
@@ -287,7 +337,7 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (outputs_clash(options, err)) return 2;
 
   try {
-    Gathered gathered(options);
+    Gathered gathered(options, err);
     // Without a picture no plane or line is kept.
     const std::size_t kept = options.figure.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0;
     PlaneStore planes(kept,
@@ -296,6 +346,7 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::unique_ptr<UncertaintyRun> uncertainty;
     if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options);
     gather(options, gathered, planes, lines, uncertainty.get());
+    if (refused(options, gathered.faults, err)) return 2;
     // The table is complete before the picture is started: one temporary
     // output file at a time.
     if (uncertainty) uncertainty->finish();

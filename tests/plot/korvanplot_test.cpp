@@ -81,7 +81,9 @@ TEST(Korvanplot, MarkupOfPlanesPolesAndPanels) {
   const PlotRun run =
       plot({(dir / "wall.txt").string(), "--contours", "--rose", "--girdle", "--grid"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // The record korvandelix rejected is told, by its line.
+  EXPECT_EQ(run.err, (dir / "wall.txt").string() +
+                         ":4: skipped: rejected by korvandelix (error: dip > 90)\n");
   const XmlCheck xml = picture(dir / "wall.svg");
   ASSERT_FALSE(xml.elements.empty());
   const XmlElement& root = xml.elements[0];

@@ -7,10 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <getopt.h>
 #include <optional>
-
-#include "textio/format/shown_name.h"
 
 namespace kvx::plot {
 
@@ -26,7 +23,8 @@ constexpr std::string_view kUsage =
     "columns) whose header line names its columns: dip direction (or strike) and\n"
     "dip for planes, trend and plunge for lines. - reads standard input (then -o\n"
     "is needed). Records korvandelix rejected and rows with missing or impossible\n"
-    "values are skipped and counted.\n"
+    "values are skipped and counted; rows that cannot be read refuse the run.\n"
+    "Each is told on standard error as FILE:LINE: and its reason.\n"
     "\n";
 
 constexpr std::string_view kExitStatus =
@@ -38,96 +36,22 @@ constexpr std::string_view kExitStatus =
 // "  -o, --output=FILE".
 constexpr std::size_t kHelpColumn = 22;
 
-// getopt_long's code of an option: its short letter, else a number above
-// every character.
-int code_of(std::size_t index) {
-  const char letter = option_table()[index].letter;
-  return letter != 0 ? static_cast<unsigned char>(letter) : 256 + static_cast<int>(index);
-}
-
-const OptionSpec* option_of_code(int code) {
-  const std::span<const OptionSpec> options = option_table();
-  for (std::size_t k = 0; k < options.size(); ++k) {
-    if (code_of(k) == code) return &options[k];
-  }
-  return nullptr;
-}
-
-// The message of what getopt_long refused (it writes none, opterr being 0):
-// result '?' or ':' (an argument missing), with `element` the argument it
-// was reading. getopt_long's own wording.
-std::string refusal(int result, int letter, std::string_view element) {
-  const bool long_form = element.rfind("--", 0) == 0;
-  if (result == ':') {
-    const OptionSpec* option = option_of_code(letter);
-    if (long_form && option != nullptr) {
-      return "option '--" + std::string(option->name) + "' requires an argument";
-    }
-    return "option requires an argument -- '" +
-           shown_name(std::string(1, static_cast<char>(letter))) + "'";
-  }
-  if (letter != 0) {
-    // A known option here can only be a long one given a value.
-    if (const OptionSpec* option = option_of_code(letter)) {
-      return "option '--" + std::string(option->name) + "' doesn't allow an argument";
-    }
-    return "invalid option -- '" + shown_name(std::string(1, static_cast<char>(letter))) + "'";
-  }
-  // A long name that is no option's, or the beginning of several.
-  const std::string_view name = element.substr(2, element.find('=') - 2);
-  const auto matches = std::count_if(option_table().begin(), option_table().end(),
-                                     [&](const OptionSpec& o) { return o.name.starts_with(name); });
-  if (matches > 1) return "option '" + shown_name(element) + "' is ambiguous";
-  return "unrecognized option '" + shown_name(element) + "'";
-}
-
-// Runs getopt_long over the arguments, applying each option.
+// Reads the arguments by the table, applying each option and gathering the
+// inputs, in the order of the command line (an option's value is refused
+// before what follows it is read).
 void read_options(const std::vector<std::string>& args, CommandLine& line) {
-  std::vector<option> longs;
-  // Options and operands in their order ('-': operands come back as 1),
-  // whatever POSIXLY_CORRECT says; ':': a missing argument is told apart.
-  std::string letters = "-:";
-  const std::span<const OptionSpec> options = option_table();
-  for (std::size_t k = 0; k < options.size(); ++k) {
-    const OptionSpec& o = options[k];
-    const int has_arg = o.argument.empty() ? no_argument : required_argument;
-    longs.push_back({o.name.data(), has_arg, nullptr, code_of(k)});
-    if (o.letter != 0) {
-      letters += o.letter;
-      if (has_arg == required_argument) letters += ':';
-    }
-  }
-  longs.push_back({nullptr, 0, nullptr, 0});
-
-  // getopt_long may reorder argv: it gets copies.
-  std::vector<std::string> copies;
-  copies.reserve(args.size() + 1);
-  copies.emplace_back("korvanplot");
-  copies.insert(copies.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(copies.size());
-
-  // Its state is global: optind 0 starts it afresh (glibc), so the parser
-  // can run more than once in one process.
-  optind = 0;
-  opterr = 0;
-  for (;;) {
-    const int code = getopt_long(argc, argv.data(), letters.c_str(), longs.data(), nullptr);
-    if (code == -1) break;
-    if (code == 1) {
-      line.options.inputs.emplace_back(optarg);
-      continue;
-    }
-    if (code == '?' || code == ':') {
-      throw UsageError{refusal(code, optopt, argv[static_cast<std::size_t>(optind - 1)])};
-    }
-    option_of_code(code)->apply(line, optarg != nullptr ? optarg : "");
-  }
-  // After "--", every argument is an operand.
-  for (int k = optind; k < argc; ++k) {
-    line.options.inputs.emplace_back(argv[static_cast<std::size_t>(k)]);
+  const std::span<const OptionSpec> table = option_table();
+  static const std::vector<cli::Option> options = cli_options(table);
+  try {
+    cli::read_command_line(options, args, [&](std::size_t index, const std::string& value) {
+      if (index == table.size()) {
+        line.options.inputs.push_back(value);
+      } else {
+        table[index].apply(line, value);
+      }
+    });
+  } catch (const cli::UsageError& e) {
+    throw UsageError{e.message};
   }
 }
 
@@ -217,32 +141,17 @@ OutputFormat format_of_name(std::string_view name) {
   return OutputFormat::svg;
 }
 
+std::vector<cli::Option> cli_options(std::span<const OptionSpec> table) {
+  std::vector<cli::Option> options;
+  options.reserve(table.size());
+  for (const OptionSpec& o : table)
+    options.push_back({o.name, o.letter, o.argument, o.help, o.values});
+  return options;
+}
+
 std::string help_text() {
-  std::string text(kUsage);
-  for (const OptionSpec& o : option_table()) {
-    std::string head = o.letter != 0 ? std::string("  -") + o.letter + ", " : "      ";
-    head += "--";
-    head += o.name;
-    if (!o.argument.empty()) {
-      head += '=';
-      head += o.argument;
-    }
-    // The help beside the option's name, or below it when the name is long.
-    if (head.size() + 2 > kHelpColumn) head += '\n' + std::string(kHelpColumn, ' ');
-    head.resize(std::max(head.size(), kHelpColumn), ' ');
-    text += head;
-    std::string_view help = o.help;
-    for (std::size_t lf; (lf = help.find('\n')) != std::string_view::npos;) {
-      text += help.substr(0, lf);
-      text += '\n';
-      text += std::string(kHelpColumn, ' ');
-      help.remove_prefix(lf + 1);
-    }
-    text += help;
-    text += '\n';
-  }
-  text += kExitStatus;
-  return text;
+  return std::string(kUsage) + cli::options_help(cli_options(option_table()), kHelpColumn) +
+         std::string(kExitStatus);
 }
 
 }  // namespace kvx::plot

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "orient/sets.h"
 #include "orient/terzaghi.h"
 #include "plot/draw/scene.h"
@@ -34,6 +35,10 @@ struct PlotOptions {
                           // ending (none with --no-picture)
   FigureSettings figure;  // what the picture shows
   ColumnPicks columns;    // --columns: the columns of tables
+  StrikeRule strike_rule = StrikeRule::right;  // --strike-rule: how tables write strikes
+  GroupColumn group_by = GroupColumn::none;    // --group-by: the column whose values group
+  bool strict = false;                         // --strict: a record skipped refuses the run
+  TableSettings table_settings() const { return {columns, strike_rule, group_by}; }
   // The rose: planes dipping less are left out; the bins' width (degrees).
   double rose_min_dip = 0.0;
   double rose_bin = 10.0;
@@ -94,6 +99,10 @@ struct OptionSpec {
 
 // The table of options, in the order the help lists them.
 std::span<const OptionSpec> option_table();
+
+// A table as the command-line layer reads it (cli/command_line.h), row for
+// row: for the parser, the help's list and the docs.
+std::vector<cli::Option> cli_options(std::span<const OptionSpec> table);
 
 // Parses the arguments (without the program's name). Throws UsageError.
 // The default output name is filled in when -o is not given.

@@ -100,6 +100,28 @@ void apply_set(CommandLine& line, std::string_view value) {
   windows.push_back(std::move(*window));
 }
 
+// The words of the options that take one of a few: the completion offers
+// them, and a value not among them is refused with their list.
+constexpr std::string_view kMethods[] = {"exp-kamb", "kamb", "schmidt"};
+constexpr std::string_view kFormats[] = {"svg", "pdf", "png"};
+constexpr std::string_view kStrikeRules[] = {"right", "left"};
+constexpr std::string_view kGroupColumns[] = {"set", "type", "domain"};
+
+// The index of an option's value among its words; else a usage error
+// "--NAME 'VALUE': not A, B or C".
+std::size_t word_of(std::string_view option, std::string_view value,
+                    std::span<const std::string_view> words) {
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (words[k] == value) return k;
+  }
+  std::string list;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (k > 0) list += k + 1 == words.size() ? " or " : ", ";
+    list += words[k];
+  }
+  throw UsageError{"--" + std::string(option) + " '" + shown_name(value) + "': not " + list};
+}
+
 // "A/B": two angles in degrees, the first 0 to 360, the second 0 to 90.
 std::pair<double, double> angle_pair(std::string_view option, std::string_view value,
                                      std::string_view shape) {
@@ -133,13 +155,39 @@ constexpr OptionSpec kOptions[] = {
     {"columns", 0, "ROLE=COLUMN,...",
      "the columns of a table whose header names them\n"
      "otherwise: ROLE is dipdir, strike, dip, trend, plunge,\n"
-     "type or azimuth (a dip direction beside a dip, a trend\n"
-     "beside a plunge), COLUMN a header name or a number from 1\n"
-     "(--columns dipdir=DDR,dip=DIP; --columns strike=3,dip=4)",
+     "pole_trend, pole_plunge, rake, type, set, domain or\n"
+     "azimuth (a dip direction beside a dip, a trend beside a\n"
+     "plunge), or two joined by a slash for a column of both\n"
+     "(dip/dipdir: 73/053); COLUMN a header name or a number\n"
+     "from 1 (--columns dipdir=DDR,dip=DIP; --columns\n"
+     "strike=3,dip=4)",
      [](CommandLine& line, std::string_view value) {
        const std::string fault = parse_column_picks(value, line.options.columns);
        if (!fault.empty()) throw UsageError{"--columns: " + fault};
      }},
+    {"strike-rule", 0, "RULE",
+     "how the strikes of tables are written: right (the dip\n"
+     "to the right of the strike, the default) or left; a\n"
+     "dip with its side (73NE) needs neither",
+     [](CommandLine& line, std::string_view value) {
+       line.options.strike_rule =
+           word_of("strike-rule", value, kStrikeRules) == 0 ? StrikeRule::right : StrikeRule::left;
+     },
+     kStrikeRules},
+    {"group-by", 0, "COLUMN",
+     "set, type or domain: draw the records of tables by the\n"
+     "values of that column, each group in its own colour and\n"
+     "marker, with its own statistics",
+     [](CommandLine& line, std::string_view value) {
+       static constexpr GroupColumn kColumns[] = {GroupColumn::set, GroupColumn::type,
+                                                  GroupColumn::domain};
+       line.options.group_by = kColumns[word_of("group-by", value, kGroupColumns)];
+     },
+     kGroupColumns},
+    {"strict", 0, "",
+     "refuse the run (status 2, nothing written) when any\n"
+     "record is skipped",
+     [](CommandLine& line, std::string_view) { line.options.strict = true; }},
     {"equal-area", 0, "", "equal-area (Schmidt) net (the default)",
      [](CommandLine& line, std::string_view) {
        line.options.figure.net = orient::Net::equal_area;
@@ -165,14 +213,13 @@ constexpr OptionSpec kOptions[] = {
      "kamb (counting cone of 3 sigma, Kamb 1959): both in\n"
      "sigma; schmidt (1% counting circle): in percent",
      [](CommandLine& line, std::string_view value) {
-       const std::optional<orient::ContourMethod> method = method_of_option(value);
-       if (!method) {
-         throw UsageError{"--contour-method '" + shown_name(value) +
-                          "': not exp-kamb, kamb or schmidt"};
-       }
+       const std::optional<orient::ContourMethod> method =
+           method_of_option(kMethods[word_of("contour-method", value, kMethods)]);
+       if (!method) throw UsageError{"--contour-method: " + shown_name(value)};
        line.options.figure.method = *method;
        line.options.figure.contours = true;
-     }},
+     },
+     kMethods},
     {"levels", 0, "LIST", "contour at these levels, e.g. 2,4,6 (the method's unit)",
      [](CommandLine& line, std::string_view value) {
        line.options.figure.levels = read_levels(value);
@@ -190,10 +237,7 @@ constexpr OptionSpec kOptions[] = {
      "sigma (the method's own unit; percent for schmidt; the\n"
      "default) or mud (multiples of the uniform density)",
      [](CommandLine& line, std::string_view value) {
-       if (value != "sigma" && value != "mud") {
-         throw UsageError{"--density-unit '" + shown_name(value) + "': not sigma or mud"};
-       }
-       line.options.figure.mud = value == "mud";
+       line.options.figure.mud = word_of("density-unit", value, kDensityUnits) == 1;
        line.options.figure.contours = true;
      },
      kDensityUnits},
@@ -238,17 +282,12 @@ constexpr OptionSpec kOptions[] = {
      "svg, pdf or png (default: by the output's ending, else\n"
      "svg)",
      [](CommandLine& line, std::string_view value) {
-       if (value == "svg") {
-         line.options.format = OutputFormat::svg;
-       } else if (value == "pdf") {
-         line.options.format = OutputFormat::pdf;
-       } else if (value == "png") {
-         line.options.format = OutputFormat::png;
-       } else {
-         throw UsageError{"--format '" + shown_name(value) + "': not svg, pdf or png"};
-       }
+       static constexpr OutputFormat kOrder[] = {OutputFormat::svg, OutputFormat::pdf,
+                                                 OutputFormat::png};
+       line.options.format = kOrder[word_of("format", value, kFormats)];
        line.options.format_given = true;
-     }},
+     },
+     kFormats},
     {"dpi", 0, "N", "the PNG's resolution in dots per inch, 72 to 1200\n(default 300)",
      [](CommandLine& line, std::string_view value) {
        const double dpi = number_in("dpi", value, kMinDpi, kMaxDpi,

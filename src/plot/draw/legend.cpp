@@ -123,21 +123,24 @@ LegendEntry eigenvalues_entry(const orient::AxialStatistics& s) {
                           "; " + shape_name(s.shape)};
 }
 
-// A file's entries; with several files each has its own statistics.
+std::string counts_text(std::int64_t planes, std::int64_t lines) {
+  return planes_text(planes) +
+         (lines > 0 ? ", " + group_digits(lines) + (lines == 1 ? " line" : " lines") : "");
+}
+
+// A file's entries; with several files each has its own statistics. With
+// record groups the groups have the looks and the statistics.
 void add_files(std::vector<LegendEntry>& out, const Scene& c) {
-  const bool several = c.files.size() > 1;
+  const bool several = c.files.size() > 1 && !c.by_group();
   for (std::size_t k = 0; k < c.files.size(); ++k) {
     const InputFile& f = c.files[k];
-    out.push_back({Kind::file, shown_file_name(f), static_cast<int>(k + 1)});
+    out.push_back({Kind::file, shown_file_name(f), c.by_group() ? 0 : static_cast<int>(k + 1)});
     if (!f.title.empty()) {
       out.push_back({Kind::text, abbreviated("\xE2\x80\x9C" + f.title + "\xE2\x80\x9D")});
     }
     out.push_back(
-        {Kind::text,
-         planes_text(f.planes) +
-             (f.lines > 0 ? ", " + group_digits(f.lines) + (f.lines == 1 ? " line" : " lines")
-                          : "") +
-             (f.skipped > 0 ? ", " + group_digits(f.skipped) + " skipped" : "")});
+        {Kind::text, counts_text(f.planes, f.lines) +
+                         (f.skipped > 0 ? ", " + group_digits(f.skipped) + " skipped" : "")});
     const orient::AxialStatistics& s = c.groups.at(k + 1).statistics;
     if (several && s.count > 0) {
       LegendEntry figures = figures_entry(s, 0);
@@ -146,6 +149,25 @@ void add_files(std::vector<LegendEntry>& out, const Scene& c) {
       out.push_back(eigenvalues_entry(s));
       add_group_notes(out, s);
     }
+  }
+}
+
+// The record groups (--group-by): each in its look, with its counts and
+// statistics (its group follows the files' in c.groups).
+void add_record_groups(std::vector<LegendEntry>& out, const Scene& c) {
+  if (!c.by_group()) return;
+  out.push_back({Kind::gap, "", 0});
+  out.push_back({Kind::heading, "Groups by " + c.grouped_by});
+  for (std::size_t k = 0; k < c.record_groups.size(); ++k) {
+    const RecordGroup& g = c.record_groups[k];
+    out.push_back({Kind::group, abbreviated(g.name), static_cast<int>(k + 1)});
+    out.push_back({Kind::text, counts_text(g.planes, g.lines)});
+    const orient::AxialStatistics& s = c.groups.at(1 + c.files.size() + k).statistics;
+    if (s.count == 0) continue;
+    LegendEntry figures = figures_entry(s, 0);
+    if (figures.kind == Kind::mean) figures.kind = Kind::text;  // no mean marker for groups
+    out.push_back(figures);
+    out.push_back(eigenvalues_entry(s));
   }
 }
 
@@ -365,6 +387,7 @@ std::vector<LegendEntry> legend_entries(const Scene& content) {
   out.push_back({Kind::heading, net_name(content.net) + " net, lower hemisphere"});
   out.push_back({Kind::gap, "", 0});
   add_files(out, content);
+  add_record_groups(out, content);
   add_statistics(out, content);
   add_terzaghi(out, content);
   add_sets(out, content);

@@ -16,7 +16,8 @@ struct LegendEntry {
   enum class Kind {
     heading,     // a bold line
     text,        // an indented line
-    file,        // a file's name, its colour's dot before it
+    file,        // a file's name, its colour's dot before it (none for index 0)
+    group,       // a record group's name (--group-by), its colour's dot before it
     band,        // a density band, its colour's square before it
     level,       // a contour level drawn as a line only, its line before it
     mean,        // a mean plane, the mean marker before it (index: the set, 0: all planes)
@@ -28,7 +29,7 @@ struct LegendEntry {
   };
   Kind kind = Kind::text;
   std::string text;  // the text as it is shown (escaped when written)
-  int index = 0;     // file, band (level) or set number, from 1
+  int index = 0;     // file, group, band (level) or set number, from 1
 };
 
 std::vector<LegendEntry> legend_entries(const Scene& content);

@@ -93,14 +93,17 @@ void append_line_marker(PathData& d, double x, double y, double half_span) {
 }
 
 void write_line_markers(XmlWriter& w, orient::Net net, const Frame& frame, double half_span,
-                        LineStore& lines) {
+                        LineStore& lines, bool by_group) {
   w.start("g").attribute("class", "lines").attribute("clip-path", "url(#net-clip)").newline();
-  int open_file = -1;
+  std::int32_t open = -1;
   lines.for_each([&](const Line& line) {
-    if (line.file != open_file) {
-      if (open_file >= 0) w.end_line();
-      open_file = line.file;
-      w.start("g").attribute("class", "file-" + std::to_string(line.file + 1)).newline();
+    const std::int32_t look = by_group ? line.group : line.file;
+    if (look != open) {
+      if (open >= 0) w.end_line();
+      open = look;
+      w.start("g")
+          .attribute("class", (by_group ? "group-" : "file-") + std::to_string(look + 1))
+          .newline();
     }
     const orient::Point q = orient::project(net, orient::line_direction(line.trend, line.plunge));
     w.start("path")
@@ -112,7 +115,7 @@ void write_line_markers(XmlWriter& w, orient::Net net, const Frame& frame, doubl
               })
         .end_line();
   });
-  if (open_file >= 0) w.end_line();
+  if (open >= 0) w.end_line();
   w.end_line();
 }
 

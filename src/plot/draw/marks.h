@@ -29,11 +29,12 @@ void append_marker(PathData& d, MarkerShape shape, double x, double y, double r)
 // that no set's pole shape is taken for it. Absolute commands, closed.
 void append_line_marker(PathData& d, double x, double y, double half_span);
 
-// <g class="lines">, clipped to the net, with a <g class="file-K"> per file:
-// each line's marker, <path class="line" data-record="N">, centred where the
-// line is projected on the net in the frame.
+// <g class="lines">, clipped to the net, with a <g class="file-K"> per file
+// (by_group: a <g class="group-K"> per record group): each line's marker,
+// <path class="line" data-record="N">, centred where the line is projected
+// on the net in the frame.
 void write_line_markers(XmlWriter& w, orient::Net net, const Frame& frame, double half_span,
-                        LineStore& lines);
+                        LineStore& lines, bool by_group = false);
 
 // A marker at (x, y) of the area of a circle of radius r: <circle> for the
 // circle, else <path>, of class cls, with data-record when record > 0.

@@ -46,7 +46,9 @@ double place_in_two_columns(const std::vector<LegendEntry>& legend, double width
   double best_height = total;
   for (std::size_t s = 1; s < legend.size(); ++s) {
     const Kind kind = legend[s].kind;
-    if (kind != Kind::gap && kind != Kind::file && kind != Kind::heading) continue;
+    if (kind != Kind::gap && kind != Kind::file && kind != Kind::group && kind != Kind::heading) {
+      continue;
+    }
     const double first = one[s].y - kLineHeight / 2.0 - y;
     const double second = total - first - (kind == Kind::gap ? kLineHeight / 2.0 : 0.0);
     if (std::max(first, second) < best_height) {

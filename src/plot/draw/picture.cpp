@@ -23,6 +23,7 @@ namespace {
 constexpr double kMeanRadius = 1.3;      // of the circle of the mean marker's area
 constexpr double kLineMarkerSize = 1.1;  // half the span of a line's plus sign
 constexpr int kCurvePieces = 12;
+constexpr std::size_t kNoLook = static_cast<std::size_t>(-1);  // before the first record
 // The primitive's ticks (mm).
 constexpr double kMajorTick = 2.2;
 constexpr double kMinorTick = 1.3;
@@ -77,7 +78,9 @@ void Picture::write(PlaneStore& planes, LineStore& lines) {
   if (c_.grid) net_grid();
   if (c_.count() > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
   if (c_.count() > 0 && c_.regions_drawn) regions(planes);
-  if (c_.line_markers) write_line_markers(w_, c_.net, l_.net, kLineMarkerSize, lines);
+  if (c_.line_markers) {
+    write_line_markers(w_, c_.net, l_.net, kLineMarkerSize, lines, c_.by_group());
+  }
   if (c_.contours) contour_lines();
   if (c_.count() > 0 && c_.girdle && c_.all().girdle_defined) girdle();
   if (c_.count() > 0) means_and_cones();
@@ -223,8 +226,8 @@ void Picture::great_circle(PathData& d, double strike, double dip) const {
       0.0, 180.0, kCurvePieces);
 }
 
-// Great circles, then poles, one group per file inside each (per set when
-// there are sets).
+// Great circles, then poles, one group per file (per record group with
+// --group-by) inside each (per set when there are sets).
 void Picture::planes_and_poles(PlaneStore& planes) {
   for (const bool circles : {true, false}) {
     if (circles ? !c_.planes : !c_.poles) continue;
@@ -236,15 +239,16 @@ void Picture::planes_and_poles(PlaneStore& planes) {
         .attribute("class", circles ? "planes" : "poles")
         .attribute("clip-path", "url(#net-clip)")
         .newline();
-    int open_file = -1;
+    std::size_t open_look = kNoLook;
     MarkerShape shape = MarkerShape::circle;
     const double radius = pole_radius(c_.many_poles);
     planes.for_each([&](const Plane& p) {
-      if (p.file != open_file) {
-        if (open_file >= 0) w_.end_line();
-        open_file = p.file;
-        shape = file_style(static_cast<std::size_t>(p.file)).shape;
-        w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(p.file) + 1));
+      const std::size_t look = c_.look(p.file, p.group);
+      if (look != open_look) {
+        if (open_look != kNoLook) w_.end_line();
+        open_look = look;
+        shape = file_style(look).shape;
+        w_.start("g").attribute("class", c_.look_class(look));
         w_.newline();
       }
       if (circles) {
@@ -259,21 +263,22 @@ void Picture::planes_and_poles(PlaneStore& planes) {
                      l_.net.page_y(q), radius, p.record);
       }
     });
-    if (open_file >= 0) w_.end_line();
+    if (open_look != kNoLook) w_.end_line();
     w_.end_line();
   }
 }
 
-// Each plane's 95% region round its pole, one group per file.
+// Each plane's 95% region round its pole, one group per file (record group).
 void Picture::regions(PlaneStore& planes) {
   w_.start("g").attribute("class", "regions").attribute("clip-path", "url(#net-clip)").newline();
-  int open_file = -1;
+  std::size_t open_look = kNoLook;
   planes.for_each([&](const Plane& p) {
     if (p.mark != RegionMark::region && p.mark != RegionMark::hollow) return;
-    if (p.file != open_file) {
-      if (open_file >= 0) w_.end_line();
-      open_file = p.file;
-      w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(p.file) + 1));
+    const std::size_t look = c_.look(p.file, p.group);
+    if (look != open_look) {
+      if (open_look != kNoLook) w_.end_line();
+      open_look = look;
+      w_.start("g").attribute("class", c_.look_class(look));
       w_.newline();
     }
     const orient::PoleRegion region = plane_region(p);
@@ -286,7 +291,7 @@ void Picture::regions(PlaneStore& planes) {
               })
         .end_line();
   });
-  if (open_file >= 0) w_.end_line();
+  if (open_look != kNoLook) w_.end_line();
   w_.end_line();
 }
 

@@ -33,10 +33,13 @@ void write_swatch_line(XmlWriter& w, const std::string& cls, double x, double y)
 // What stands before a legend entry's text, centred on the line at y.
 void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y, bool planes) {
   switch (entry.kind) {
-    case Kind::file: {
+    case Kind::file:
+    case Kind::group: {
+      if (entry.index == 0) break;  // a file whose records are drawn by their groups
       if (planes) write_swatch_line(w, numbered("swatch-line line-", entry.index), x, y);
       const FileStyle style = file_style(static_cast<std::size_t>(entry.index - 1));
-      w.start("g").attribute("class", numbered("file-", entry.index));
+      w.start("g").attribute("class",
+                             numbered(entry.kind == Kind::file ? "file-" : "group-", entry.index));
       write_marker(w, style.shape, "marker", x + 2.0, y, 1.1);
       w.end_line();
       break;

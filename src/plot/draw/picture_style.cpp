@@ -108,18 +108,21 @@ std::string style_sheet(const Scene& c) {
       sheet += selector + " { fill: " + std::string(colour) + "; }\n";
     }
   };
-  for (std::size_t k = 0; k < c.files.size(); ++k) {
+  // Each file's look, or each record group's with --group-by.
+  for (std::size_t k = 0; k < c.looks(); ++k) {
     const FileStyle style = file_style(k);
     const std::string n = std::to_string(k + 1);
-    sheet += ".file-" + n + " .plane, .legend .line-" + n + " { stroke: " + style.colour + ";" +
+    std::string group(1, '.');
+    group += c.look_class(k);
+    sheet += group + " .plane, .legend .line-" + n + " { stroke: " + style.colour + ";" +
              (style.dash.empty() ? "" : " stroke-dasharray: " + std::string(style.dash) + ";") +
              " }\n";
-    poles(".file-" + n, style.colour);
+    poles(group, style.colour);
     if (c.regions_drawn) {
-      sheet += ".file-" + n + " .uncertainty, .file-" + n +
-               " .pole.hollow { stroke: " + style.colour + "; }\n";
+      sheet +=
+          group + " .uncertainty, " + group + " .pole.hollow { stroke: " + style.colour + "; }\n";
     }
-    if (c.lines > 0) sheet += ".file-" + n + " .line { fill: " + style.colour + "; }\n";
+    if (c.lines > 0) sheet += group + " .line { fill: " + style.colour + "; }\n";
   }
   if (c.lines > 0) {
     sheet += ".line { stroke: #ffffff; stroke-width: 0.12; }\n";

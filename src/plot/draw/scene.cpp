@@ -47,6 +47,10 @@ std::string shown_file_name(const InputFile& file) {
   return file.name == "-" ? "standard input" : file.name;
 }
 
+std::string Scene::look_class(std::size_t look) const {
+  return (by_group() ? "group-" : "file-") + std::to_string(look + 1);
+}
+
 std::vector<orient::ContourBand> drawn_bands(std::vector<orient::ContourBand> bands) {
   for (orient::ContourBand& band : bands)
     std::erase_if(band.rings, [](const auto& r) { return !has_area(r); });

@@ -69,6 +69,18 @@ struct InputFile {
 // The name a file is shown by in the legend and the title.
 std::string shown_file_name(const InputFile& file);
 
+// A group of the records of the run by the value of a column of its tables
+// (--group-by): its name (the value as first met), its planes and lines.
+struct RecordGroup {
+  std::string name;
+  std::int64_t planes = 0;
+  std::int64_t lines = 0;
+};
+
+// The most groups --group-by makes: the looks a picture tells apart at a
+// glance (seven colours by six markers, file_style.h).
+inline constexpr std::size_t kMaxGroups = 42;
+
 // Above this number of poles drawn they are drawn smaller and hollow, so
 // that the contours under them show.
 inline constexpr long long kManyPoles = 1000;
@@ -108,8 +120,13 @@ struct UncertaintyCounts {
 struct Scene {
   orient::Net net = orient::Net::equal_area;
   std::vector<InputFile> files;
-  // The statistics of the poles as axes: "all" first, then each file.
+  // The statistics of the poles as axes: "all" first, then each file, then
+  // each record group.
   std::vector<orient::Group> groups;
+  // --group-by: the column ("set", "type", "domain"; empty: none) and its
+  // groups, each drawn in a look of its own in place of the files' looks.
+  std::string grouped_by;
+  std::vector<RecordGroup> record_groups;
   std::optional<orient::PoleSets> sets;  // with --sets or --set
   orient::RoseCounts rose;
   std::int64_t skipped = 0;  // records skipped in all files
@@ -147,6 +164,16 @@ struct Scene {
 
   const orient::AxialStatistics& all() const { return groups.front().statistics; }
   std::int64_t count() const { return all().count; }
+
+  // The look (file_style.h, from 0) a record is drawn in: its group's with
+  // --group-by, else its file's; the number of looks; the class of the SVG
+  // group of a look's records, "file-K" or "group-K" (K from 1).
+  bool by_group() const { return !grouped_by.empty(); }
+  std::size_t look(std::int32_t file, std::int32_t group) const {
+    return static_cast<std::size_t>(by_group() ? group : file);
+  }
+  std::size_t looks() const { return by_group() ? record_groups.size() : files.size(); }
+  std::string look_class(std::size_t look) const;
 
   // The lines' groups ("all", then each file; kind lines); none without
   // lines.

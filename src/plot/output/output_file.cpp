@@ -13,14 +13,14 @@
 #include <unistd.h>
 #include <utility>
 
+#include "textio/base/ending_signals.h"
+#include "textio/base/link_target.h"
 #include "textio/base/write_fully.h"
 #include "textio/format/shown_name.h"
 
 namespace kvx::plot {
 
 namespace {
-
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The temporary file's name, for the signal handler: written before the
 // file is made, and marked ready only once it exists (the ending signals
@@ -40,48 +40,6 @@ extern "C" void remove_temporary_and_end(int sig) {
   }
   ::signal(sig, SIG_DFL);
   ::raise(sig);  // delivered, by the default action, when the handler returns
-}
-
-// The ending signals blocked for the object's lifetime.
-class EndingSignalsBlocked {
- public:
-  EndingSignalsBlocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int sig : kEndingSignals) sigaddset(&set, sig);
-    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
-  }
-  ~EndingSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
-  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
-
- private:
-  sigset_t old_;
-};
-
-// The path a chain of symbolic links ends at (itself when it is no link);
-// the end need not exist. A relative link is relative to its own folder.
-// Returns false (errno set) for a loop or an unreadable link.
-bool follow_links(std::string& path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
-      if (n >= 0) errno = ENAMETOOLONG;
-      return false;
-    }
-    target.resize(static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    if (target.front() == '/' || slash == std::string::npos) {
-      path = target;
-    } else {
-      path = path.substr(0, slash + 1) + target;
-    }
-  }
-  errno = ELOOP;
-  return false;
 }
 
 bool same_file(const struct stat& a, int fd) {
@@ -145,7 +103,7 @@ void OutputFile::create_temporary(const std::string& target) {
   }
   target_ = target;
   {
-    EndingSignalsBlocked blocked;
+    const EndingSignalsHeld held;
     for (const int sig : kEndingSignals) signals_.set(sig, remove_temporary_and_end);
     std::memcpy(temp_name, pattern.c_str(), pattern.size() + 1);
     fd_ = ::mkstemp(temp_name);
@@ -185,7 +143,7 @@ OutputFile::SignalActions::~SignalActions() {
 
 void OutputFile::remove_temporary() {
   if (!temporary_) return;
-  EndingSignalsBlocked blocked;
+  const EndingSignalsHeld held;
   ::unlink(temp_name);
   temp_ready = 0;
   temporary_ = false;
@@ -211,7 +169,7 @@ void OutputFile::commit() {
   fd_ = -1;
   if (::close(fd) != 0) fail("cannot write");
   if (!temporary_) return;
-  EndingSignalsBlocked blocked;
+  const EndingSignalsHeld held;
   if (::rename(temp_name, target_.c_str()) != 0) fail("cannot rename the temporary file to it");
   temp_ready = 0;
   temporary_ = false;

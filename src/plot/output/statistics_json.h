@@ -2,10 +2,12 @@
 //
 //   {"groups": [GROUP, ...], "sets": SETS or null, "density": DENSITY or null}
 //
-// the groups "all" first, then the files in the order given, then those of
-// the lines of a run with lines (lineations, fold axes), then the sets.
+// the groups "all" first, then the files in the order given, then the
+// record groups of --group-by, then those of the lines of a run with lines
+// (lineations, fold axes), then the sets.
 // A GROUP:
-//   {"name": "...", "kind": "all" | "file" | "set", "count": N, "skipped": N,
+//   {"name": "...", "kind": "all" | "file" | "group" | "set", "count": N,
+//    "skipped": N,
 //    "weighted": false, "exact": true (false: figures from cells),
 //    "mean_pole": {"trend": T, "plunge": P},
 //    "mean_plane": {"strike": S, "dip": D},
@@ -25,7 +27,7 @@
 // "method"} (and "resamples" for the bootstrap), degrees.
 // A multimodal group has null for "mean_pole" and "mean_plane".
 // A group of lines has "kind": "lines" ("name": "all" for the lines of the
-// run, else the file's name), its "mean_line" {"trend": T, "plunge": P} in
+// run, else the file's or the record group's name), its "mean_line" {"trend": T, "plunge": P} in
 // place of "mean_pole" and "mean_plane", and "skipped": 0 (records without a
 // plane or line are counted in the poles' groups); its other figures are
 // those of the lines taken as axes.

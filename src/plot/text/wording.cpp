@@ -128,6 +128,8 @@ const char* kind_name(orient::GroupKind kind) {
       return "weighted";
     case orient::GroupKind::lines:
       return "lines";
+    case orient::GroupKind::group:
+      return "group";
     case orient::GroupKind::set:
       break;
   }

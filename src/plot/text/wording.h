@@ -33,7 +33,7 @@ const char* cone_method_name(orient::ConeMethod method);
 // A window's note: "the window's cut of 10° removes the tails: k is biased
 // high"; empty for other groups.
 std::string window_note_text(const orient::AxialStatistics& s);
-// "all", "file", "set", "weighted", "lines".
+// "all", "file", "set", "weighted", "lines", "group".
 const char* kind_name(orient::GroupKind kind);
 
 // The method's name on the command line: "exp-kamb", "kamb", "schmidt".

@@ -2,18 +2,19 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "textio/base/ending_signals.h"
 #include "textio/terminal/terminal_modes.h"
 
 namespace kvx {
 
 namespace {
-
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile std::sig_atomic_t pending_signal = 0;
 
@@ -26,9 +27,15 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<off_t>::is_al
               "read by a signal handler");
 WatchedFile watched[kMaxWatchedFiles];
 
+// The file an abnormal end removes: its path, valid while `removal_ready`
+// is set (the ending signals blocked while either changes).
+char removal_path[PATH_MAX];
+volatile std::sig_atomic_t removal_ready = 0;
+
 // Puts the default action of sig back and raises it; the process ends there.
 // The same for every ending signal, in the handler and out of it.
 [[noreturn]] void die_by(int sig) {
+  remove_file_registered_for_removal();
   if (sig == SIGQUIT) {
     // The run ended in order: a core file would hold nothing of use.
     const rlimit none{0, 0};
@@ -151,6 +158,27 @@ void unwatch_output_file(int fd) {
   for (WatchedFile& file : watched) {
     if (file.fd.load(std::memory_order_relaxed) == fd) file.fd.store(-1, std::memory_order_relaxed);
   }
+}
+
+bool remove_file_at_abnormal_end(const char* path) {
+  const std::size_t length = std::strlen(path);
+  if (length >= sizeof removal_path) return false;
+  const EndingSignalsHeld held;
+  removal_ready = 0;
+  std::memcpy(removal_path, path, length + 1);
+  removal_ready = 1;
+  return true;
+}
+
+void keep_file_at_abnormal_end() {
+  const EndingSignalsHeld held;
+  removal_ready = 0;
+}
+
+void remove_file_registered_for_removal() {
+  if (removal_ready == 0) return;
+  removal_ready = 0;
+  ::unlink(removal_path);
 }
 
 }  // namespace kvx

@@ -8,7 +8,7 @@
 // its safe points: after a whole line has been appended to a unit, and
 // around every wait for input. There it closes every unit (files first,
 // buffered lines written out) and calls end_by_signal, which puts the
-// terminal back (textio/terminal_modes.h), restores the signal's default
+// terminal back (textio/terminal/terminal_modes.h), restores the signal's default
 // action and raises it, so a shell sees 128 + n (130 for Ctrl-C) and a loop
 // of runs stops; a SIGQUIT leaves no core file. No line is ever cut: an
 // output file ends with the last line that was complete when the signal was
@@ -68,5 +68,17 @@ inline constexpr int kMaxWatchedFiles = 16;
 void watch_output_file(int fd);
 void note_whole_lines(int fd, off_t length);
 void unwatch_output_file(int fd);
+
+// A file that no abnormal end of the run leaves behind: a temporary output
+// not yet renamed to its name. It is removed when a signal ends the run (at
+// the end by the signal, and at once on a second one), on an outcome that no
+// statement handles and when memory runs out. One file at a time: a second
+// call replaces the first. False, and nothing registered, for a path longer
+// than the system's longest. keep_file_at_abnormal_end forgets it (renamed,
+// or removed by the caller).
+bool remove_file_at_abnormal_end(const char* path);
+void keep_file_at_abnormal_end();
+// Removes the registered file now, if any. Async-signal-safe.
+void remove_file_registered_for_removal();
 
 }  // namespace kvx
