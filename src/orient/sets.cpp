@@ -43,7 +43,8 @@ int nearest_window(const std::vector<Vec3>& axes, const std::vector<double>& rad
 // Each set's statistics for the given assignment of points to sets.
 template <class Assign>
 std::vector<AxialStatistics> statistics_of_sets(const AxisPoints& points, std::size_t sets,
-                                                Assign&& assign, std::int64_t* unassigned) {
+                                                Assign&& assign, std::int64_t* unassigned,
+                                                const ConeSettings& cones) {
   std::vector<AxialMoments> moments(sets);
   std::int64_t outside = 0;
   points.for_each([&](const Vec3& axis, const PointTally& t) {
@@ -57,6 +58,8 @@ std::vector<AxialStatistics> statistics_of_sets(const AxisPoints& points, std::s
   std::vector<Eigen3> axes(sets);
   for (std::size_t j = 0; j < sets; ++j) axes[j] = principal_axes(moments[j]);
   std::vector<Vec3> turned(sets);
+  // The poles of each set as w p, for the bootstrap cones of small sets.
+  std::vector<std::vector<Vec3>> kept(sets);
   points.for_each([&](const Vec3& axis, const PointTally& t) {
     const int j = assign(axis);
     if (j < 0) return;
@@ -65,10 +68,13 @@ std::vector<AxialStatistics> statistics_of_sets(const AxisPoints& points, std::s
     turned[k].e += s * axis.e;
     turned[k].n += s * axis.n;
     turned[k].d += s * axis.d;
+    if (points.exact())
+      kept[k].push_back({t.weight * axis.e, t.weight * axis.n, t.weight * axis.d});
   });
   std::vector<AxialStatistics> out;
   for (std::size_t j = 0; j < sets; ++j) {
-    out.push_back(axial_statistics(moments[j], axes[j], turned[j]));
+    out.push_back(axial_statistics(moments[j], axes[j], turned[j], AxisKind::poles,
+                                   points.exact() ? &kept[j] : nullptr, cones));
     out.back().exact = points.exact();
   }
   if (unassigned) *unassigned = outside;
@@ -142,7 +148,7 @@ Membership PoleSets::membership(const Vec3& pole) const {
   return m;
 }
 
-PoleSets cluster_sets(const PoleSample& sample, int count) {
+PoleSets cluster_sets(const PoleSample& sample, int count, const ConeSettings& cones) {
   PoleSets sets;
   sets.method = PoleSets::Method::kmeans;
   sets.requested = count;
@@ -174,7 +180,8 @@ PoleSets cluster_sets(const PoleSample& sample, int count) {
   }
 
   std::vector<AxialStatistics> stats = statistics_of_sets(
-      points, centres.size(), [&](const Vec3& axis) { return nearest(centres, axis); }, nullptr);
+      points, centres.size(), [&](const Vec3& axis) { return nearest(centres, axis); }, nullptr,
+      cones);
   std::vector<std::int64_t> counts;
   for (const AxialStatistics& st : stats) counts.push_back(st.count);
   const std::vector<std::size_t> order = by_count(centres, counts);
@@ -186,7 +193,8 @@ PoleSets cluster_sets(const PoleSample& sample, int count) {
   return sets;
 }
 
-PoleSets mixture_sets(const PoleSample& sample, int count, double threshold) {
+PoleSets mixture_sets(const PoleSample& sample, int count, double threshold,
+                      const ConeSettings& cones) {
   PoleSets sets;
   sets.method = PoleSets::Method::mixture;
   sets.requested = count;
@@ -226,11 +234,13 @@ PoleSets mixture_sets(const PoleSample& sample, int count, double threshold) {
     sets.axes.push_back(found[order[j]].axis);
   }
   sets.statistics = statistics_of_sets(
-      points, sets.size(), [&](const Vec3& axis) { return sets.assign(axis); }, &sets.unassigned);
+      points, sets.size(), [&](const Vec3& axis) { return sets.assign(axis); }, &sets.unassigned,
+      cones);
   return sets;
 }
 
-PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& windows) {
+PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& windows,
+                     const ConeSettings& cones) {
   PoleSets sets;
   sets.method = PoleSets::Method::windows;
   sets.requested = static_cast<int>(windows.size());
@@ -244,7 +254,10 @@ PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& win
   sets.statistics = statistics_of_sets(
       points, windows.size(),
       [&](const Vec3& axis) { return nearest_window(sets.axes, sets.radii, axis); },
-      &sets.unassigned);
+      &sets.unassigned, cones);
+  // The cut removes the tails of each set's distribution: its k is biased high.
+  for (std::size_t j = 0; j < windows.size(); ++j)
+    sets.statistics[j].window_radius = windows[j].radius;
   return sets;
 }
 

@@ -106,7 +106,7 @@ struct PoleSets {
 // 2014), ties to the cell first in the grid. Fewer sets where the poles are
 // in fewer cells; a set left empty is dropped. Sets are numbered by count,
 // largest first (ties: by trend, then plunge, of the axis).
-PoleSets cluster_sets(const PoleSample& sample, int count);
+PoleSets cluster_sets(const PoleSample& sample, int count, const ConeSettings& cones = {});
 
 // The sets of a mixture of `count` Watson components and a uniform one
 // (count 0: the number from 1 to 9 of least BIC), fitted by
@@ -115,11 +115,13 @@ PoleSets cluster_sets(const PoleSample& sample, int count);
 // poles in it. Sets are numbered by count, largest first (ties: by trend,
 // then plunge, of the axis).
 PoleSets mixture_sets(const PoleSample& sample, int count,
-                      double threshold = kDefaultSetProbability);
+                      double threshold = kDefaultSetProbability, const ConeSettings& cones = {});
 
 // The poles in each window; a pole in several goes to the nearest axis;
 // poles in none are counted as unassigned.
-PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& windows);
+// Each set's window_radius is set: the cut biases its k high.
+PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& windows,
+                     const ConeSettings& cones = {});
 
 // The sets as groups of kind "set", in their order.
 std::vector<Group> set_groups(const PoleSets& sets);

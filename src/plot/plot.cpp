@@ -1,11 +1,15 @@
 #include "plot/plot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <optional>
 
 #include "blocks/version.h"
+#include "orient/density_maxima.h"
+#include "orient/random_effects.h"
+#include "orient/terzaghi.h"
 #include "plot/draw/html_page.h"
 #include "plot/draw/page_limits.h"
 #include "plot/draw/picture.h"
@@ -31,8 +35,8 @@ namespace {
 // What reading the inputs gathers, one plane at a time.
 struct Gathered {
   Gathered(const PlotOptions& options, std::ostream& err)
-      : statistics(options.inputs),
-        lines(options.inputs, orient::AxisKind::lines),
+      : statistics(options.inputs, orient::AxisKind::poles, options.cones),
+        lines(options.inputs, orient::AxisKind::lines, options.cones),
         density(make_spool_file()),
         rose(options.rose_bin, options.rose_min_dip),
         groups(options.group_by),
@@ -42,9 +46,10 @@ struct Gathered {
   orient::RunStatistics lines;  // of the lines, as axes
   orient::PoleDensity density;
   orient::RoseCounts rose;
-  orient::AxialAccumulator weighted;  // --weighted: the poles weighted by pole_weight
-  RecordGroups groups;                // --group-by
-  SkippedRecords faults;              // the records skipped or that cannot be read, told
+  // --weighted: the poles weighted by 1 / (s^2 + tau^2), s^2 from pole_weight.
+  orient::RandomEffectsAccumulator weighted;
+  RecordGroups groups;    // --group-by
+  SkippedRecords faults;  // the records skipped or that cannot be read, told
 };
 
 // Reads every input, gathering the planes and the lines; the records skipped
@@ -91,11 +96,14 @@ void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, P
       if (!record.has_plane) continue;
       ++info.planes;
       const orient::Vec3 pole = orient::pole_of_plane(record.strike, record.dip);
-      g.statistics.add(k, pole);
-      if (group >= 0) g.groups.add_plane(group, pole);
-      g.density.add(pole);
+      // Terzaghi's weight for the sampling line's bias, in every figure.
+      const double bias = options.terzaghi ? orient::terzaghi_weight(*options.terzaghi, pole) : 1.0;
+      g.statistics.add(k, pole, bias);
+      if (group >= 0) g.groups.add_plane(group, pole, bias);
+      g.density.add(pole, bias);
       g.rose.add(record.strike, record.dip);
-      if (options.weighted) g.weighted.add(pole, weight);
+      // pole_weight is 1 / (s1^2 + s2^2): the variance per axis is half its inverse.
+      if (options.weighted) g.weighted.add(pole, weight > 0.0 ? 0.5 / weight : 0.0, bias);
       planes.add(plane);
     }
     g.files.push_back(std::move(info));
@@ -124,13 +132,15 @@ bool refused(const PlotOptions& options, const SkippedRecords& faults, std::ostr
 std::optional<orient::PoleSets> find_sets(const PlotOptions& options,
                                           const orient::PoleDensity& density) {
   if (options.clustered() && options.set_method == orient::PoleSets::Method::kmeans) {
-    return orient::cluster_sets(density.sample(), options.sets);
+    return orient::cluster_sets(density.sample(), options.sets, options.cones);
   }
   if (options.clustered()) {
     return orient::mixture_sets(density.sample(), options.sets_auto ? 0 : options.sets,
-                                options.set_probability);
+                                options.set_probability, options.cones);
   }
-  if (!options.windows.empty()) return orient::window_sets(density.sample(), options.windows);
+  if (!options.windows.empty()) {
+    return orient::window_sets(density.sample(), options.windows, options.cones);
+  }
   return std::nullopt;
 }
 
@@ -149,6 +159,38 @@ RunOutputs add_outputs(const PlotOptions& options, OutputSet& set) {
   if (!options.table.empty()) o.table = &set.add(options.table, "table");
   if (!options.memberships.empty()) o.memberships = &set.add(options.memberships, "memberships");
   return o;
+}
+
+// The grid on which the separate maxima of the poles' density are found:
+// exponential Kamb on the equal-area net, whatever the picture shows.
+constexpr int kModeCells = 90;
+
+// The separate modes of the density of all poles (density_maxima.h), found
+// at the first level, 2 sigma.
+std::vector<orient::DensityMaximum> density_modes(const orient::PoleDensity& density) {
+  if (density.count() < 3) return {};
+  const orient::DensityGrid grid =
+      density.grid(orient::Net::equal_area, kModeCells, orient::ContourMethod::exp_kamb);
+  return orient::density_modes(grid, orient::density_maxima(grid, orient::Net::equal_area, 2.0),
+                               2.0, static_cast<double>(density.count()));
+}
+
+// No pooled mean over several sets: where the density has several separate
+// maxima, or the sets asked for found several, the poles of all files (and
+// of the one file, when there is one) are multimodal, and so are the
+// weighted ones.
+void withhold_pooled_means(std::vector<orient::Group>& groups,
+                           const std::optional<orient::PoleSets>& sets,
+                           const orient::PoleDensity& density, orient::AxialStatistics* weighted) {
+  std::vector<orient::DensityMaximum> modes = density_modes(density);
+  if (modes.size() < 2) modes.clear();
+  const bool several_sets = sets && sets->size() >= 2;
+  if (modes.empty() && !several_sets) return;
+  const std::size_t pooled = groups.size() == 2 ? 2 : 1;  // "all", and a lone file
+  for (std::size_t k = 0; k < pooled && k < groups.size(); ++k) {
+    if (groups[k].statistics.count > 0) orient::mark_multimodal(groups[k].statistics, modes);
+  }
+  if (weighted != nullptr && weighted->count > 0) orient::mark_multimodal(*weighted, modes);
 }
 
 // What the run is doing, for the message when memory runs out: "not enough
@@ -183,6 +225,10 @@ std::string statistics_text(const PlotOptions& options, const Scene& content, Pl
         break;
     }
     report.max_sigma = content.density.maximum;
+    report.unit = content.density.mud                         ? "mud"
+                  : orient::in_sigmas(content.density.method) ? "sigma"
+                                                              : "percent";
+    report.maxima = content.density.maxima;
     for (const orient::ContourBand& band : content.density.bands)
       report.levels.push_back(band.level);
     report.uniform_sigma = content.density.uniform;
@@ -190,7 +236,8 @@ std::string statistics_text(const PlotOptions& options, const Scene& content, Pl
   std::vector<orient::Group> groups = content.groups;
   // --weighted: the poles of all files weighted by their uncertainty, after the others.
   if (content.weighted)
-    groups.push_back({"all", orient::GroupKind::weighted, content.weighted_statistics});
+    groups.push_back(
+        {"all", orient::GroupKind::weighted, content.weighted_statistics, content.tau});
   // The lines of tables: the run's and each file's, after the poles'.
   groups.insert(groups.end(), content.line_groups.begin(), content.line_groups.end());
   std::vector<PoleMembership> memberships;
@@ -263,7 +310,12 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   doing.what = "find the sets and the density of the poles";
   std::optional<orient::PoleSets> sets = find_sets(options, g.density);
   std::vector<orient::Group> groups = g.statistics.groups();
-  for (orient::Group& group : g.groups.pole_statistics()) groups.push_back(std::move(group));
+  orient::AxialStatistics weighted;
+  if (options.weighted) weighted = g.weighted.statistics(options.cones);
+  withhold_pooled_means(groups, sets, g.density, options.weighted ? &weighted : nullptr);
+  for (orient::Group& group : g.groups.pole_statistics(options.cones)) {
+    groups.push_back(std::move(group));
+  }
   FigureSettings figure = options.figure;
   figure.interactive = options.format == OutputFormat::html;
   Scene content = build_scene(figure, std::move(g.files), std::move(groups), std::move(sets),
@@ -274,10 +326,11 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   }
   if (content.lines > 0) {
     content.line_groups = g.lines.groups();
-    for (orient::Group& group : g.groups.line_statistics()) {
+    for (orient::Group& group : g.groups.line_statistics(options.cones)) {
       content.line_groups.push_back(std::move(group));
     }
   }
+  content.terzaghi = options.terzaghi;
   if (uncertainty != nullptr) {
     content.regions = true;
     content.regions_drawn = options.uncertainty && content.poles;
@@ -286,7 +339,10 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
     content.max_cone = options.max_cone;
     content.uncertainty = uncertainty->counts();
     content.weighted = options.weighted;
-    if (options.weighted) content.weighted_statistics = g.weighted.statistics();
+    if (options.weighted) {
+      content.weighted_statistics = std::move(weighted);
+      content.tau = std::sqrt(g.weighted.tau2());
+    }
   }
   if (outputs.picture != nullptr)
     write_figure(options, content, planes, lines, render, *outputs.picture, doing);

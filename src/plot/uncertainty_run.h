@@ -4,7 +4,8 @@
 // the counts the legend shows, and the CSV table:
 //
 //   file,record,strike,dip,dip_direction,pole_trend,pole_plunge,separation,
-//   sd_strike,sd_dip,cone95_major,cone95_minor,cone95_trend,cone95_plunge,flag
+//   sd_strike,sd_dip,cone95_major,cone95_minor,cone95_trend,cone95_plunge,
+//   dip_low95,dip_high95,dip_direction_low95,dip_direction_high95,flag
 //
 // one row a record, rejected ones included (empty figures, the error as the
 // flag). Angles in degrees with one decimal (orientations) or two

@@ -279,17 +279,37 @@ TEST(MarksRendered, ATwoDegreeConeShowsRoundItsMeanInAColumn) {
     const std::vector<double> ring = distances(cones[0]);
     const double cone_inner = *std::min_element(ring.begin(), ring.end()) - 0.15;
     EXPECT_GE(cone_inner - marker, 0.25) << width << ": " << marker << " " << cone_inner;
+    // The region is an ellipse shaped like the data: along each ray its
+    // inner edge is where the outline's point nearest that ray lies.
+    std::vector<kvx_test::PathPoint> outline;
+    for (const auto& sub : kvx_test::check_path(cones[0]->attributes.at("d")).subpaths) {
+      outline.insert(outline.end(), sub.begin(), sub.end());
+    }
+    auto inner_along = [&](double a) {
+      double best = 4.0;
+      double reach = 0.0;
+      for (const auto& q : outline) {
+        const double off =
+            std::remainder(std::atan2(q.y - cy, q.x - cx) - a, 2.0 * 3.14159265358979);
+        if (std::fabs(off) < best) {
+          best = std::fabs(off);
+          reach = std::hypot(q.x - cx, q.y - cy);
+        }
+      }
+      return reach - 0.15;
+    };
 
     const Image image = rendered(dir, svg, "cone");
     for (int ray = 0; ray < 12; ++ray) {
       const double a = ray * 3.14159265358979 / 6.0;
+      const double ray_inner = inner_along(a);
       auto at = [&](double d) {
         return image.at(cx + d * std::cos(a), cy + d * std::sin(a), kPixelsPerMm);
       };
       // The cone's halo white on its inner side, whatever lies within.
-      EXPECT_GT(luminance(at(cone_inner - 0.1)), 0.8) << width << " ray " << ray;
+      EXPECT_GT(luminance(at(ray_inner - 0.1)), 0.8) << width << " ray " << ray;
       double darkest = 1.0;
-      for (double d = cone_inner; d <= cone_inner + 0.45; d += 0.03) {
+      for (double d = ray_inner; d <= ray_inner + 0.45; d += 0.03) {
         darkest = std::min(darkest, luminance(at(d)));
       }
       EXPECT_LT(darkest, 0.2) << width << " ray " << ray;

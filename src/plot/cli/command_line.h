@@ -8,6 +8,7 @@
 // and the function that applies it to the options.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include "cli/command_line.h"
 #include "orient/sets.h"
+#include "orient/terzaghi.h"
 #include "plot/draw/scene.h"
 #include "plot/input/table_columns.h"
 
@@ -54,6 +56,11 @@ struct PlotOptions {
   double azimuth_error = 2.0;  // of a direction or a strike, degrees
   double max_cone = 10.0;      // regions wider than this: hollow markers
   std::string table;
+  // --terzaghi TREND/PLUNGE or --terzaghi-face DIPDIR/DIP: each pole weighted
+  // for the sampling line's bias in the density and every statistic.
+  std::optional<orient::TerzaghiLine> terzaghi;
+  double terzaghi_min_angle = orient::kDefaultTerzaghiMinAngle;
+  orient::ConeSettings cones;  // --bootstrap N
   bool weighted = false;
   bool regions() const { return uncertainty || !table.empty() || weighted; }
   // The sets: --sets N (0: none) or auto (the number of least BIC), found by

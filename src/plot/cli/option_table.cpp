@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "plot/cli/command_line.h"
 #include "plot/text/wording.h"
@@ -139,6 +140,27 @@ std::size_t word_of(std::string_view option, std::string_view value,
   throw UsageError{"--" + std::string(option) + " '" + shown_name(value) + "': not " + list};
 }
 
+// "A/B": two angles in degrees, the first 0 to 360, the second 0 to 90.
+std::pair<double, double> angle_pair(std::string_view option, std::string_view value,
+                                     std::string_view shape) {
+  const std::size_t slash = value.find('/');
+  double a = 0.0;
+  double b = 0.0;
+  if (slash == std::string_view::npos || !read_number(value.substr(0, slash), a) ||
+      !read_number(value.substr(slash + 1), b) || a < 0.0 || a > 360.0 || b < 0.0 || b > 90.0) {
+    throw UsageError{"--" + std::string(option) + " '" + shown_name(value) + "': not " +
+                     std::string(shape)};
+  }
+  return {a, b};
+}
+
+void set_terzaghi(CommandLine& line, const orient::Vec3& sampling) {
+  if (line.options.terzaghi) throw UsageError{"--terzaghi and --terzaghi-face: one sampling line"};
+  line.options.terzaghi = orient::TerzaghiLine{sampling, line.options.terzaghi_min_angle};
+}
+
+constexpr std::string_view kDensityUnits[] = {"sigma", "mud"};
+
 constexpr OptionSpec kOptions[] = {
     {"output", 'o', "FILE",
      "write the picture to FILE (default: the first input's\n"
@@ -232,6 +254,14 @@ constexpr OptionSpec kOptions[] = {
            number_in("interval", value, 1e-6, 1e9, "an interval above 0");
        line.options.figure.contours = true;
      }},
+    {"density-unit", 0, "UNIT",
+     "sigma (the method's own unit; percent for schmidt; the\n"
+     "default) or mud (multiples of the uniform density)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.figure.mud = word_of("density-unit", value, kDensityUnits) == 1;
+       line.options.figure.contours = true;
+     },
+     kDensityUnits},
     {"contour-lines-only", 0, "", "draw the contour lines without filled bands",
      [](CommandLine& line, std::string_view) {
        line.options.figure.lines_only = true;
@@ -353,6 +383,43 @@ constexpr OptionSpec kOptions[] = {
      "weight each pole by the inverse of its variance in the\n"
      "mean, k and alpha95",
      [](CommandLine& line, std::string_view) { line.options.weighted = true; }},
+    {"terzaghi", 0, "TREND/PLUNGE",
+     "weight each pole for the bias of a scanline or borehole\n"
+     "of that trend and plunge (Terzaghi 1965): 1 / cos of its\n"
+     "angle to the line, in the density and every statistic",
+     [](CommandLine& line, std::string_view value) {
+       const auto [trend, plunge] = angle_pair("terzaghi", value, "TREND/PLUNGE such as 120/10");
+       set_terzaghi(line, orient::line_direction(trend, plunge));
+     }},
+    {"terzaghi-face", 0, "DIPDIR/DIP",
+     "as --terzaghi for planes mapped on a wall or face of\n"
+     "that dip direction and dip (its normal is the line)",
+     [](CommandLine& line, std::string_view value) {
+       const auto [dipdir, dip] = angle_pair("terzaghi-face", value, "DIPDIR/DIP such as 200/70");
+       set_terzaghi(line, orient::pole_of_plane(dipdir - 90.0, dip));
+     }},
+    {"terzaghi-min-angle", 0, "DEG",
+     "the least angle between a plane and the sampling line\n"
+     "(default 15, so no weight above 3.86)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.terzaghi_min_angle =
+           number_in("terzaghi-min-angle", value, 1.0, 90.0, "an angle from 1 to 90 degrees");
+       if (line.options.terzaghi)
+         line.options.terzaghi->min_angle = line.options.terzaghi_min_angle;
+     }},
+    {"bootstrap", 0, "N",
+     "give every group's 95% regions by a bootstrap of N\n"
+     "resamples (100 to 100000; by default only below 25 poles,\n"
+     "or 50 for a girdle's axis, with 1000)",
+     [](CommandLine& line, std::string_view value) {
+       const double n = number_in("bootstrap", value, 100.0, 100000.0,
+                                  "a whole number of resamples from 100 to 100000");
+       if (n != std::floor(n)) {
+         throw UsageError{"--bootstrap '" + shown_name(value) +
+                          "': not a whole number of resamples from 100 to 100000"};
+       }
+       line.options.cones.bootstrap = static_cast<int>(n);
+     }},
     {"sets", 0, "N",
      "sort the poles into N sets (1 to 9), or auto: the\n"
      "number from 1 to 9 of least BIC; each set in its colour\n"

@@ -42,32 +42,84 @@ std::string k_text(double k) {
   return group_digits(std::llround(k));
 }
 
-// What a group's statistics give: the mean plane with k and alpha95 (a
-// cluster), the girdle axis (a girdle), or neither (uniform); each absence
-// with its reason. mean_index: the set whose marker stands before a mean.
-LegendEntry figures_entry(const orient::AxialStatistics& s, int mean_index, Notation notation,
-                          bool compact = false) {
-  switch (s.shape) {
-    case orient::Shape::uniform:
-      return {Kind::text, "No mean or cone: uniform (Bingham, 5%)"};
-    case orient::Shape::girdle:
-      return {Kind::text,
-              "Girdle axis (S3) " + trend_plunge_text(s.girdle_axis) + "; no Fisher cone"};
-    case orient::Shape::cluster:
+// A multimodal group: no pooled mean, the maxima that show it.
+std::string multimodal_text(const orient::AxialStatistics& s) {
+  if (s.modes.empty()) return "No pooled mean: the planes fall in several sets";
+  std::string text = "No pooled mean: " + std::to_string(s.modes.size()) + " density maxima (";
+  for (std::size_t k = 0; k < s.modes.size() && k < 4; ++k) {
+    text += (k > 0 ? ", " : "") + trend_plunge_text(s.modes[k].axis);
+  }
+  return text + (s.modes.size() > 4 ? ", \xE2\x80\xA6); --sets" : "); --sets");
+}
+
+// "12.3° × 4.5°": a cone's semi-axes.
+std::string cone_size_text(const orient::Cone95& c) {
+  return fixed_text(c.semi_major, 1) + kDegree + " \xC3\x97 " + fixed_text(c.semi_minor, 1) +
+         kDegree;
+}
+
+const char* cone_method_word(orient::ConeMethod method) {
+  switch (method) {
+    case orient::ConeMethod::eigenvector:
+      return "eigenvector";
+    case orient::ConeMethod::bootstrap:
+      return "bootstrap";
+    case orient::ConeMethod::fisher:
+      return "Fisher";
+    case orient::ConeMethod::none:
       break;
   }
-  std::string text =
-      (compact ? "" : "Mean plane ") + plane_text(orient::axis_plane(s.mean_pole), notation);
-  if (s.fisher) {
-    text += ", k = " + k_text(s.k) + ", " + kAlpha95 + " = " + fixed_text(s.alpha95, 1) + kDegree;
-  } else if (s.count < 2) {
-    text += "; one plane: no k or ";
-    text += kAlpha95;
-  } else {
-    text += "; no k or ";
-    text += kAlpha95;
-    text += ": weights under two planes";
+  return "";
+}
+
+// The notes beside a group's figures: the shape test's where it did not
+// decide, the 95% regions of the mean axis and of the girdle axis, a
+// window's bias.
+void add_group_notes(std::vector<LegendEntry>& out, const orient::AxialStatistics& s) {
+  if (s.count == 0 || s.shape == orient::Shape::multimodal) return;
+  if (s.count >= 2 && s.shape == orient::Shape::cluster) {
+    if (s.shape_test.call == orient::ShapeCall::too_few) {
+      out.push_back({Kind::text, "Too few to tell a cluster from a girdle"});
+    } else if (s.shape_test.call == orient::ShapeCall::undecided) {
+      out.push_back({Kind::text, "Cluster or girdle: undecided (5%)"});
+    }
   }
+  if (s.mean_cone.defined() && s.mean_cone.method != orient::ConeMethod::fisher) {
+    out.push_back({Kind::text, "95% region of the mean: " + cone_size_text(s.mean_cone) + " (" +
+                                   cone_method_word(s.mean_cone.method) + ")"});
+  }
+  if (s.girdle_defined && s.girdle_cone.defined() && s.shape == orient::Shape::girdle) {
+    out.push_back({Kind::text, "Girdle axis " + trend_plunge_text(s.girdle_axis) + ", 95% " +
+                                   cone_size_text(s.girdle_cone) + " (" +
+                                   cone_method_word(s.girdle_cone.method) + ")"});
+  }
+  if (s.window_radius > 0.0) {
+    out.push_back({Kind::text, "k biased high: the window cuts the tails"});
+  }
+}
+
+// "k = 12.3, α95 = 4.5°", or why there are none.
+std::string fisher_text(const orient::AxialStatistics& s, const char* one) {
+  if (s.fisher) {
+    return ", k = " + k_text(s.k) + ", " + kAlpha95 + " = " + fixed_text(s.alpha95, 1) + kDegree;
+  }
+  std::string text = s.count < 2 ? std::string("; one ") + one + ": no k or " : "; no k or ";
+  text += kAlpha95;
+  if (s.count >= 2) text += std::string(": weights under two ") + one + "s";
+  return text;
+}
+
+// What a group's statistics give: the mean plane with k and alpha95 (for
+// every shape but multimodal, whose reason is given instead); a cluster's
+// line carries the mean's marker. mean_index: the set whose marker stands
+// before a mean; compact: the plane's attitude without its words.
+LegendEntry figures_entry(const orient::AxialStatistics& s, int mean_index, Notation notation,
+                          bool compact = false) {
+  if (s.shape == orient::Shape::multimodal) return {Kind::text, multimodal_text(s)};
+  const std::string text = (compact ? "" : "Mean plane ") +
+                           plane_text(orient::axis_plane(s.mean_pole), notation) +
+                           fisher_text(s, "plane");
+  if (s.shape != orient::Shape::cluster) return {Kind::text, text};
   return {Kind::mean, text, mean_index};
 }
 
@@ -100,7 +152,10 @@ void add_files(std::vector<LegendEntry>& out, const Scene& c) {
       LegendEntry figures = figures_entry(s, 0, c.notation);
       if (figures.kind == Kind::mean) figures.kind = Kind::text;  // no marker drawn for files
       out.push_back(figures);
-      if (!compact_legend(c)) out.push_back(eigenvalues_entry(s));
+      if (!compact_legend(c)) {
+        out.push_back(eigenvalues_entry(s));
+        add_group_notes(out, s);
+      }
     }
   }
 }
@@ -120,7 +175,10 @@ void add_record_groups(std::vector<LegendEntry>& out, const Scene& c) {
     LegendEntry figures = figures_entry(s, 0, c.notation);
     if (figures.kind == Kind::mean) figures.kind = Kind::text;  // no mean marker for groups
     out.push_back(figures);
-    if (!compact_legend(c)) out.push_back(eigenvalues_entry(s));
+    if (!compact_legend(c)) {
+      out.push_back(eigenvalues_entry(s));
+      add_group_notes(out, s);
+    }
   }
 }
 
@@ -151,6 +209,7 @@ void add_statistics(std::vector<LegendEntry>& out, const Scene& c) {
   if (s.count == 0) return;
   if (!c.sets) out.push_back(figures_entry(s, 0, c.notation));
   out.push_back(eigenvalues_entry(s));
+  if (!c.sets) add_group_notes(out, s);
   if (c.girdle) add_girdle(out, s, c.notation);
 }
 
@@ -207,6 +266,7 @@ void add_sets(std::vector<LegendEntry>& out, const Scene& c) {
     if (s.count == 0) continue;
     out.push_back(figures_entry(s, index, c.notation));
     out.push_back(eigenvalues_entry(s));
+    add_group_notes(out, s);
   }
   if (mixture) {
     // The mixture's scattered planes, when there are any.
@@ -219,22 +279,8 @@ void add_sets(std::vector<LegendEntry>& out, const Scene& c) {
 // What the statistics of lines give, as figures_entry for planes: the mean
 // line with k and alpha95 (a cluster), the girdle axis, or neither.
 std::string line_figures_text(const orient::AxialStatistics& s) {
-  switch (s.shape) {
-    case orient::Shape::uniform:
-      return "No mean line or cone: uniform (Bingham, 5%)";
-    case orient::Shape::girdle:
-      return "Girdle axis (S3) " + trend_plunge_text(s.girdle_axis) + "; no Fisher cone";
-    case orient::Shape::cluster:
-      break;
-  }
-  std::string text = "Mean line " + trend_plunge_text(s.mean_pole);
-  if (s.fisher) {
-    text += ", k = " + k_text(s.k) + ", " + kAlpha95 + " = " + fixed_text(s.alpha95, 1) + kDegree;
-  } else {
-    text += s.count < 2 ? "; one line: no k or " : "; no k or ";
-    text += kAlpha95;
-  }
-  return text;
+  if (s.shape == orient::Shape::multimodal) return "No pooled mean line: several sets";
+  return "Mean line " + trend_plunge_text(s.mean_pole) + fisher_text(s, "line");
 }
 
 // The lines: their marker and number, and their own statistics (all lines
@@ -261,6 +307,7 @@ void add_lines(std::vector<LegendEntry>& out, const Scene& c) {
   const orient::AxialStatistics& s = c.line_groups.front().statistics;
   out.push_back({Kind::text, line_figures_text(s)});
   out.push_back(eigenvalues_entry(s));
+  add_group_notes(out, s);
 }
 
 void add_left_out(std::vector<LegendEntry>& out, const Scene& c) {
@@ -285,8 +332,8 @@ void add_left_out(std::vector<LegendEntry>& out, const Scene& c) {
 void add_density(std::vector<LegendEntry>& out, const Scene& c) {
   if (!c.contours) return;
   const DensityBands& d = c.density;
-  const bool sigmas = orient::in_sigmas(d.method);
-  const std::string unit = sigmas ? kSigma : "%";
+  const bool sigmas = orient::in_sigmas(d.method) && !d.mud;
+  const std::string unit = d.mud ? "\xC3\x97" : sigmas ? kSigma : "%";
   auto levels_text = [&](const std::vector<double>& levels) {
     std::string text;
     for (double level : levels) text += (text.empty() ? "" : ", ") + number_text(level);
@@ -294,9 +341,11 @@ void add_density(std::vector<LegendEntry>& out, const Scene& c) {
   };
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Pole density"});
-  const std::string figures =
-      (sigmas ? "In \xCF\x83; uniform: " : "In % of poles per 1% of area; uniform: ") +
-      number_text(d.uniform) + unit + "; max " + fixed_text(d.maximum, 1) + unit;
+  const std::string figures = (d.mud    ? "In multiples of uniform; uniform: "
+                               : sigmas ? "In \xCF\x83; uniform: "
+                                        : "In % of poles per 1% of area; uniform: ") +
+                              number_text(d.uniform) + unit + "; max " + fixed_text(d.maximum, 1) +
+                              unit;
   // Many bands (or a compact legend's) as one bar of their colours.
   const bool bar =
       !c.lines_only && d.bands.size() > 1 && (compact_legend(c) || d.bands.size() > kListedBands);
@@ -366,8 +415,15 @@ void add_uncertainty(std::vector<LegendEntry>& out, const Scene& c) {
   out.push_back({Kind::text,
                  "Weighted by 1/(\xCF\x83"
                  "1\xC2\xB2 + \xCF\x83"
-                 "2\xC2\xB2):"});
+                 "2\xC2\xB2 + 2\xCF\x84\xC2\xB2):"});
+  out.push_back({Kind::text, "  \xCF\x84 = " + fixed_text(c.tau, 2) + kDegree +
+                                 " between planes (DerSimonian & Laird)"});
   if (w.count == 0 || w.weight <= 0.0) return;
+  // With sets, or over several, there is no pooled mean.
+  if (c.sets || w.shape == orient::Shape::multimodal) {
+    out.push_back({Kind::text, "  no pooled mean: see the sets"});
+    return;
+  }
   out.push_back(
       {Kind::text, "  mean plane " + plane_text(orient::axis_plane(w.mean_pole), c.notation)});
   if (w.fisher) {
@@ -380,7 +436,7 @@ void add_uncertainty(std::vector<LegendEntry>& out, const Scene& c) {
     out.push_back({Kind::text,
                    "  k, \xCE\xB1"
                    "95: " +
-                       w.fisher_reason});
+                       fisher_reason_text(w)});
   }
 }
 
@@ -397,6 +453,19 @@ std::string abbreviated(std::string_view text, std::size_t chars) {
   const std::size_t tail = chars - 1 - head;
   return std::string(text.substr(0, starts[head])) + "\xE2\x80\xA6" +
          std::string(text.substr(starts[starts.size() - tail]));
+}
+
+// Terzaghi's weighting: every figure is of weighted poles.
+void add_terzaghi(std::vector<LegendEntry>& out, const Scene& c) {
+  if (!c.terzaghi) return;
+  out.push_back({Kind::gap, "", 0});
+  out.push_back({Kind::heading, "Weighted for sampling bias"});
+  out.push_back({Kind::text, "Terzaghi (1965): line " + trend_plunge_text(c.terzaghi->line) +
+                                 ", at least " + number_text(c.terzaghi->min_angle) + kDegree});
+  if (c.count() > 0) {
+    out.push_back({Kind::text, "Effective count " + fixed_text(c.all().effective_count, 1) +
+                                   " of " + group_digits(c.count())});
+  }
 }
 
 bool compact_legend(const Scene& content) { return !net_at_left(content.width, content.legend); }
@@ -433,6 +502,7 @@ std::vector<LegendEntry> legend_entries(const Scene& content) {
     add_files(out, content);
     add_record_groups(out, content);
     add_statistics(out, content);
+    add_terzaghi(out, content);
   } else {
     out.push_back({Kind::heading, net});
     if (attitudes) out.push_back({Kind::text, "Attitudes: " + notation});
@@ -440,6 +510,7 @@ std::vector<LegendEntry> legend_entries(const Scene& content) {
     add_files(out, content);
     add_record_groups(out, content);
     add_statistics(out, content);
+    add_terzaghi(out, content);
     add_sets(out, content);
     add_lines(out, content);
   }

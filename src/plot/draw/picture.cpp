@@ -1,5 +1,6 @@
 #include "plot/draw/picture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -64,6 +65,9 @@ class Picture {
   void girdle();
   void means_and_cones();
   void mean_and_cone(const orient::AxialStatistics& s, int set);
+  void region_outline(PathData& d, const orient::Cone95& cone) const;
+  void region_cone(const orient::Cone95& cone, const char* css_class);
+  void girdle_axis_cone(const orient::AxialStatistics& s);
   void primitive();
   void page_title();
   void great_circle(PathData& d, double strike, double dip) const;
@@ -271,6 +275,7 @@ void Picture::girdle() {
 void Picture::means_and_cones() {
   if (!c_.sets) {
     mean_and_cone(c_.all(), 0);
+    if (c_.girdle || c_.all().shape == orient::Shape::girdle) girdle_axis_cone(c_.all());
     return;
   }
   const orient::PoleSets& sets = *c_.sets;
@@ -299,22 +304,60 @@ void Picture::mean_and_cone(const orient::AxialStatistics& s, int set) {
         .end_line();
   }
   // The cone over the mean, on a white halo of its own, the mean's marker
-  // small enough that a gap parts the two (mean_radius).
-  const bool cone = s.fisher && s.alpha95 > 0.0 && s.alpha95 < 90.0;
+  // small enough that a gap parts the two (mean_radius): the region shaped
+  // like the data where there is one, else Fisher's circle.
   const orient::Point p = orient::project(c_.net, s.mean_pole);
-  const double extent = cone ? cone_extent(c_.net, l_.net, s.mean_pole, s.alpha95) : 0.0;
+  const orient::Cone95& region = s.mean_cone;
+  const bool shaped = region.defined() && region.method != orient::ConeMethod::fisher &&
+                      region.semi_major > 0.0 && region.semi_major < 90.0;
+  const bool circle = !shaped && s.fisher && s.alpha95 > 0.0 && s.alpha95 < 90.0;
+  // The gap is kept to the cone's nearest side: a region's semi-minor axis
+  // (0 for poles on one great circle: then the centre alone is drawn).
+  const double extent =
+      shaped   ? std::max(cone_extent(c_.net, l_.net, s.mean_pole, region.semi_minor), 1e-9)
+      : circle ? cone_extent(c_.net, l_.net, s.mean_pole, s.alpha95)
+               : 0.0;
   auto data = [&](XmlWriter& m) { mean_data(m, c_, s); };
   write_mean(w_, set, l_.net.page_x(p), l_.net.page_y(p), mean_radius(extent, set_shape(set)),
              data);
-  if (cone) {
-    for (const char* cls : {"cone-halo", "cone"}) {
-      w_.start("path").attribute("class", cls);
-      if (cls[4] == '\0') data(w_);
-      w_.path("d", [&](PathData& d) {
+  if (!shaped && !circle) return;
+  for (const char* cls : {"cone-halo", "cone"}) {
+    w_.start("path").attribute("class", cls);
+    if (cls[4] == '\0') data(w_);
+    w_.path("d", [&](PathData& d) {
+        if (shaped) {
+          region_outline(d, region);
+        } else {
           append_cone(d, c_.net, l_.net, s.mean_pole, s.alpha95);
-        }).end_line();
-    }
+        }
+      }).end_line();
   }
+}
+
+// A 95% region as an ellipse on the sphere, by the outline of a pole's region.
+void Picture::region_outline(PathData& d, const orient::Cone95& cone) const {
+  orient::PoleRegion region;
+  region.pole = cone.axis;
+  region.major_axis = cone.major_axis;
+  region.minor_axis = cone.minor_axis;
+  region.major = cone.semi_major;
+  region.minor = cone.semi_minor;
+  append_region_outline(d, c_.net, l_.net, region, outline_points(cone.semi_major));
+}
+
+void Picture::region_cone(const orient::Cone95& cone, const char* css_class) {
+  w_.start("path")
+      .attribute("class", css_class)
+      .path("d", [&](PathData& d) { region_outline(d, cone); })
+      .end_line();
+}
+
+// A girdle's axis (the fold axis) and its 95% region, where the group is a
+// girdle or the girdle is asked for.
+void Picture::girdle_axis_cone(const orient::AxialStatistics& s) {
+  if (!s.girdle_defined || !s.girdle_cone.defined()) return;
+  if (s.girdle_cone.semi_major <= 0.0 || s.girdle_cone.semi_major >= 90.0) return;
+  region_cone(s.girdle_cone, "girdle-cone");
 }
 
 void Picture::primitive() {

@@ -31,6 +31,7 @@ constexpr std::string_view kBase =
     ".cone-halo { fill: none; stroke: #ffffff; stroke-width: 0.8; }\n"
     ".mean-plane { fill: none; stroke: #000000; stroke-width: 0.4; stroke-dasharray: 1.6 0.8; }\n"
     ".girdle { fill: none; stroke: #000000; stroke-width: 0.4; stroke-dasharray: 1.8 1.1; }\n"
+    ".girdle-cone { fill: none; stroke: #000000; stroke-width: 0.3; stroke-dasharray: 0.6 0.4; }\n"
     ".rose .petal { fill: #8d99ae; stroke: #2b2d42; stroke-width: 0.2; }\n"
     ".rose .ring { fill: none; stroke: #9a9a9a; stroke-width: 0.12; }\n"
     ".rose .frame { fill: none; stroke: #000000; stroke-width: 0.3; }\n"

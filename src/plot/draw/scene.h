@@ -14,9 +14,11 @@
 #include "orient/axial_statistics.h"
 #include "orient/contours.h"
 #include "orient/density.h"
+#include "orient/density_maxima.h"
 #include "orient/projection.h"
 #include "orient/rose.h"
 #include "orient/sets.h"
+#include "orient/terzaghi.h"
 #include "plot/draw/page_geometry.h"
 #include "plot/text/numbers.h"
 
@@ -43,6 +45,9 @@ struct FigureSettings {
   std::vector<double> levels;
   double interval = 0.0;
   bool lines_only = false;
+  // The density in multiples of the uniform density (--density-unit mud),
+  // else in the method's own unit (sigma; percent for Schmidt).
+  bool mud = false;
   bool picture = true;  // false: no picture, only the figures computed
   std::string title;    // above the net and the document's title; empty: none shown
   LegendPlace legend = LegendPlace::automatic;
@@ -102,6 +107,9 @@ struct DensityBands {
   double uniform = 0.0;  // the expected density of uniform poles, their number given
   std::vector<orient::ContourBand> bands;  // of the levels the density reaches
   std::vector<double> unreached;           // levels asked for above the maximum
+  bool mud = false;  // in multiples of the uniform density, not the method's unit
+  // Every local maximum at or above the lowest level.
+  std::vector<orient::DensityMaximum> maxima;
 };
 inline constexpr double kMinRingExtent = 1e-3;  // 0.06 mm on a net of 60 mm
 
@@ -116,7 +124,7 @@ struct UncertaintyCounts {
   std::int64_t none = 0;      // converted records without a region
   std::int64_t hollow = 0;    // wider than --max-cone (too_wide included)
   // Of the hollow ones, by reason (WideReason, none unused).
-  std::array<std::int64_t, 6> reasons{};
+  std::array<std::int64_t, 7> reasons{};
 };
 
 struct Scene {
@@ -164,6 +172,11 @@ struct Scene {
   UncertaintyCounts uncertainty;
   bool weighted = false;
   orient::AxialStatistics weighted_statistics;
+  // --weighted: the spread between planes (the random-effects tau, degrees)
+  // added to each plane's reading variance.
+  double tau = 0.0;
+  // Terzaghi's weighting, when asked for: every figure is weighted.
+  std::optional<orient::TerzaghiLine> terzaghi;
 
   const orient::AxialStatistics& all() const { return groups.front().statistics; }
   std::int64_t count() const { return all().count; }

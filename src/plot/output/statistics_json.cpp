@@ -15,13 +15,46 @@ void axis(JsonWriter& json, const orient::Vec3& v, bool with_text = false) {
   json.end_object();
 }
 
+// A 95% region: {"semi_major", "semi_minor", "major_axis", "method"} (and
+// "resamples" for the bootstrap), or null.
+void cone(JsonWriter& json, const orient::Cone95& c) {
+  if (!c.defined()) {
+    json.null();
+    return;
+  }
+  json.begin_object();
+  json.key("semi_major").value(c.semi_major).key("semi_minor").value(c.semi_minor);
+  json.key("major_axis");
+  axis(json, c.major_axis);
+  json.key("method").value(cone_method_name(c.method));
+  if (c.method == orient::ConeMethod::bootstrap) {
+    json.key("resamples").value(static_cast<std::int64_t>(c.resamples));
+  }
+  json.end_object();
+}
+
+void shape_test(JsonWriter& json, const orient::AxialStatistics& s) {
+  if (s.shape == orient::Shape::uniform || s.shape_test.call == orient::ShapeCall::too_few) {
+    json.null();
+    return;
+  }
+  const orient::ShapeTest& t = s.shape_test;
+  json.begin_object().key("P_minus_G").value(t.statistic);
+  json.key("standard_error").value(t.standard_error).key("t").value(t.critical);
+  json.key("call").value(shape_call_name(t.call)).end_object();
+}
+
 void group(JsonWriter& json, const orient::Group& g, Notation notation) {
   const orient::AxialStatistics& s = g.statistics;
   json.begin_object();
   json.key("name").value(g.name).key("kind").value(kind_name(g.kind));
   json.key("count").value(s.count).key("skipped").value(s.skipped);
   json.key("weighted").value(s.weighted).key("exact").value(s.exact);
-  if (s.weighted) json.key("effective_count").value(s.effective_count);
+  json.key("effective_count").value(s.effective_count);
+  if (g.tau >= 0.0) {
+    json.key("tau").value(g.tau);
+    json.key("weights").value("1 / (s^2 + tau^2), tau^2 by DerSimonian & Laird (1986)");
+  }
   const bool lines = g.kind == orient::GroupKind::lines;
   if (s.count == 0) {
     if (lines) {
@@ -30,15 +63,24 @@ void group(JsonWriter& json, const orient::Group& g, Notation notation) {
       json.key("mean_pole").null().key("mean_plane").null();
     }
     json.key("fisher").null();
-    json.key("reason").value(s.fisher_reason);
-    for (const char* name : {"eigenvalues", "eigenvectors", "woodcock", "bingham", "shape"}) {
+    json.key("reason").value(fisher_reason_text(s));
+    for (const char* name : {"eigenvalues", "eigenvectors", "woodcock", "bingham", "shape",
+                             "shape_test", "mean_cone95", "girdle_axis_cone95"}) {
       json.key(name).null();
     }
-    json.key("girdle_reason").value(s.girdle_reason);
+    json.key("girdle_reason").value(girdle_reason_text(s));
     json.end_object();
     return;
   }
-  if (lines) {
+  const bool multimodal = s.shape == orient::Shape::multimodal;
+  if (multimodal) {
+    // No pooled mean over several sets.
+    if (lines) {
+      json.key("mean_line").null();
+    } else {
+      json.key("mean_pole").null().key("mean_plane").null();
+    }
+  } else if (lines) {
     json.key("mean_line");
     axis(json, s.mean_pole, true);
   } else {
@@ -57,7 +99,10 @@ void group(JsonWriter& json, const orient::Group& g, Notation notation) {
   } else {
     json.null();
   }
-  if (!s.fisher_reason.empty()) json.key("reason").value(s.fisher_reason);
+  if (s.fisher_note != orient::FisherNote::none) json.key("reason").value(fisher_reason_text(s));
+  if (s.window_radius > 0.0) json.key("k_note").value(window_note_text(s));
+  json.key("mean_cone95");
+  cone(json, s.mean_cone);
   json.key("eigenvalues").begin_array();
   for (double v : s.eigenvalues) json.value(v);
   json.end_array();
@@ -68,12 +113,23 @@ void group(JsonWriter& json, const orient::Group& g, Notation notation) {
   json.key("K").value(s.woodcock.K).key("C").value(s.woodcock.C).end_object();
   json.key("bingham").value(s.bingham);
   json.key("shape").value(shape_name(s.shape));
+  json.key("shape_test");
+  shape_test(json, s);
+  const std::string shape_reason = shape_reason_text(s);
+  if (!shape_reason.empty()) json.key("shape_reason").value(shape_reason);
+  if (multimodal) {
+    json.key("modes").begin_array();
+    for (const orient::DensityMaximum& m : s.modes) axis(json, m.axis);
+    json.end_array();
+  }
   if (s.girdle_defined) {
     json.key("girdle_axis");
     axis(json, s.girdle_axis, true);
   } else {
-    json.key("girdle_reason").value(s.girdle_reason);
+    json.key("girdle_reason").value(girdle_reason_text(s));
   }
+  json.key("girdle_axis_cone95");
+  cone(json, s.girdle_cone);
   json.end_object();
 }
 
@@ -173,7 +229,16 @@ std::string statistics_json(const std::vector<orient::Group>& groups, const orie
     json.key("levels").begin_array();
     for (double level : density->levels) json.value(level);
     json.end_array();
-    json.key("uniform_sigma").value(density->uniform_sigma).end_object();
+    json.key("uniform_sigma").value(density->uniform_sigma);
+    json.key("unit").value(density->unit);
+    json.key("density_maxima").begin_array();
+    for (const orient::DensityMaximum& m : density->maxima) {
+      const orient::TrendPlunge tp = orient::axis_trend_plunge(m.axis);
+      json.begin_object().key("trend").value(tp.trend).key("plunge").value(tp.plunge);
+      json.key("value").value(m.value).key("prominence").value(m.prominence).end_object();
+    }
+    json.end_array();
+    json.end_object();
   } else {
     json.null();
   }

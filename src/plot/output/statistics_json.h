@@ -14,14 +14,21 @@
 //    "mean_pole": {"trend": T, "plunge": P, "text": "TTT/PP"},
 //    "mean_plane": {"strike": S, "dip": D, "dip_direction": DD,
 //                   "text": "SSS/DD" or "DDD/DD" as "notation" says},
+//    "effective_count": N, "tau": T and "weights": "..." (the weighted group),
 //    "fisher": {"k": K, "alpha95": A} or null, "reason": "..." (where fisher is
-//    null, or k is infinite: then "k" is null and "alpha95" 0),
+//    null, or k is infinite: then "k" is null and "alpha95" 0), "k_note"
+//    (a window's), "mean_cone95": CONE or null,
 //    "eigenvalues": [S1, S2, S3],
 //    "eigenvectors": [{"trend": T, "plunge": P} x 3],
 //    "woodcock": {"K": K, "C": C}, "bingham": B,
-//    "shape": "cluster" | "girdle" | "uniform",
+//    "shape": "cluster" | "girdle" | "uniform" | "multimodal",
+//    "shape_test": {"P_minus_G", "standard_error", "t", "call"} or null,
+//    "shape_reason": "..." where undecided, "modes": [AXIS...] where multimodal,
 //    "girdle_axis": {"trend": T, "plunge": P, "text": "TTT/PP"} where defined, else
-//    "girdle_reason": "..."}
+//    "girdle_reason": "...", "girdle_axis_cone95": CONE or null}
+// A CONE: {"semi_major", "semi_minor", "major_axis": {"trend", "plunge"},
+// "method"} (and "resamples" for the bootstrap), degrees.
+// A multimodal group has null for "mean_pole" and "mean_plane".
 // A group of lines has "kind": "lines" ("name": "all" for the lines of the
 // run, else the file's or the record group's name), its "mean_line"
 // {"trend": T, "plunge": P, "text": "TTT/PP"} in
@@ -47,7 +54,8 @@
 //                         "probability": P, "scatter": S}, ...] in the order
 //                        read, or null (more than kMaxJsonMemberships planes)
 // DENSITY: {"method": "...", "max_sigma": M, "levels": [L, ...],
-//           "uniform_sigma": U}
+//           "uniform_sigma": U, "unit": "sigma" | "percent" | "mud",
+//           "density_maxima": [{"trend", "plunge", "value", "prominence"}...]}
 #pragma once
 
 #include <cstdint>
@@ -56,6 +64,7 @@
 #include <vector>
 
 #include "orient/axial_statistics.h"
+#include "orient/density_maxima.h"
 #include "orient/sets.h"
 #include "plot/text/numbers.h"
 
@@ -66,6 +75,9 @@ struct DensityReport {
   double max_sigma = 0.0;
   std::vector<double> levels;  // of the contour bands, sigma
   double uniform_sigma = 0.0;  // expected density of uniform poles: uniform_kamb_sigmas(n)
+  std::string unit = "sigma";  // "sigma", "percent" (Schmidt) or "mud"
+  // Every local maximum at or above the lowest level, highest first.
+  std::vector<orient::DensityMaximum> maxima;
 };
 
 // A plane's place in a mixture's sets: its file's name as given, its

@@ -15,8 +15,26 @@
 
 namespace kvx::plot {
 
-// "cluster", "girdle", "uniform".
+// "cluster", "girdle", "uniform", "multimodal".
 const char* shape_name(orient::Shape shape);
+
+// Why a group has no k and alpha95, or that its k is infinite: "a single
+// pole: no spread to measure", "multimodal: ..." naming the density maxima
+// and --sets; empty where there is nothing to say.
+std::string fisher_reason_text(const orient::AxialStatistics& s);
+// Why a group has no girdle axis: "uniform: no girdle"...; empty where it has one.
+std::string girdle_reason_text(const orient::AxialStatistics& s);
+// What the shape test found where it did not decide: "too few poles to tell
+// a girdle from a cluster: taken as a cluster"; empty where it decided.
+std::string shape_reason_text(const orient::AxialStatistics& s);
+// The shape test's call: "cluster", "girdle", "undecided", "too few".
+const char* shape_call_name(orient::ShapeCall call);
+// "eigenvector (Fisher, Lewis & Embleton 1987)", "bootstrap (Tauxe, Kylstra &
+// Constable 1991)", "Fisher circle (n = 2)".
+const char* cone_method_name(orient::ConeMethod method);
+// A window's note: "the window's cut of 10° removes the tails: k is biased
+// high"; empty for other groups.
+std::string window_note_text(const orient::AxialStatistics& s);
 // "all", "file", "set", "weighted", "lines", "group".
 const char* kind_name(orient::GroupKind kind);
 
