@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -195,6 +196,17 @@ class AxialAccumulator {
   std::int64_t count() const { return moments_.count; }
   bool exact() const { return cells_.empty(); }
   AxialStatistics statistics(AxisKind kind = AxisKind::poles, const ConeSettings& cones = {}) const;
+  // Calls f(axis, weight) for each pole kept (its unit axis, lower
+  // hemisphere, and its weight) while exact, else for each occupied coarse
+  // cell (the direction of its sum, and the length of the sum: its poles'
+  // weight, within the cos 3.6 degrees of their spread).
+  template <class F>
+  void for_each_point(F&& f) const {
+    for (const Vec3& v : cells_.empty() ? poles_ : cells_) {
+      const double w = std::sqrt(dot(v, v));
+      if (w > 0.0) f(Vec3{v.e / w, v.n / w, v.d / w}, w);
+    }
+  }
 
  private:
   AxialMoments moments_;
@@ -232,6 +244,8 @@ class RunStatistics {
   void skip(std::size_t file, std::int64_t records = 1);
   // "all" first, then the files in the order given.
   std::vector<Group> groups() const;
+  // The poles of the file (index in the order given).
+  const AxialAccumulator& file(std::size_t k) const { return files_.at(k); }
 
  private:
   std::vector<std::string> names_;

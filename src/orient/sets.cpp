@@ -295,4 +295,20 @@ std::optional<SetWindow> parse_set_window(std::string_view text, std::string& er
   return std::nullopt;
 }
 
+bool spans_sets(const AxialAccumulator& group, const PoleSets& sets, double least) {
+  if (sets.size() < 2) return false;
+  std::vector<double> weight(sets.size(), 0.0);
+  double assigned = 0.0;
+  group.for_each_point([&](const Vec3& axis, double w) {
+    const int j = sets.assign(axis);
+    if (j < 0) return;
+    weight[static_cast<std::size_t>(j)] += w;
+    assigned += w;
+  });
+  if (assigned <= 0.0) return false;
+  const auto held =
+      std::count_if(weight.begin(), weight.end(), [&](double w) { return w >= least * assigned; });
+  return held >= 2;
+}
+
 }  // namespace kvx::orient

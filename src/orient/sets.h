@@ -123,6 +123,13 @@ PoleSets mixture_sets(const PoleSample& sample, int count,
 PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& windows,
                      const ConeSettings& cones = {});
 
+// True when a group's poles fall in several of the sets: at least two sets
+// each hold at least `least` of the weight of its poles that are in a set
+// (poles as the sets assign them; cells of a large group by their sums).
+// Such a group's pooled mean would lie between its sets.
+inline constexpr double kLeastSetShare = 0.1;
+bool spans_sets(const AxialAccumulator& group, const PoleSets& sets, double least = kLeastSetShare);
+
 // The sets as groups of kind "set", in their order.
 std::vector<Group> set_groups(const PoleSets& sets);
 

@@ -178,17 +178,26 @@ std::vector<orient::DensityMaximum> density_modes(const orient::PoleDensity& den
 // No pooled mean over several sets: where the density has several separate
 // maxima, or the sets asked for found several, the poles of all files (and
 // of the one file, when there is one) are multimodal, and so are the
-// weighted ones.
+// weighted ones. Of several files, a file whose poles fall in several of
+// the sets is multimodal too (orient::spans_sets).
 void withhold_pooled_means(std::vector<orient::Group>& groups,
                            const std::optional<orient::PoleSets>& sets,
-                           const orient::PoleDensity& density, orient::AxialStatistics* weighted) {
+                           const orient::PoleDensity& density, const orient::RunStatistics& run,
+                           orient::AxialStatistics* weighted) {
   std::vector<orient::DensityMaximum> modes = density_modes(density);
   if (modes.size() < 2) modes.clear();
   const bool several_sets = sets && sets->size() >= 2;
   if (modes.empty() && !several_sets) return;
-  const std::size_t pooled = groups.size() == 2 ? 2 : 1;  // "all", and a lone file
+  const bool one_file = groups.size() == 2;
+  const std::size_t pooled = one_file ? 2 : 1;  // "all", and a lone file
   for (std::size_t k = 0; k < pooled && k < groups.size(); ++k) {
     if (groups[k].statistics.count > 0) orient::mark_multimodal(groups[k].statistics, modes);
+  }
+  if (several_sets && !one_file) {
+    for (std::size_t k = 1; k < groups.size(); ++k) {
+      orient::AxialStatistics& s = groups[k].statistics;
+      if (s.count > 0 && orient::spans_sets(run.file(k - 1), *sets)) orient::mark_multimodal(s);
+    }
   }
   if (weighted != nullptr && weighted->count > 0) orient::mark_multimodal(*weighted, modes);
 }
@@ -312,7 +321,8 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   std::vector<orient::Group> groups = g.statistics.groups();
   orient::AxialStatistics weighted;
   if (options.weighted) weighted = g.weighted.statistics(options.cones);
-  withhold_pooled_means(groups, sets, g.density, options.weighted ? &weighted : nullptr);
+  withhold_pooled_means(groups, sets, g.density, g.statistics,
+                        options.weighted ? &weighted : nullptr);
   for (orient::Group& group : g.groups.pole_statistics(options.cones)) {
     groups.push_back(std::move(group));
   }

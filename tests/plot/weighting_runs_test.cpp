@@ -161,6 +161,56 @@ TEST(WeightingRuns, NoPooledMeanOverSeveralSets) {
   EXPECT_EQ(one.stats.at("groups").at(0).at("shape"), "cluster");
 }
 
+// Of several files, a file whose planes fall in two of the sets has no
+// pooled mean either, while a file of one set keeps its mean: the two walls
+// of a quarry, one cutting two joint sets, the other one.
+TEST(WeightingRuns, AFileOverTwoSetsHasNoPooledMean) {
+  std::mt19937_64 rng(31);
+  const Vec3 j1 = line_direction(40.0, 10.0);
+  const Vec3 j2 = line_direction(140.0, 30.0);
+  std::vector<Vec3> two = kvx_test::fisher_poles(60, j1, 60.0, rng);
+  for (const Vec3& p : kvx_test::fisher_poles(40, j2, 60.0, rng)) two.push_back(p);
+  const std::vector<Vec3> one = kvx_test::fisher_poles(80, j1, 60.0, rng);
+  TempDir dir;
+  auto table = [](const std::vector<Vec3>& poles) {
+    std::string text = "dip_direction,dip\n";
+    for (const Vec3& p : poles) {
+      const StrikeDip sd = axis_plane(p);
+      char line[64];
+      std::snprintf(line, sizeof line, "%.1f,%.1f\n", std::fmod(sd.strike + 90.0, 360.0), sd.dip);
+      text += line;
+    }
+    return text;
+  };
+  kvx_test::write_file(dir / "a.csv", table(two));
+  kvx_test::write_file(dir / "b.csv", table(one));
+  for (const char* method : {"mixture", "kmeans"}) {
+    kvx_test::RunSettings settings;
+    settings.program = kvx_test::build_dir() / "korvanplot";
+    settings.args = {(dir / "a.csv").string(),
+                     (dir / "b.csv").string(),
+                     "--sets",
+                     "2",
+                     "--set-method",
+                     method,
+                     "--no-picture",
+                     "--stats",
+                     "-"};
+    const kvx_test::RunResult r = kvx_test::run_program(dir, "", settings);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json stats = json::parse(r.out);
+    const json& groups = stats.at("groups");
+    ASSERT_GE(groups.size(), 3u);
+    EXPECT_EQ(groups.at(0).at("shape"), "multimodal") << method;
+    EXPECT_EQ(groups.at(1).at("shape"), "multimodal") << method;
+    EXPECT_TRUE(groups.at(1).at("mean_pole").is_null()) << method;
+    EXPECT_EQ(groups.at(2).at("shape"), "cluster") << method;
+    const json& mean = groups.at(2).at("mean_pole");
+    EXPECT_LT(kvx_test::axial_angle(line_direction(mean.at("trend"), mean.at("plunge")), j1), 3.0)
+        << method;
+  }
+}
+
 // A window's k is biased high by its cut: each window's group says so.
 TEST(WeightingRuns, WindowsNoteTheirBias) {
   std::mt19937_64 rng(20);
