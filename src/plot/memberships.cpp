@@ -1,8 +1,7 @@
 #include "plot/memberships.h"
 
-#include "plot/output/output_file.h"
+#include "plot/output/csv_field.h"
 #include "plot/text/numbers.h"
-#include "plot/uncertainty_run.h"
 
 namespace kvx::plot {
 
@@ -47,19 +46,19 @@ std::string membership_row(std::string_view file, const Plane& plane,
   return row;
 }
 
-void write_memberships(const std::string& name, const std::vector<std::string>& files,
-                       PlaneStore& planes, const orient::PoleSets& sets) {
-  OutputFile file(name);
+void write_memberships(Output& output, const std::vector<std::string>& files, PlaneStore& planes,
+                       const orient::PoleSets* sets) {
   std::string buffer(memberships_header());
-  planes.for_each([&](const Plane& p) {
-    buffer += membership_row(files[static_cast<std::size_t>(p.file)], p, sets);
-    if (buffer.size() >= kMembershipBlock) {
-      file.write(buffer);
-      buffer.clear();
-    }
-  });
-  file.write(buffer);
-  file.commit();
+  if (sets != nullptr) {
+    planes.for_each([&](const Plane& p) {
+      buffer += membership_row(files[static_cast<std::size_t>(p.file)], p, *sets);
+      if (buffer.size() >= kMembershipBlock) {
+        output.write(buffer);
+        buffer.clear();
+      }
+    });
+  }
+  output.write(buffer);
 }
 
 std::vector<PoleMembership> pole_memberships(const std::vector<std::string>& files,

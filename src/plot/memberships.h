@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "orient/sets.h"
+#include "plot/output/output_set.h"
 #include "plot/output/statistics_json.h"
 #include "plot/store/plane_store.h"
 
@@ -32,10 +33,10 @@ std::string_view memberships_header();
 // The row of a plane of the file (its name as given), with its line feed.
 std::string membership_row(std::string_view file, const Plane& plane, const orient::PoleSets& sets);
 
-// Writes the table of every plane kept to the output named (see
-// OutputFile). Throws std::runtime_error.
-void write_memberships(const std::string& name, const std::vector<std::string>& files,
-                       PlaneStore& planes, const orient::PoleSets& sets);
+// Writes the table of every plane kept to the output (its header alone when
+// no sets were found: no plane to put in one). Throws std::runtime_error.
+void write_memberships(Output& output, const std::vector<std::string>& files, PlaneStore& planes,
+                       const orient::PoleSets* sets);
 
 // The memberships of the planes kept, for the statistics file.
 std::vector<PoleMembership> pole_memberships(const std::vector<std::string>& files,

@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "blocks/version.h"
 #include "orient/density_maxima.h"
 #include "orient/random_effects.h"
 #include "orient/terzaghi.h"
 #include "plot/draw/html_page.h"
+#include "plot/draw/page_limits.h"
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
+#include "plot/input/held_inputs.h"
 #include "plot/memberships.h"
-#include "plot/output/output_file.h"
+#include "plot/output/output_set.h"
 #include "plot/output/statistics_json.h"
 #include "plot/record_groups.h"
 #include "plot/skipped_records.h"
@@ -26,7 +27,6 @@
 #include "plot/text/wording.h"
 #include "plot/uncertainty_run.h"
 #include "textio/base/write_fully.h"
-#include "textio/format/shown_name.h"
 
 namespace kvx::plot {
 
@@ -56,11 +56,11 @@ struct Gathered {
 // and those that cannot be read are told as they come. Throws InputError for
 // an input that cannot be read at all, std::runtime_error when the planes or
 // lines cannot be kept.
-void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
-            UncertaintyRun* uncertainty) {
+void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, PlaneStore& planes,
+            LineStore& lines, UncertaintyRun* uncertainty) {
   const TableSettings settings = options.table_settings();
-  for (std::size_t k = 0; k < options.inputs.size(); ++k) {
-    DataFile input(options.inputs[k], settings);
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    DataFile input(inputs.source(k), settings);
     InputFile info{options.inputs[k], options.labels.at(k), input.title(), 0, 0, 0};
     info.table = input.is_table();
     DataRecord record;
@@ -144,6 +144,23 @@ std::optional<orient::PoleSets> find_sets(const PlotOptions& options,
   return std::nullopt;
 }
 
+// The outputs of the run, added in the order their clashes are told.
+struct RunOutputs {
+  Output* picture = nullptr;
+  Output* stats = nullptr;
+  Output* table = nullptr;
+  Output* memberships = nullptr;
+};
+
+RunOutputs add_outputs(const PlotOptions& options, OutputSet& set) {
+  RunOutputs o;
+  if (options.figure.picture) o.picture = &set.add(options.output, "picture");
+  if (!options.stats.empty()) o.stats = &set.add(options.stats, "statistics");
+  if (!options.table.empty()) o.table = &set.add(options.table, "table");
+  if (!options.memberships.empty()) o.memberships = &set.add(options.memberships, "memberships");
+  return o;
+}
+
 // The grid on which the separate maxima of the poles' density are found:
 // exponential Kamb on the equal-area net, whatever the picture shows.
 constexpr int kModeCells = 90;
@@ -185,55 +202,19 @@ void withhold_pooled_means(std::vector<orient::Group>& groups,
   if (weighted != nullptr && weighted->count > 0) orient::mark_multimodal(*weighted, modes);
 }
 
-// True when the two names are one file: the same name, or the same device
-// and inode ("-": standard input).
-bool same_file(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  struct stat sa {};
-  struct stat sb {};
-  auto look = [](const std::string& name, struct stat& st) {
-    return name == "-" ? ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)
-                       : ::stat(name.c_str(), &st) == 0;
-  };
-  return look(a, sa) && look(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
+// What the run is doing, for the message when memory runs out: "not enough
+// memory to WHAT; ADVICE".
+struct Doing {
+  std::string what = "read the inputs";
+  std::string advice;
+};
 
-// True (with a message) when an output is one of the inputs, by any name
-// (the same device and inode; standard input when it is a file), which it
-// would replace, or when two outputs are one regular file (a device may well
-// take both).
-bool outputs_clash(const PlotOptions& options, std::ostream& err) {
-  const struct {
-    const std::string& name;
-    const char* what;
-  } outputs[] = {{options.output, "picture"},
-                 {options.stats, "statistics"},
-                 {options.table, "table"},
-                 {options.memberships, "memberships"}};
-  auto named = [](const std::string& name) { return !name.empty() && name != "-"; };
-  for (const auto& o : outputs) {
-    if (!named(o.name)) continue;
-    for (const std::string& input : options.inputs) {
-      if (same_file(o.name, input)) {
-        err << "korvanplot: " << shown_name(o.name) << ": is an input; the " << o.what
-            << " would replace it\n";
-        return true;
-      }
-    }
-  }
-  for (std::size_t a = 0; a < std::size(outputs); ++a) {
-    for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
-      if (!named(outputs[a].name) || !named(outputs[b].name)) continue;
-      if (!same_file(outputs[a].name, outputs[b].name)) continue;
-      struct stat st {};
-      if (::stat(outputs[a].name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) continue;
-      err << "korvanplot: " << shown_name(outputs[b].name) << ": is also the " << outputs[a].what
-          << " file; the " << outputs[b].what << " would replace it\n";
-      return true;
-    }
-  }
-  return false;
-}
+// A picture refused before it is drawn (a page, a PNG or a number of
+// elements beyond the limits): a wrong option for the data (status 2).
+class PictureRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The statistics as JSON: the groups, the sets (with the memberships of a
 // mixture's planes, up to kMaxJsonMemberships) and the density drawn.
@@ -277,11 +258,65 @@ std::string statistics_text(const PlotOptions& options, const Scene& content, Pl
                          listed ? &memberships : nullptr);
 }
 
-// Writes the picture (SVG as it is made; PDF and PNG rendered from the
-// whole SVG in memory), then the statistics asked for. Throws TooManyLevels
-// and std::runtime_error.
+// The picture, checked against the limits of a page, a PNG and the
+// renderer before it is drawn or rendered.
+void write_figure(const PlotOptions& options, const Scene& content, PlaneStore& planes,
+                  LineStore& lines, const RenderSvg& render, Output& picture, Doing& doing) {
+  const bool svg = options.format == OutputFormat::svg;
+  const PageSize page = page_size(content);
+  const std::string refusal =
+      page_refusal(page.width, page.height, options.format == OutputFormat::png, options.dpi);
+  if (!refusal.empty()) throw PictureRefused(refusal);
+  std::int64_t circles = 0;
+  if (content.planes) {
+    for (const InputFile& f : content.files) circles += f.planes;
+  }
+  doing.what =
+      circles > 0 ? "draw " + group_digits(circles) + " great circles" : "draw the picture";
+  if (options.format == OutputFormat::html) {
+    doing.advice = options.figure.planes ? "leave out --planes" : "";
+    write_html_page([&](std::string_view bytes) { picture.write(bytes); }, content, planes, lines);
+    return;
+  }
+  if (svg) {
+    doing.advice = options.figure.planes ? "leave out --planes" : "";
+    XmlWriter writer([&](std::string_view bytes) { picture.write(bytes); });
+    write_picture(writer, content, planes, lines);
+    return;
+  }
+  doing.advice = options.figure.planes ? "leave out --planes, or write SVG" : "write SVG";
+  // An element a great circle, a pole and a line drawn: more than the
+  // renderer reads is refused before the picture is drawn, the rest of the
+  // elements counted once it is.
+  const std::int64_t marks =
+      circles + (content.poles ? content.count() : 0) + (content.line_markers ? content.lines : 0);
+  const auto too_many = [&](const std::string& count) {
+    return PictureRefused("the picture has " + count + " elements, more than the " +
+                          group_digits(kMaxRenderedElements) + " the PDF and PNG renderer reads; " +
+                          doing.advice);
+  };
+  if (marks > kMaxRenderedElements) throw too_many("at least " + group_digits(marks));
+  std::string document;
+  XmlWriter writer([&](std::string_view bytes) { document += bytes; });
+  write_picture(writer, content, planes, lines);
+  if (writer.elements() > kMaxRenderedElements) throw too_many(group_digits(writer.elements()));
+  const bool png = options.format == OutputFormat::png;
+  doing = {std::string("render the picture as ") + (png ? "PNG" : "PDF"),
+           png ? "ask for fewer --dpi, or write SVG" : "write SVG"};
+  std::string rendered;
+  render(document, options.format, options.dpi, [&](std::string_view bytes) { rendered += bytes; });
+  std::string().swap(document);
+  picture.write(rendered);
+}
+
+// Writes the picture (SVG as it is made; PDF and PNG drawn and rendered in
+// memory first, so that no output file exists while the renderer runs),
+// then the statistics asked for. Throws TooManyLevels, PictureRefused and
+// std::runtime_error.
 void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
-           const UncertaintyRun* uncertainty, const RenderSvg& render) {
+           const UncertaintyRun* uncertainty, const RenderSvg& render, const RunOutputs& outputs,
+           Doing& doing) {
+  doing.what = "find the sets and the density of the poles";
   std::optional<orient::PoleSets> sets = find_sets(options, g.density);
   std::vector<orient::Group> groups = g.statistics.groups();
   orient::AxialStatistics weighted;
@@ -319,28 +354,16 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
       content.tau = std::sqrt(g.weighted.tau2());
     }
   }
-  if (options.figure.picture) {
-    OutputFile file(options.output);
-    if (options.format == OutputFormat::html) {
-      write_html_page([&](std::string_view bytes) { file.write(bytes); }, content, planes, lines);
-    } else if (options.format == OutputFormat::svg) {
-      XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
-      write_picture(writer, content, planes, lines);
-    } else {
-      std::string svg;
-      XmlWriter writer([&](std::string_view bytes) { svg += bytes; });
-      write_picture(writer, content, planes, lines);
-      render(svg, options.format, options.dpi, [&](std::string_view bytes) { file.write(bytes); });
-    }
-    file.commit();
+  if (outputs.picture != nullptr)
+    write_figure(options, content, planes, lines, render, *outputs.picture, doing);
+  if (outputs.stats != nullptr) {
+    doing = {"write the statistics", ""};
+    outputs.stats->write(statistics_text(options, content, planes));
   }
-  if (!options.stats.empty()) {
-    OutputFile file(options.stats);
-    file.write(statistics_text(options, content, planes));
-    file.commit();
-  }
-  if (!options.memberships.empty() && content.sets) {
-    write_memberships(options.memberships, options.inputs, planes, *content.sets);
+  if (outputs.memberships != nullptr) {
+    doing = {"write the memberships", ""};
+    write_memberships(*outputs.memberships, options.inputs, planes,
+                      content.sets ? &*content.sets : nullptr);
   }
 }
 
@@ -371,9 +394,15 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "korvanplot: " << kNoRenderer << "\n";
     return 2;
   }
-  if (outputs_clash(options, err)) return 2;
-
+  Doing doing;
   try {
+    // The inputs held open for the run; the outputs found, checked against
+    // them and against each other before anything is read.
+    HeldInputs inputs(options.inputs);
+    OutputSet set;
+    for (std::size_t k = 0; k < inputs.size(); ++k) set.add_input(inputs.name(k), inputs.fd(k));
+    const RunOutputs outputs = add_outputs(options, set);
+
     Gathered gathered(options, err);
     // Without a picture no plane or line is kept, but for the memberships:
     // every plane for their table, the first kMaxJsonMemberships for the
@@ -391,13 +420,21 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
                                             (options.figure.planes || options.figure.poles)));
     LineStore lines(drawn, options.figure.picture && options.figure.poles);
     std::unique_ptr<UncertaintyRun> uncertainty;
-    if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options);
-    gather(options, gathered, planes, lines, uncertainty.get());
+    if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options, outputs.table);
+    gather(options, inputs, gathered, planes, lines, uncertainty.get());
+    // Records that cannot be read refuse the run: nothing is written.
     if (refused(options, gathered.faults, err)) return 2;
-    // The table is complete before the picture is started: one temporary
-    // output file at a time.
     if (uncertainty) uncertainty->finish();
-    write(options, gathered, planes, lines, uncertainty.get(), render);
+    write(options, gathered, planes, lines, uncertainty.get(), render, outputs, doing);
+    doing = {"write the outputs", ""};
+    set.commit_all();
+    for (const std::string& note : set.notes()) err << "korvanplot: " << note << "\n";
+  } catch (const OutputClash& e) {
+    err << "korvanplot: " << e.what() << "\n";
+    return 2;
+  } catch (const PictureRefused& e) {
+    err << "korvanplot: " << e.what() << "\n";
+    return 2;
   } catch (const InputError& e) {
     err << "korvanplot: " << e.what() << "\n";
     return 2;
@@ -407,6 +444,10 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
         << " contour levels up to the maximum, " << number_text(e.maximum, 1)
         << (e.sigmas ? "\xCF\x83" : "%") << "\n";
     return 2;
+  } catch (const std::bad_alloc&) {
+    err << "korvanplot: not enough memory to " << doing.what
+        << (doing.advice.empty() ? "" : "; " + doing.advice) << "\n";
+    return 1;
   } catch (const std::exception& e) {
     err << "korvanplot: " << e.what() << "\n";
     return 1;

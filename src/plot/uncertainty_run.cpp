@@ -40,17 +40,6 @@ std::string_view table_header() {
          "dip_direction_low95,dip_direction_high95,flag\n";
 }
 
-std::string csv_field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
-
 std::string table_row(std::string_view file, const ResultRecord& record,
                       const orient::PoleRegion* region, double separation, std::string_view flag) {
   std::string row = csv_field(file);
@@ -104,12 +93,9 @@ double pole_weight(const orient::PoleRegion& region) {
   return 1.0 / std::max(s1 * s1 + s2 * s2, 2.0 * 0.05 * 0.05);
 }
 
-UncertaintyRun::UncertaintyRun(const PlotOptions& options)
-    : options_(options), errors_{options.dip_error, options.azimuth_error} {
-  if (!options.table.empty()) {
-    table_ = std::make_unique<OutputFile>(options.table);
-    buffer_ = table_header();
-  }
+UncertaintyRun::UncertaintyRun(const PlotOptions& options, Output* table)
+    : options_(options), errors_{options.dip_error, options.azimuth_error}, table_(table) {
+  if (table_ != nullptr) buffer_ = table_header();
 }
 
 double UncertaintyRun::record(std::string_view file, const ResultRecord& record, Plane& plane) {
@@ -180,11 +166,10 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
 }
 
 void UncertaintyRun::finish() {
-  if (!table_) return;
+  if (table_ == nullptr) return;
   table_->write(buffer_);
   buffer_.clear();
-  table_->commit();
-  table_.reset();
+  table_ = nullptr;
 }
 
 }  // namespace kvx::plot

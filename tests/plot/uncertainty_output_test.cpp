@@ -134,13 +134,6 @@ TEST(UncertaintyOutput, DrawnRegionMatchesItsNumbers) {
   }
 }
 
-TEST(UncertaintyOutput, CsvQuoting) {
-  EXPECT_EQ(csv_field("plain.txt"), "plain.txt");
-  EXPECT_EQ(csv_field("a,b"), "\"a,b\"");
-  EXPECT_EQ(csv_field("say \"x\""), "\"say \"\"x\"\"\"");
-  EXPECT_EQ(csv_field("two\nlines\r"), "\"two\nlines\r\"");
-}
-
 // RFC 4180 records: fields split at commas outside quotes, "" a quote.
 std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
   std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));

@@ -31,8 +31,10 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kExitStatus =
     "\n"
-    "Exit status: 0 done, 1 the picture or the statistics could not be written, 2 a\n"
-    "wrong option or an input that cannot be read (nothing is written then).\n";
+    "Exit status: 0 done, 1 an output could not be written (none is then changed),\n"
+    "2 a wrong option, an output that is an input or another output, an input\n"
+    "that cannot be read, or a picture beyond the limits of a page or a PNG\n"
+    "(nothing is written then).\n";
 
 // The help text of an option starts in this column; its first column holds
 // "  -o, --output=FILE".

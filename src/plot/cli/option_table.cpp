@@ -340,7 +340,9 @@ constexpr OptionSpec kOptions[] = {
        line.options.format_given = true;
      },
      kFormats},
-    {"dpi", 0, "N", "the PNG's resolution in dots per inch, 72 to 1200\n(default 300)",
+    {"dpi", 0, "N",
+     "the PNG's resolution in dots per inch, 72 to 1200\n"
+     "(default 300); a PNG has at most 200 megapixels",
      [](CommandLine& line, std::string_view value) {
        const double dpi = number_in("dpi", value, kMinDpi, kMaxDpi,
                                     "a whole number of dots per inch from 72 to 1200");

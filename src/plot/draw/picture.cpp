@@ -35,14 +35,19 @@ std::string numbered(std::string_view prefix, std::size_t n) {
   return std::string(prefix) + std::to_string(n);
 }
 
+// What the page is laid out from: the same for the picture and its size.
+PageContent page_content(const Scene& content, const std::vector<std::string>& caption) {
+  return {content.width, content.legend, content.title, legend_entries(content),
+          content.rose_panel ? &caption : nullptr};
+}
+
 class Picture {
  public:
   Picture(XmlWriter& w, const Scene& content)
       : w_(w),
         c_(content),
         caption_(content.rose_panel ? rose_caption(content.rose) : std::vector<std::string>{}),
-        l_(page_layout({content.width, content.legend, content.title, legend_entries(content),
-                        content.rose_panel ? &caption_ : nullptr})) {
+        l_(page_layout(page_content(content, caption_))) {
     l_.net.upper = content.upper;
   }
 
@@ -401,6 +406,13 @@ void Picture::page_title() {
 
 void write_picture(XmlWriter& w, const Scene& content, PlaneStore& planes, LineStore& lines) {
   Picture(w, content).write(planes, lines);
+}
+
+PageSize page_size(const Scene& content) {
+  const std::vector<std::string> caption =
+      content.rose_panel ? rose_caption(content.rose) : std::vector<std::string>{};
+  const PageLayout l = page_layout(page_content(content, caption));
+  return {l.width, l.height};
 }
 
 }  // namespace kvx::plot
