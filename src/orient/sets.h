@@ -34,11 +34,6 @@ struct SetWindow {
   double radius = 0.0;
 };
 
-// Reads NAME=TREND/PLUNGE/RADIUS in degrees (trend 0 to 360, plunge 0 to
-// 90, radius above 0 up to 90; the name not empty), e.g. "J1=120/10/25". On
-// a fault: nullopt, and the reason in error.
-std::optional<SetWindow> parse_set_window(std::string_view text, std::string& error);
-
 // The default probability below which a pole of a mixture is in no set.
 inline constexpr double kDefaultSetProbability = 0.5;
 

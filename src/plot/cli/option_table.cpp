@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "plot/cli/command_line.h"
+#include "plot/cli/option_values.h"
 #include "plot/text/wording.h"
 #include "textio/format/shown_name.h"
 
@@ -103,7 +104,7 @@ constexpr std::string_view kSetMethods[] = {"mixture", "kmeans"};
 // --set NAME=TREND/PLUNGE/RADIUS, each name once.
 void apply_set(CommandLine& line, std::string_view value) {
   std::string error;
-  std::optional<orient::SetWindow> window = orient::parse_set_window(value, error);
+  std::optional<orient::SetWindow> window = parse_set_window(value, error);
   if (!window) throw UsageError{shown_name(error)};
   std::vector<orient::SetWindow>& windows = line.options.windows;
   if (std::any_of(windows.begin(), windows.end(),
