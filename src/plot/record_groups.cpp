@@ -33,9 +33,9 @@ std::int32_t RecordGroups::group_of(std::string_view value, std::string_view fil
   return group;
 }
 
-void RecordGroups::add_plane(std::int32_t group, const orient::Vec3& pole) {
+void RecordGroups::add_plane(std::int32_t group, const orient::Vec3& pole, double weight) {
   ++groups_[static_cast<std::size_t>(group)].planes;
-  poles_[static_cast<std::size_t>(group)].add(pole);
+  poles_[static_cast<std::size_t>(group)].add(pole, weight);
 }
 
 void RecordGroups::add_line(std::int32_t group, const orient::Vec3& direction) {
@@ -43,19 +43,20 @@ void RecordGroups::add_line(std::int32_t group, const orient::Vec3& direction) {
   lines_[static_cast<std::size_t>(group)].add(direction);
 }
 
-std::vector<orient::Group> RecordGroups::pole_statistics() const {
+std::vector<orient::Group> RecordGroups::pole_statistics(const orient::ConeSettings& cones) const {
   std::vector<orient::Group> out;
   for (std::size_t k = 0; k < groups_.size(); ++k) {
-    out.push_back({groups_[k].name, orient::GroupKind::group, poles_[k].statistics()});
+    out.push_back({groups_[k].name, orient::GroupKind::group,
+                   poles_[k].statistics(orient::AxisKind::poles, cones)});
   }
   return out;
 }
 
-std::vector<orient::Group> RecordGroups::line_statistics() const {
+std::vector<orient::Group> RecordGroups::line_statistics(const orient::ConeSettings& cones) const {
   std::vector<orient::Group> out;
   for (std::size_t k = 0; k < groups_.size(); ++k) {
-    out.push_back(
-        {groups_[k].name, orient::GroupKind::lines, lines_[k].statistics(orient::AxisKind::lines)});
+    out.push_back({groups_[k].name, orient::GroupKind::lines,
+                   lines_[k].statistics(orient::AxisKind::lines, cones)});
   }
   return out;
 }

@@ -27,15 +27,16 @@ class RecordGroups {
   // first met. Throws InputError ("FILE:LINE: ...") when the value would make
   // more than kMaxGroups groups.
   std::int32_t group_of(std::string_view value, std::string_view file, std::int64_t line);
-  void add_plane(std::int32_t group, const orient::Vec3& pole);
+  // weight: the pole's (Terzaghi's), 1 unless given.
+  void add_plane(std::int32_t group, const orient::Vec3& pole, double weight = 1.0);
   void add_line(std::int32_t group, const orient::Vec3& direction);
   void skip(std::int32_t group) { poles_[static_cast<std::size_t>(group)].skip(); }
 
   // The groups' names and counts; the statistics of their poles (kind
   // group) and of their lines (kind lines), in the groups' order.
   const std::vector<RecordGroup>& groups() const { return groups_; }
-  std::vector<orient::Group> pole_statistics() const;
-  std::vector<orient::Group> line_statistics() const;
+  std::vector<orient::Group> pole_statistics(const orient::ConeSettings& cones = {}) const;
+  std::vector<orient::Group> line_statistics(const orient::ConeSettings& cones = {}) const;
 
  private:
   GroupColumn column_;

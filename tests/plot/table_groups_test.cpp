@@ -91,7 +91,7 @@ TEST(TableGroups, GroupsBySet) {
   // In this order, each group's figures after its name.
   std::size_t at = 0;
   for (const char* shown :
-       {"Groups by set", "J1", "3 planes", "Girdle axis (S3)", "J2", "1 plane, 1 line",
+       {"Groups by set", "J1", "3 planes", "Mean plane 030/40", "J2", "1 plane, 1 line",
         "Mean plane 210/80", "(no set)", "1 plane", "Mean plane 110/20"}) {
     at = text.find(shown, at);
     ASSERT_NE(at, std::string::npos) << shown << "\n" << text;

@@ -9,8 +9,10 @@ namespace kvx::plot {
 DataFile::DataFile(std::string name, const ColumnPicks& picks)
     : DataFile(std::move(name), TableSettings{picks, StrikeRule::right, GroupColumn::none}) {}
 
-DataFile::DataFile(std::string name, const TableSettings& settings) {
-  TextSource source(std::move(name));
+DataFile::DataFile(std::string name, const TableSettings& settings)
+    : DataFile(TextSource(std::move(name)), settings) {}
+
+DataFile::DataFile(TextSource source, const TableSettings& settings) {
   std::string_view first;
   if (!source.read_line(first)) {
     source.fail("empty file: neither a results file of korvandelix nor a table");

@@ -22,6 +22,8 @@ class DataFile {
   // refused with --group-by. Throws InputError.
   DataFile(std::string name, const TableSettings& settings);
   DataFile(std::string name, const ColumnPicks& picks);
+  // Reads the source given (a file held open by the caller).
+  DataFile(TextSource source, const TableSettings& settings);
 
   const std::string& name() const;
   // A results file's title; empty for a table.

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "textio/base/fixed_text.h"
+#include "textio/format/shown_name.h"
 
 namespace kvx::plot {
 
@@ -52,6 +53,9 @@ constexpr std::string_view kRoleList =
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// What was typed, in quotes, as messages show it.
+std::string quoted(std::string_view text) { return '"' + shown_name(text) + '"'; }
+
 // Digits only: a column number (from 1); false otherwise.
 bool column_number(std::string_view text, std::size_t& number) {
   if (text.empty() ||
@@ -60,13 +64,6 @@ bool column_number(std::string_view text, std::size_t& number) {
   }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   return error == std::errc() && end == text.data() + text.size();
-}
-
-std::string quoted(std::string_view text) {
-  std::string out(1, '"');
-  out += text;
-  out += '"';
-  return out;
 }
 
 }  // namespace
@@ -186,6 +183,7 @@ std::string parse_column_picks(std::string_view text, ColumnPicks& picks) {
       if (pick.position == 0) return "column numbers start at 1";
     } else {
       pick.name = normalized_name(column);
+      pick.typed = column;
     }
     picks.push_back(std::move(pick));
     if (comma == std::string_view::npos) return "";
@@ -357,7 +355,7 @@ std::string find_table_columns(const std::vector<std::string>& header, const Col
       for (std::size_t k = 0; k < header.size() && index == kNone; ++k) {
         if (normalized_name(header[k]) == pick.name) index = k;
       }
-      if (index == kNone) return "no column named " + quoted(pick.name) + " (--columns)";
+      if (index == kNone) return "no column named " + quoted(pick.typed) + " (--columns)";
     }
     if (pick.pair) {
       f.pairs[Found::at(pair_kind(pick.role, pick.second))] = {index, pick.role, pick.second, true};

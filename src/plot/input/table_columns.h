@@ -83,6 +83,7 @@ struct ColumnPick {
   bool pair = false;  // a column of two values: role, then second
   Role second = Role::dip;
   std::string name;          // the column's header name, normalized; or empty
+  std::string typed;         // the column as typed, for messages
   std::size_t position = 0;  // the column's number from 1; 0: by name
   bool none = false;         // no column of this role ("ROLE=")
 };

@@ -34,6 +34,7 @@ struct Plane {
   float minor = 0.0f;
   float major_axis[3] = {0.0f, 0.0f, 0.0f};
   std::int32_t group = -1;
+  std::int64_t line = 0;  // its (first) line in its file
 };
 
 // One line as drawn: its record number in its file, the file (from 0), its
@@ -44,6 +45,7 @@ struct Line {
   float trend;
   float plunge;
   std::int32_t group = -1;
+  std::int64_t line = 0;  // its line in its file
 };
 
 // Record: Plane or Line.

@@ -158,9 +158,12 @@ IoStatus read_line(int unit, std::string& line) {
   Unit* found = find_unit(unit);
   if (found == nullptr || !found->readable) return IoStatus::failed(EBADF);
   Unit& u = *found;
-  // The prompt shows before the wait; at the end of a stream there is no
-  // wait, and the lines stay collected.
-  if (u.stream && !u.at_end) unit_detail::flush_streams();
+  // The lines of the files are out and the prompt shows before the wait; at
+  // the end of a stream there is no wait, and the lines stay collected.
+  if (u.stream && !u.at_end) {
+    unit_detail::flush_files();
+    unit_detail::flush_streams();
+  }
   // A run's progress stands still while the keyboard is waited for.
   const ProgressPause pause_while_waiting(u.stream);
   if (unit == keyboard_unit && !u.owns_fd && line_editing_for(u.fd)) {

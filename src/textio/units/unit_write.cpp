@@ -16,12 +16,20 @@ namespace unit_detail {
 
 namespace {
 
+// The error a unit that can no longer be written reports: the failure held
+// since a wait for an answer, once, else EIO.
+int held_failure(Unit& u) {
+  const int error = u.held_error != 0 ? u.held_error : EIO;
+  u.held_error = 0;
+  return error;
+}
+
 // Writes the first n bytes of the output buffer and drops them from it; what
 // could not be written stays.
 IoStatus flush_bytes(Unit& u, std::size_t n) {
   if (u.broken) {
     u.out.clear();
-    return IoStatus::failed(EIO);
+    return IoStatus::failed(held_failure(u));
   }
   std::size_t done = 0;
   const IoStatus st = write_all(u.fd, u.out.data(), n, done);
@@ -70,7 +78,7 @@ IoStatus append_text(int unit, std::string_view text, bool line_feed) {
   Unit* found = find_unit(unit);
   if (found == nullptr || !found->writable) return IoStatus::failed(EBADF);
   Unit& u = *found;
-  if (u.broken) return IoStatus::failed(EIO);
+  if (u.broken) return IoStatus::failed(held_failure(u));
   if (u.capture) {
     if (u.discard) return IoStatus::success();
     u.out.append(text);
@@ -95,6 +103,14 @@ IoStatus write_all(int fd, const char* data, std::size_t n, std::size_t& done) {
 IoStatus flush_unit(Unit& u) {
   if (u.capture || u.fd < 0 || u.out.empty()) return IoStatus::success();
   return flush_bytes(u, u.out.size());
+}
+
+void flush_files() {
+  for (auto& [number, u] : table().units) {
+    if (u.stream || u.capture || !u.owns_fd || u.broken || u.out.empty()) continue;
+    const IoStatus st = flush_unit(u);
+    if (!st.ok()) u.held_error = st.number;
+  }
 }
 
 }  // namespace unit_detail

@@ -100,6 +100,9 @@ TEST(TableColumns, ColumnsNamedOnTheCommandLine) {
       {"colour=3", "unknown role \"colour\" (" + roles + ")"},
       {"dip=3,Dip=4", "the dip column is named twice"},
       {"dip=0", "column numbers start at 1"},
+      // What was typed, its controls escaped.
+      {"\x1b[31m=3", "unknown role \"\\033[31m\" (" + roles + ")"},
+      {"dip=4,\xc2\x9b", "\"\\302\\233\" is not ROLE=COLUMN (ROLE: " + roles + ")"},
   };
   for (const auto& b : bad) {
     ColumnPicks picks;
@@ -107,6 +110,13 @@ TEST(TableColumns, ColumnsNamedOnTheCommandLine) {
   }
   EXPECT_EQ(read_text("a,b\n1,2\n", "dipdir=a,dip=c").error,
             "1: no column named \"c\" (--columns)");
+  // The column as typed, not as names are compared.
+  EXPECT_EQ(read_text("a,b\n1,2\n", "dipdir=-3,dip=b").error,
+            "1: no column named \"-3\" (--columns)");
+  EXPECT_EQ(read_text("a,b\n1,2\n", "dipdir=\x1b[31m,dip=b").error,
+            "1: no column named \"\\033[31m\" (--columns)");
+  EXPECT_EQ(read_text("a,b\n1,2\n", "dipdir=Dip Dir (deg),dip=b").error,
+            "1: no column named \"Dip Dir (deg)\" (--columns)");
   EXPECT_EQ(read_text("a,b\n1,2\n", "dipdir=1,dip=3").error,
             "1: no column 3 (--columns): the header line has 2");
 }
