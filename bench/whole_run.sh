@@ -120,8 +120,9 @@ make_results() {
 # ---------------------------------------------------------------------------
 # korvanplot: a results file of 1,000,000 records (written by korvandelix from
 # generated records in three sets of planes and a scatter) drawn with
-# contours, with contours and a rose; then with three sets, contours and the
-# statistics as JSON on standard output; then as PDF and as PNG (300 dpi).
+# contours, with contours and a rose; then with three sets (the mixture, then
+# k-means), the number of sets chosen by BIC, contours and the statistics as
+# JSON on standard output; then as PDF and as PNG (300 dpi).
 # Prints the time (user + system is the CPU time of
 # the whole process), the peak memory and the size of what was written.
 #   PLOT_RECORDS="N ..." bench/whole_run.sh ...   other numbers of records
@@ -134,13 +135,14 @@ plot_bench() {
   local korvanplot=$PWD/$build/korvanplot
   local label options
   for label in "--contours" "--contours --rose" "--sets 3 --contours --stats -" \
+      "--sets 3 --set-method kmeans --contours --stats -" "--sets auto --contours --stats -" \
       "--contours --rose --format pdf" "--contours --rose --format png"; do
     read -r -a options <<< "$label"
     options+=("$plot_work/results.txt" -o "$plot_work/plot.svg")
     : > "$plot_work/runs"
     for _ in $(seq "$runs"); do
       "$runstat" run /dev/null "$plot_work/stats.json" -- "$korvanplot" "${options[@]}" \
-        >> "$plot_work/runs"
+        >> "$plot_work/runs" 2>/dev/null  # (the records korvandelix rejected, told)
     done
     read -r wall user sys rss_kb status < <(median < "$plot_work/runs")
     [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
@@ -179,7 +181,9 @@ table_bench() {
       [[ $label == --no-picture* ]] || options+=(-o "$table_work/plot.svg")
       : > "$table_work/runs"
       for _ in $(seq "$runs"); do
-        "$runstat" run /dev/null /dev/null -- "$korvanplot" "${options[@]}" >> "$table_work/runs"
+        # (its rows skipped are told on standard error, not wanted here)
+        "$runstat" run /dev/null /dev/null -- "$korvanplot" "${options[@]}" \
+          >> "$table_work/runs" 2>/dev/null
       done
       read -r wall user sys rss_kb status < <(median < "$table_work/runs")
       [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }

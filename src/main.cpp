@@ -99,8 +99,8 @@ void say(int unit, const std::string& text) {
 int main(int argc, char** argv) {
   open_missing_standard_streams();
   std::set_terminate(on_terminate);
-  // Ctrl-C, SIGTERM, SIGHUP, SIGQUIT: files closed whole, then the same
-  // signal; SIGPIPE and SIGXFSZ: write failures.
+  // Ctrl-C, SIGTERM, SIGHUP and every other ending signal: files closed
+  // whole, then the same signal; SIGPIPE and SIGXFSZ: write failures.
   kvx::install_interrupt_handler();
   try {
     if (argc > 1) run_command_line(std::vector<std::string>(argv + 1, argv + argc));

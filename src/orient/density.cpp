@@ -93,9 +93,20 @@ Nodes grid_nodes(Net net, DensityGrid& g) {
 }
 
 // Calls f(direction, count) for every pole one by one where the sample
-// has them all, else for its cells.
+// has them all, else for its cells. Weighted, count is the pole's (or the
+// cell's) weight scaled so that the weights sum to the number of poles:
+// the density keeps its unit. The weights are kept with the exact poles and
+// the cells, so beyond the exact capacity a weighted density is counted
+// from the cells.
 template <class F>
 void visit(const PoleSample& sample, F&& f) {
+  if (sample.weighted()) {
+    double total = 0.0;
+    sample.for_each_point([&](const Vec3&, const PointTally& t) { total += t.weight; });
+    const double scale = total > 0.0 ? static_cast<double>(sample.count()) / total : 0.0;
+    sample.for_each_point([&](const Vec3& v, const PointTally& t) { f(v, t.weight * scale); });
+    return;
+  }
   if (sample.every_pole()) {
     sample.for_each_pole([&](const Vec3& v) { f(v, 1.0); });
   } else {
@@ -159,6 +170,7 @@ void accumulate(Net net, const DensityGrid& g, const Nodes& nodes, const PoleSam
           i0 = std::max(0, low_index(g, c.x - dx));
           i1 = std::min(g.size - 1, high_index(g, c.x + dx));
         }
+        if (i0 > i1) continue;
         const std::size_t row = static_cast<std::size_t>(j) * static_cast<std::size_t>(g.size);
         const std::size_t k0 = row + static_cast<std::size_t>(i0);
         const std::size_t k1 = row + static_cast<std::size_t>(i1);

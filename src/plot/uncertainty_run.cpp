@@ -42,18 +42,8 @@ double azimuth(double value) {
 
 std::string_view table_header() {
   return "file,record,strike,dip,dip_direction,pole_trend,pole_plunge,separation,sd_strike,"
-         "sd_dip,cone95_major,cone95_minor,cone95_trend,cone95_plunge,flag\n";
-}
-
-std::string csv_field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
+         "sd_dip,cone95_major,cone95_minor,cone95_trend,cone95_plunge,dip_low95,dip_high95,"
+         "dip_direction_low95,dip_direction_high95,flag\n";
 }
 
 void append_table_row(std::string& row, std::string_view file_field, const ResultRecord& record,
@@ -61,7 +51,7 @@ void append_table_row(std::string& row, std::string_view file_field, const Resul
   row += file_field;
   // The record's number and figures written where they go, then appended
   // at once.
-  char text[13 * (kFixedTextMax + 1) + 1];
+  char text[17 * (kFixedTextMax + 1) + 1];
   char* p = put_field(text, static_cast<double>(record.number), 0);
   if (record.converted) {
     p = put_field(p, record.strike, 1);
@@ -83,8 +73,16 @@ void append_table_row(std::string& row, std::string_view file_field, const Resul
     const orient::TrendPlunge axis = orient::axis_trend_plunge(region->major_axis);
     p = put_field(p, azimuth(axis.trend), 1);
     p = put_field(p, axis.plunge, 1);
+    // The region's own ranges of dip and dip direction (a region holding
+    // the vertical: every direction, 0 to 360).
+    const orient::AttitudeRange range = orient::attitude_range(*region);
+    p = put_field(p, range.dip_low, 1);
+    p = put_field(p, range.dip_high, 1);
+    const bool all = range.dip_direction_high - range.dip_direction_low >= 360.0;
+    p = put_field(p, all ? 0.0 : azimuth(range.dip_direction_low), 1);
+    p = all ? put_text(p, ",360.0") : put_field(p, azimuth(range.dip_direction_high), 1);
   } else {
-    p = put_text(p, ",,,,,,");
+    p = put_text(p, ",,,,,,,,,,");
   }
   *p++ = ',';
   row.append(text, p);
@@ -106,12 +104,9 @@ double pole_weight(const orient::PoleRegion& region) {
   return 1.0 / std::max(s1 * s1 + s2 * s2, 2.0 * 0.05 * 0.05);
 }
 
-UncertaintyRun::UncertaintyRun(const PlotOptions& options)
-    : options_(options), errors_{options.dip_error, options.azimuth_error} {
-  if (!options.table.empty()) {
-    table_ = std::make_unique<OutputFile>(options.table);
-    buffer_ = table_header();
-  }
+UncertaintyRun::UncertaintyRun(const PlotOptions& options, Output* table)
+    : options_(options), errors_{options.dip_error, options.azimuth_error}, table_(table) {
+  if (table_ != nullptr) buffer_ = table_header();
 }
 
 double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
@@ -187,11 +182,10 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
 }
 
 void UncertaintyRun::finish() {
-  if (!table_) return;
+  if (table_ == nullptr) return;
   table_->write(buffer_);
   buffer_.clear();
-  table_->commit();
-  table_.reset();
+  table_ = nullptr;
 }
 
 }  // namespace kvx::plot

@@ -144,7 +144,18 @@ TEST(RenderForm, ManyPolesAsPathsOfDotsWhereTheElementsAre) {
   EXPECT_EQ(dots, elements);
 
   // Their look: dots as wide as the elements' circles, in the file's colour.
-  EXPECT_NE(f.rendered.find(".poles .dots { fill: none; stroke-width: 0.5; stroke-linecap: round;"),
+  double radius = 0.0;
+  for (const XmlElement& e : written.elements) {
+    if (e.name == "circle" && e.attributes.count("class") && e.attributes.at("class") == "pole") {
+      radius = std::stod(e.attributes.at("r"));
+    }
+  }
+  for (const XmlElement& e : rendered.elements) {
+    if (e.name == "path" && e.attributes.count("class") && e.attributes.at("class") == "dots") {
+      EXPECT_DOUBLE_EQ(std::stod(e.attributes.at("stroke-width")), 2.0 * radius);
+    }
+  }
+  EXPECT_NE(f.rendered.find(".poles .dots { fill: none; stroke-linecap: round;"),
             std::string::npos);
   EXPECT_NE(f.rendered.find(".file-1 .dots { stroke: #0072b2; }"), std::string::npos);
   EXPECT_EQ(f.written.find(".dots"), std::string::npos);

@@ -138,8 +138,13 @@ Eigen2 eigen2(const Sym2& m) {
 
 void set_region(PoleRegion& r, const Frame& f, double cos_angle, double sin_angle, double a,
                 double b) {
-  const double ca = cos_angle;
-  const double sa = sin_angle;
+  // The major axis has two ends: the one towards e1 + e2 (the angle in
+  // (-45, 135] degrees), so that a region long along the strike or up the
+  // dip, as a record symmetric about its dip direction gives, does not
+  // turn end for end on the rounding of its covariance.
+  const bool turn = cos_angle + sin_angle < 0.0;
+  const double ca = turn ? -cos_angle : cos_angle;
+  const double sa = turn ? -sin_angle : sin_angle;
   r.pole = f.pole;
   r.major_axis = {ca * f.e1.e + sa * f.e2.e, ca * f.e1.n + sa * f.e2.n, ca * f.e1.d + sa * f.e2.d};
   r.minor_axis = {-sa * f.e1.e + ca * f.e2.e, -sa * f.e1.n + ca * f.e2.n,

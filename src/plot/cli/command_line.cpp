@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "textio/format/shown_name.h"
+
 namespace kvx::plot {
 
 namespace {
@@ -23,13 +25,16 @@ constexpr std::string_view kUsage =
     "columns) whose header line names its columns: dip direction (or strike) and\n"
     "dip for planes, trend and plunge for lines. - reads standard input (then -o\n"
     "is needed). Records korvandelix rejected and rows with missing or impossible\n"
-    "values are skipped and counted.\n"
+    "values are skipped and counted; rows that cannot be read refuse the run.\n"
+    "Each is told on standard error as FILE:LINE: and its reason.\n"
     "\n";
 
 constexpr std::string_view kExitStatus =
     "\n"
-    "Exit status: 0 done, 1 the picture or the statistics could not be written, 2 a\n"
-    "wrong option or an input that cannot be read (nothing is written then).\n";
+    "Exit status: 0 done, 1 an output could not be written (none is then changed),\n"
+    "2 a wrong option, an output that is an input or another output, an input\n"
+    "that cannot be read, or a picture beyond the limits of a page or a PNG\n"
+    "(nothing is written then).\n";
 
 // The help text of an option starts in this column; its first column holds
 // "  -o, --output=FILE".
@@ -54,12 +59,59 @@ void read_options(const std::vector<std::string>& args, CommandLine& line) {
   }
 }
 
+// The options of the sets agree.
+void settle_sets(const PlotOptions& options) {
+  if (options.clustered() && !options.windows.empty()) {
+    throw UsageError{"--sets and --set cannot be used together"};
+  }
+  // --set-method and --set-probability without sets change nothing.
+  const bool kmeans = options.set_method == orient::PoleSets::Method::kmeans;
+  if (options.sets_auto && kmeans) {
+    throw UsageError{"--sets auto needs the mixture: k-means has no likelihood to choose by"};
+  }
+  if (options.set_probability_given && (kmeans || !options.windows.empty())) {
+    throw UsageError{"--set-probability is for the mixture's sets, not k-means or windows"};
+  }
+  if (!options.memberships.empty() && !options.clustered() && options.windows.empty()) {
+    throw UsageError{"--memberships needs --sets or --set"};
+  }
+}
+
+// Each --label FILE=NAME given to the input it names: FILE an input as
+// given (the first '=' after which the rest is a name, so that a name with
+// '=' in it is found), each input labelled once.
+void settle_labels(PlotOptions& options) {
+  options.labels.assign(options.inputs.size(), std::string());
+  for (const std::string& given : options.labels_given) {
+    std::size_t input = options.inputs.size();
+    std::size_t eq = 0;
+    for (eq = given.find('='); eq != std::string::npos; eq = given.find('=', eq + 1)) {
+      const auto found =
+          std::find(options.inputs.begin(), options.inputs.end(), given.substr(0, eq));
+      if (found != options.inputs.end()) {
+        input = static_cast<std::size_t>(found - options.inputs.begin());
+        break;
+      }
+    }
+    if (input == options.inputs.size()) {
+      throw UsageError{"--label '" + shown_name(given) +
+                       "': not FILE=NAME with FILE one of the inputs"};
+    }
+    const std::string name = given.substr(eq + 1);
+    if (name.find_first_not_of(" \t") == std::string::npos) {
+      throw UsageError{"--label '" + shown_name(given) + "': the name is empty"};
+    }
+    if (!options.labels[input].empty()) {
+      throw UsageError{"--label: " + shown_name(options.inputs[input]) + " is labelled twice"};
+    }
+    options.labels[input] = name;
+  }
+}
+
 // The options that decide what is written agree; the picture's default
 // name is filled in.
 void settle_outputs(PlotOptions& options) {
-  if (options.sets > 0 && !options.windows.empty()) {
-    throw UsageError{"--sets and --set cannot be used together"};
-  }
+  settle_sets(options);
   if (!options.figure.picture) {
     if (options.stats.empty()) throw UsageError{"--no-picture needs --stats FILE"};
     if (!options.output.empty()) throw UsageError{"--no-picture and -o: no picture to write"};
@@ -102,6 +154,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     throw UsageError{"--levels and --interval cannot both be given"};
   }
   settle_outputs(options);
+  settle_labels(options);
+  if (options.figure.legend == LegendPlace::beside && !wide_page(options.figure.width) &&
+      options.figure.width < kMinBesideWidth) {
+    throw UsageError{"--legend beside needs a page of at least " +
+                     std::to_string(static_cast<int>(kMinBesideWidth)) + " mm (--width)"};
+  }
   if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1) {
     throw UsageError{"standard input (-) can be read only once"};
   }
@@ -111,13 +169,27 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (!options.table.empty() && options.table != "-" && options.table == options.output) {
     throw UsageError{"the picture and the table cannot be one file"};
   }
+  if (options.memberships == "-") {
+    const struct {
+      const std::string& name;
+      const char* what;
+    } others[] = {
+        {options.output, "picture"}, {options.stats, "statistics"}, {options.table, "table"}};
+    for (const auto& other : others) {
+      if (other.name == "-") {
+        throw UsageError{std::string("the ") + other.what +
+                         " and the memberships cannot both go to standard output"};
+      }
+    }
+  }
   return line;
 }
 
 std::string default_output_name(const std::string& input, OutputFormat format) {
-  const char* ending = format == OutputFormat::pdf   ? ".pdf"
-                       : format == OutputFormat::png ? ".png"
-                                                     : ".svg";
+  const char* ending = format == OutputFormat::pdf    ? ".pdf"
+                       : format == OutputFormat::png  ? ".png"
+                       : format == OutputFormat::html ? ".html"
+                                                      : ".svg";
   const std::filesystem::path path(input);
   std::filesystem::path out = path;
   if (path.has_extension() && path.stem() != "") {
@@ -137,6 +209,7 @@ OutputFormat format_of_name(std::string_view name) {
   for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ending == "pdf") return OutputFormat::pdf;
   if (ending == "png") return OutputFormat::png;
+  if (ending == "html" || ending == "htm") return OutputFormat::html;
   return OutputFormat::svg;
 }
 

@@ -22,7 +22,8 @@ enum class RegionMark : std::uint8_t {
 
 // One plane as drawn: its record number in its file, the file (from 0), its
 // strike and dip as read, and its 95% region (uncertainty.h): the semi-axes
-// in degrees and the unit major axis in the tangent plane at the pole.
+// in degrees and the unit major axis in the tangent plane at the pole; its
+// group (--group-by, from 0; -1 for none).
 struct Plane {
   std::int64_t record;
   std::int32_t file;
@@ -32,15 +33,19 @@ struct Plane {
   float major = 0.0f;
   float minor = 0.0f;
   float major_axis[3] = {0.0f, 0.0f, 0.0f};
+  std::int32_t group = -1;
+  std::int64_t line = 0;  // its (first) line in its file
 };
 
-// One line as drawn: its record number in its file, the file (from 0), and
-// its trend and plunge as read.
+// One line as drawn: its record number in its file, the file (from 0), its
+// trend and plunge as read, and its group (-1 for none).
 struct Line {
   std::int64_t record;
   std::int32_t file;
   float trend;
   float plunge;
+  std::int32_t group = -1;
+  std::int64_t line = 0;  // its line in its file
 };
 
 // Record: Plane or Line.

@@ -7,8 +7,9 @@
 
 namespace kvx {
 
-bool follow_links(std::string& path) {
+bool follow_links(std::string& path, bool (*stop)(const std::string& path)) {
   for (int hops = 0; hops < 40; ++hops) {
+    if (stop != nullptr && stop(path)) return true;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
     std::string target(PATH_MAX, '\0');

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "textio/base/fixed_text.h"
+#include "textio/format/shown_name.h"
 #include "textio/terminal/line_editor.h"
 #include "textio/units/units.h"
 
@@ -116,7 +117,7 @@ ChosenFile choose_file(ChooserKind kind, std::string_view suggested) {
   std::string answer;
   {
     const PathCompletion completion(home_folder());  // Tab completes the path
-    answer = ask(" File name [" + std::string(suggested) + "] (Return keeps it, - asks again):",
+    answer = ask(" File name [" + shown_name(suggested) + "] (Return keeps it, - asks again):",
                  HistoryKind::file_names);
   }
   if (answer.empty()) answer = std::string(trimmed(suggested));

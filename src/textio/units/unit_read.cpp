@@ -158,9 +158,12 @@ IoStatus read_line(int unit, std::string& line) {
   Unit* found = find_unit(unit);
   if (found == nullptr || !found->readable) return IoStatus::failed(EBADF);
   Unit& u = *found;
-  // The prompt shows before the wait; at the end of a stream there is no
-  // wait, and the lines stay collected.
-  if (u.stream && !u.at_end) unit_detail::flush_streams();
+  // The lines of the files are out and the prompt shows before the wait; at
+  // the end of a stream there is no wait, and the lines stay collected.
+  if (u.stream && !u.at_end) {
+    unit_detail::flush_files();
+    unit_detail::flush_streams();
+  }
   // A run's progress stands still while the keyboard is waited for.
   const ProgressPause pause_while_waiting(u.stream);
   if (unit == keyboard_unit && !u.owns_fd && line_editing_for(u.fd)) {
@@ -175,6 +178,22 @@ IoStatus read_line(int unit, std::string& line) {
     if (!st.ok()) return st;
   }
   return read_block_line(u, line);
+}
+
+bool input_ended(int unit) {
+  const Unit* u = find_unit(unit);
+  if (u == nullptr || !u->readable || u->skip_line || u->in_pos != u->in_end) return false;
+  return u->fd < 0 || (u->stream && u->at_end);
+}
+
+bool read_buffered_line(int unit, BufferedLineReader read, void* context) {
+  Unit* u = find_unit(unit);
+  if (u == nullptr || !u->readable || u->stream || u->skip_line || !u->out.empty()) return false;
+  const char* const start = u->in.data() + u->in_pos;
+  const void* lf = std::memchr(start, '\n', u->in_end - u->in_pos);
+  if (lf == nullptr || !read(context, start, static_cast<const char*>(lf))) return false;
+  u->in_pos += static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
+  return true;
 }
 
 void count_unit_lines(int unit) {

@@ -15,7 +15,7 @@ using namespace uncertainty_parts;
 
 struct Differenced {
   bool solved = false;
-  Frame frame;
+  uncertainty_parts::Frame frame;
   Readings readings;
   std::array<Tangent, 4> column{};  // per standard error, radians
   Hessians hessians{};              // per standard error squared, radians
