@@ -230,5 +230,101 @@ TEST(ClosedFormRegion, QuantileAsNthElement) {
   }
 }
 
+// The ranges of dip and dip direction over a region's outline, found where
+// they are stationary, against a search of their own: the best of 4,000
+// points of the outline, then a golden-section search about it: regions of
+// 0.05 to 45 degrees, round to fifty times longer than wide, turned every
+// way, about poles from near the vertical to across the primitive; and
+// those holding the vertical.
+TEST(ClosedFormRegion, RangesAsASearchOfTheOutline) {
+  auto dense = [](const PoleRegion& region) {
+    const double a = radians(region.major);
+    const double b = radians(region.minor);
+    auto point = [&](double t) {
+      const double x = a * std::cos(t);
+      const double y = b * std::sin(t);
+      const double r = std::hypot(x, y);
+      const Vec3 along{(x * region.major_axis.e + y * region.minor_axis.e) / r,
+                       (x * region.major_axis.n + y * region.minor_axis.n) / r,
+                       (x * region.major_axis.d + y * region.minor_axis.d) / r};
+      return Vec3{std::cos(r) * region.pole.e + std::sin(r) * along.e,
+                  std::cos(r) * region.pole.n + std::sin(r) * along.n,
+                  std::cos(r) * region.pole.d + std::sin(r) * along.d};
+    };
+    auto dip_of = [](const Vec3& p) { return degrees(std::acos(std::clamp(p.d, -1.0, 1.0))); };
+    auto turn_of = [&](const Vec3& p) {
+      return std::remainder(
+          degrees(std::atan2(-p.e, -p.n)) - degrees(std::atan2(-region.pole.e, -region.pole.n)),
+          360.0);
+    };
+    // The least of f round the outline: sampled, then searched.
+    auto least = [&](auto f) {
+      constexpr int kPoints = 4000;
+      int best = 0;
+      for (int k = 1; k < kPoints; ++k) {
+        if (f(point(2.0 * kPi * k / kPoints)) < f(point(2.0 * kPi * best / kPoints))) best = k;
+      }
+      double lo = 2.0 * kPi * (best - 1) / kPoints;
+      double hi = 2.0 * kPi * (best + 1) / kPoints;
+      const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+      for (int k = 0; k < 100; ++k) {
+        const double m1 = hi - g * (hi - lo);
+        const double m2 = lo + g * (hi - lo);
+        (f(point(m1)) < f(point(m2)) ? hi : lo) = f(point(m1)) < f(point(m2)) ? m2 : m1;
+      }
+      return f(point((lo + hi) / 2.0));
+    };
+    AttitudeRange r;
+    r.dip_low = std::min(dip_of(region.pole), least(dip_of));
+    r.dip_high = std::min(
+        90.0, std::max(dip_of(region.pole), -least([&](const Vec3& p) { return -dip_of(p); })));
+    r.dip_direction_low = std::min(0.0, least(turn_of));  // turns, here
+    r.dip_direction_high = std::max(0.0, -least([&](const Vec3& p) { return -turn_of(p); }));
+    return r;
+  };
+  std::mt19937_64 random(2027);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int compared = 0;
+  int vertical = 0;
+  for (int i = 0; i < 320; ++i) {
+    PoleRegion r;
+    r.method = RegionMethod::linear;
+    // Every tenth region close enough to the vertical to hold it.
+    const double colatitude = i % 10 == 0 ? 1.0 + 3.0 * unit(random) : 3.0 + 87.0 * unit(random);
+    const double azimuth = 360.0 * unit(random);
+    r.pole = line_direction(azimuth + 180.0, 90.0 - colatitude);
+    const Vec3 e1 = normalized(cross(r.pole, Vec3{0, 0, 1}));
+    const Vec3 e2 = cross(r.pole, e1);
+    const double turn = radians(360.0 * unit(random));
+    r.major_axis = normalized({std::cos(turn) * e1.e + std::sin(turn) * e2.e,
+                               std::cos(turn) * e1.n + std::sin(turn) * e2.n,
+                               std::cos(turn) * e1.d + std::sin(turn) * e2.d});
+    r.minor_axis = cross(r.pole, r.major_axis);
+    r.major = i % 10 == 0   ? 5.0 + 10.0 * unit(random)
+              : i % 10 == 5 ? 20.0 + 25.0 * unit(random)  // the Monte Carlo's widest
+                            : 0.05 + 18.95 * unit(random) * unit(random);
+    r.minor = r.major / (1.0 + 49.0 * unit(random) * unit(random));
+    const AttitudeRange fast = attitude_range(r);
+    const AttitudeRange ref = dense(r);
+    SCOPED_TRACE(testing::Message()
+                 << "colatitude " << colatitude << ", axes " << r.major << " " << r.minor);
+    EXPECT_NEAR(fast.dip_high, ref.dip_high, 1e-6);
+    if (fast.dip_direction_high - fast.dip_direction_low >= 360.0) {
+      ++vertical;
+      EXPECT_EQ(fast.dip_low, 0.0);
+      continue;
+    }
+    ++compared;
+    EXPECT_NEAR(fast.dip_low, ref.dip_low, 1e-6);
+    const double centre = degrees(std::atan2(-r.pole.e, -r.pole.n));
+    EXPECT_NEAR(std::remainder(fast.dip_direction_low - centre, 360.0), ref.dip_direction_low,
+                1e-6);
+    EXPECT_NEAR(std::remainder(fast.dip_direction_high - centre, 360.0), ref.dip_direction_high,
+                1e-6);
+  }
+  EXPECT_GT(compared, 250);
+  EXPECT_GT(vertical, 10);
+}
+
 }  // namespace
 }  // namespace kvx::orient
