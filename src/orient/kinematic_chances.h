@@ -1,0 +1,70 @@
+// How likely each verdict of the kinematic tests (kinematics.h) is, given how
+// well each plane was measured.
+//
+// A plane's pole is spread as its region of uncertainty says
+// (orient/uncertainty/region.h): normal in the tangent plane at the pole,
+// mapped onto the sphere by the exponential map, with standard deviations
+// along the region's two axes; or, where the region came from a Monte Carlo
+// of the solver, as the draws of that Monte Carlo themselves.
+//
+// - A plane's probability of being critical in a mode is the normal's
+//   weight of the mode's critical zone. In whitened polar coordinates (the
+//   angle about the pole, and s = 1 - exp(-r^2 / 2), the chance that the
+//   pole lies within r standard deviations) the normal is uniform on the
+//   unit square, so the probability is the zone's area there: integrated
+//   over 32 angles (the midpoint rule, exact for the trigonometric
+//   polynomials of degree under 32 the smooth parts are), along each from
+//   16 samples in s, the zone's edges between samples found by bisection.
+//   Against a Monte Carlo of the same normal the probabilities agree within
+//   0.002.
+// - A line of intersection's probability takes the two planes' spreads as
+//   independent and normal, and the line to first order in them (its
+//   change: the change of the cross product of the poles, less its part
+//   along the line, over the cross product's length). The tests of wedge
+//   sliding and of direct toppling are each two half-spaces of directions,
+//   straight ones through the centre of the sphere (a line daylights, d <=
+//   tan(dip) h.f, is one), so their margins are jointly normal and the
+//   probability is a bivariate normal orthant's (probability.h). Curved
+//   lateral limits make direct toppling a band, the difference of two
+//   orthants.
+#pragma once
+
+#include <span>
+
+#include "orient/kinematics.h"
+#include "orient/vec3.h"
+
+namespace kvx::orient {
+
+// A pole and its spread: unit tangent axes at the pole and the standard
+// deviations along them (radians).
+struct PoleSpread {
+  Vec3 pole;
+  Vec3 major_axis;
+  Vec3 minor_axis;
+  double major_sd = 0.0;
+  double minor_sd = 0.0;
+};
+
+// Probabilities of being critical.
+struct PlaneChances {
+  double planar = 0.0;
+  double flexural = 0.0;
+  double base = 0.0;
+};
+struct LineChances {
+  double wedge = 0.0;
+  double direct = 0.0;
+};
+
+PlaneChances plane_chances(const SlopeTests& tests, const PoleSpread& spread);
+// The share of the draws (poles, either hemisphere) critical in each mode.
+PlaneChances plane_chances(const SlopeTests& tests, std::span<const Vec3> draws);
+
+// The line of intersection of the planes of spreads a and b. line: their
+// poles' cross product made a unit vector on the lower hemisphere; cross:
+// the cross product's length.
+LineChances line_chances(const SlopeTests& tests, const Vec3& line, double cross,
+                         const PoleSpread& a, const PoleSpread& b);
+
+}  // namespace kvx::orient
