@@ -196,10 +196,10 @@ struct ModeTally {
   std::int64_t critical = 0;
   std::int64_t secondary = 0;
   std::int64_t of = 0;
-  void add(Verdict v) {
-    ++of;
-    critical += v == Verdict::critical;
-    secondary += v == Verdict::secondary;
+  void add(Verdict v, std::int64_t n = 1) {
+    of += n;
+    if (v == Verdict::critical) critical += n;
+    if (v == Verdict::secondary) secondary += n;
   }
   double percent() const {
     return of > 0 ? 100.0 * static_cast<double>(critical) / static_cast<double>(of) : 0.0;

@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "blocks/version.h"
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
+#include "plot/kinematics_run.h"
 #include "plot/output/output_file.h"
 #include "plot/output/statistics_json.h"
 #include "plot/store/plane_store.h"
@@ -41,7 +43,7 @@ struct Gathered {
 // for an input that cannot be read, std::runtime_error when the planes or
 // lines cannot be kept.
 void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
-            UncertaintyRun* uncertainty) {
+            UncertaintyRun* uncertainty, KinematicsRun* kinematics) {
   for (std::size_t k = 0; k < options.inputs.size(); ++k) {
     DataFile input(options.inputs[k], options.columns);
     InputFile info{options.inputs[k], input.title(), 0, 0};
@@ -71,6 +73,13 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       g.density.add(pole);
       g.rose.add(record.strike, record.dip);
       if (options.weighted) g.weighted.add(pole, weight);
+      if (kinematics != nullptr) {
+        const bool region = uncertainty != nullptr && !record.skipped();
+        kinematics->plane(file, record.number, record.strike, record.dip,
+                          region ? &uncertainty->last_region() : nullptr,
+                          region ? uncertainty->last_draws() : std::span<const orient::Vec3>{},
+                          plane);
+      }
       planes.add(plane);
     }
     g.files.push_back(std::move(info));
@@ -106,8 +115,11 @@ bool outputs_clash(const PlotOptions& options, std::ostream& err) {
   const struct {
     const std::string& name;
     const char* what;
-  } outputs[] = {
-      {options.output, "picture"}, {options.stats, "statistics"}, {options.table, "table"}};
+  } outputs[] = {{options.output, "picture"},
+                 {options.stats, "statistics"},
+                 {options.table, "table"},
+                 {options.kinematics.table, "kinematic table"},
+                 {options.kinematics.wedge_table, "wedge table"}};
   auto named = [](const std::string& name) { return !name.empty() && name != "-"; };
   for (const auto& o : outputs) {
     if (!named(o.name)) continue;
@@ -161,17 +173,19 @@ std::string statistics_text(const Scene& content) {
   // The lines of tables: the run's and each file's, after the poles'.
   groups.insert(groups.end(), content.line_groups.begin(), content.line_groups.end());
   return statistics_json(groups, content.sets ? &*content.sets : nullptr,
-                         content.contours ? &report : nullptr);
+                         content.contours ? &report : nullptr,
+                         content.kinematics.shown ? &content.kinematics.report : nullptr);
 }
 
 // Writes the picture (SVG as it is made; PDF and PNG rendered from the
 // whole SVG in memory), then the statistics asked for. Throws TooManyLevels
 // and std::runtime_error.
-void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
-           const UncertaintyRun* uncertainty, const RenderSvg& render) {
-  std::optional<orient::PoleSets> sets = find_sets(options, g.density);
+void write(const PlotOptions& options, Gathered& g, std::optional<orient::PoleSets> sets,
+           PlaneStore& planes, LineStore& lines, const UncertaintyRun* uncertainty,
+           const KinematicsRun* kinematics, const RenderSvg& render) {
   Scene content = build_scene(options.figure, std::move(g.files), g.statistics.groups(),
                               std::move(sets), g.rose, g.density);
+  if (kinematics != nullptr) content.kinematics = kinematics->scene();
   if (content.lines > 0) content.line_groups = g.lines.groups();
   if (uncertainty != nullptr) {
     content.regions = true;
@@ -199,6 +213,31 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   if (!options.stats.empty()) {
     OutputFile file(options.stats);
     file.write(statistics_text(content));
+    file.commit();
+  }
+}
+
+// The kinematic analysis finished once the sets are known, and its two
+// tables written: the wedge table's rows as the pairs are tested, then the
+// kinematic table's, kept while reading. One output file is open at a time.
+void finish_kinematics(const PlotOptions& options, KinematicsRun& run,
+                       const std::optional<orient::PoleSets>& sets,
+                       const orient::PoleSample& sample) {
+  const KinematicOptions& k = options.kinematics;
+  const bool density = options.figure.picture;
+  const int cells = density_cells(options.figure.width);
+  if (k.wedge_table.empty()) {
+    run.finish(sets, sample, {}, density, options.figure.net, cells);
+  } else {
+    OutputFile file(k.wedge_table);
+    run.finish(
+        sets, sample, [&](std::string_view bytes) { file.write(bytes); }, density,
+        options.figure.net, cells);
+    file.commit();
+  }
+  if (!k.table.empty()) {
+    OutputFile file(k.table);
+    run.write_table([&](std::string_view bytes) { file.write(bytes); });
     file.commit();
   }
 }
@@ -240,11 +279,16 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
     LineStore lines(kept, options.figure.picture && options.figure.poles);
     std::unique_ptr<UncertaintyRun> uncertainty;
     if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options);
-    gather(options, gathered, planes, lines, uncertainty.get());
+    std::unique_ptr<KinematicsRun> kinematics;
+    if (options.kinematics.active()) kinematics = std::make_unique<KinematicsRun>(options);
+    gather(options, gathered, planes, lines, uncertainty.get(), kinematics.get());
     // The table is complete before the picture is started: one temporary
     // output file at a time.
     if (uncertainty) uncertainty->finish();
-    write(options, gathered, planes, lines, uncertainty.get(), render);
+    std::optional<orient::PoleSets> sets = find_sets(options, gathered.density);
+    if (kinematics) finish_kinematics(options, *kinematics, sets, gathered.density.sample());
+    write(options, gathered, std::move(sets), planes, lines, uncertainty.get(), kinematics.get(),
+          render);
   } catch (const InputError& e) {
     err << "korvanplot: " << e.what() << "\n";
     return 2;

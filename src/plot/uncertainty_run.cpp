@@ -13,41 +13,11 @@ namespace {
 // The table is written in blocks of this size.
 constexpr std::size_t kTableBlock = 1 << 16;
 
-// ",value" with that many decimals.
-void append_field(std::string& out, double value, int decimals) {
-  out += ',';
-  append_fixed(out, value, decimals);
-}
-void append_optional(std::string& out, double value, int decimals) {
-  if (std::isfinite(value)) {
-    append_field(out, value, decimals);
-  } else {
-    out += ',';
-  }
-}
-double azimuth(double value) {
-  double a = std::fmod(value, 360.0);
-  if (a < 0.0) a += 360.0;
-  // A value that rounds to 360.0 is written as 0.0.
-  return a >= 359.95 ? 0.0 : a;
-}
-
 }  // namespace
 
 std::string_view table_header() {
   return "file,record,strike,dip,dip_direction,pole_trend,pole_plunge,separation,sd_strike,"
          "sd_dip,cone95_major,cone95_minor,cone95_trend,cone95_plunge,flag\n";
-}
-
-std::string csv_field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
 }
 
 std::string table_row(std::string_view file, const ResultRecord& record,
@@ -99,7 +69,16 @@ UncertaintyRun::UncertaintyRun(const PlotOptions& options)
   }
 }
 
+std::span<const orient::Vec3> UncertaintyRun::last_draws() const {
+  if (last_.method != orient::RegionMethod::simulated &&
+      last_.method != orient::RegionMethod::too_wide) {
+    return {};
+  }
+  return scratch_.poles;
+}
+
 double UncertaintyRun::record(std::string_view file, const ResultRecord& record, Plane& plane) {
+  last_ = orient::PoleRegion{};
   std::string flag;
   orient::PoleRegion region;
   const orient::PoleRegion* shown = nullptr;
@@ -119,6 +98,7 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
       ++counts_.none;
     } else {
       region = region.centred_at(orient::pole_of_plane(record.strike, record.dip));
+      last_ = region;
       weight = pole_weight(region);
       const orient::WideReason reason = orient::wide_reason(o);
       auto note = [&flag](const std::string& text) {

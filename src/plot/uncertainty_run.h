@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@
 #include "plot/cli/command_line.h"
 #include "plot/draw/scene.h"
 #include "plot/input/results_file.h"
+#include "plot/output/csv_text.h"
 #include "plot/output/output_file.h"
 #include "plot/store/plane_store.h"
 
@@ -28,10 +30,6 @@ namespace kvx::plot {
 
 // The header line of the table (with its line feed).
 std::string_view table_header();
-
-// A CSV field as RFC 4180 quotes it: in double quotes, each quote doubled,
-// when it holds a comma, a quote, a carriage return or a line feed.
-std::string csv_field(std::string_view text);
 
 // The row of a record (with its line feed). region: null for a rejected
 // record, or one whose readings could not be taken.
@@ -61,6 +59,12 @@ class UncertaintyRun {
   const UncertaintyCounts& counts() const { return counts_; }
   const PlotOptions& options() const { return options_; }
 
+  // The region of the last record, about the pole of its strike and dip as
+  // read (method unsolved where it has none), and the poles of the Monte
+  // Carlo's draws behind it where it was simulated (else none).
+  const orient::PoleRegion& last_region() const { return last_; }
+  std::span<const orient::Vec3> last_draws() const;
+
  private:
   PlotOptions options_;
   orient::FieldErrors errors_;
@@ -68,6 +72,7 @@ class UncertaintyRun {
   UncertaintyCounts counts_;
   std::unique_ptr<OutputFile> table_;
   std::string buffer_;
+  orient::PoleRegion last_;
 };
 
 }  // namespace kvx::plot

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "orient/sets.h"
+#include "plot/cli/kinematic_options.h"
 #include "plot/draw/scene.h"
 #include "plot/input/table_columns.h"
 
@@ -51,7 +52,8 @@ struct PlotOptions {
   bool regions() const { return uncertainty || !table.empty() || weighted; }
   int sets = 0;                            // --sets N: that many sets by k-means (0: none)
   std::vector<orient::SetWindow> windows;  // --set NAME=TREND/PLUNGE/RADIUS, in their order
-  std::string stats;  // --stats FILE: the statistics as JSON ("-": standard output)
+  std::string stats;            // --stats FILE: the statistics as JSON ("-": standard output)
+  KinematicOptions kinematics;  // --slope and the options of its analysis
 };
 
 // What the command line asks for: a picture, the help or the version.

@@ -99,6 +99,11 @@ void apply_set(CommandLine& line, std::string_view value) {
   windows.push_back(std::move(*window));
 }
 
+// An option of the kinematic analysis, which needs --slope.
+void note_kinematic(CommandLine& line, const char* option) {
+  if (line.options.kinematics.first_given.empty()) line.options.kinematics.first_given = option;
+}
+
 constexpr OptionSpec kOptions[] = {
     {"output", 'o', "FILE",
      "write the picture to FILE (default: the first input's\n"
@@ -267,6 +272,75 @@ constexpr OptionSpec kOptions[] = {
      "trend T and plunge P (repeatable, up to 9; poles in\n"
      "none are unassigned; not with --sets)",
      apply_set},
+    {"slope", 0, "DIPDIR/DIP",
+     "analyse the kinematics of a slope face of that dip\n"
+     "direction and dip (degrees; repeatable, each face\n"
+     "apart): planar and wedge sliding, flexural and direct\n"
+     "toppling, drawn on the net and in the legend",
+     [](CommandLine& line, std::string_view value) {
+       orient::SlopeFace face;
+       std::string error;
+       if (!read_slope(value, face, error)) throw UsageError{error};
+       line.options.kinematics.slopes.push_back(face);
+     }},
+    {"friction", 0, "DEG", "the friction angle of the kinematic tests (default 30)",
+     [](CommandLine& line, std::string_view value) {
+       std::string error;
+       if (!read_kinematic_angle("friction", value, line.options.kinematics.friction, error)) {
+         throw UsageError{error};
+       }
+       note_kinematic(line, "--friction");
+     }},
+    {"lateral-limits", 0, "DEG",
+     "the lateral limits about the face's dip direction\n"
+     "(default 20)",
+     [](CommandLine& line, std::string_view value) {
+       std::string error;
+       if (!read_kinematic_angle("lateral-limits", value, line.options.kinematics.lateral, error)) {
+         throw UsageError{error};
+       }
+       note_kinematic(line, "--lateral-limits");
+     }},
+    {"curved-limits", 0, "",
+     "lateral limits as small circles at their angle from\n"
+     "the vertical plane of the face's dip direction",
+     [](CommandLine& line, std::string_view) {
+       line.options.kinematics.curved = true;
+       note_kinematic(line, "--curved-limits");
+     }},
+    {"kinematics", 0, "LIST",
+     "the modes analysed: planar, wedge, flexural, direct,\n"
+     "comma-separated (default all four)",
+     [](CommandLine& line, std::string_view value) {
+       std::string error;
+       if (!read_modes(value, line.options.kinematics.modes, error)) throw UsageError{error};
+       line.options.kinematics.modes_given = true;
+       note_kinematic(line, "--kinematics");
+     },
+     kModeWords},
+    {"kinematic-table", 0, "FILE",
+     "write each plane's verdicts as CSV to FILE (- for\n"
+     "standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the kinematic table's name is empty"};
+       line.options.kinematics.table = value;
+       note_kinematic(line, "--kinematic-table");
+     }},
+    {"wedge-table", 0, "FILE",
+     "write each line of intersection critical or secondary\n"
+     "as CSV to FILE (- for standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the wedge table's name is empty"};
+       line.options.kinematics.wedge_table = value;
+       note_kinematic(line, "--wedge-table");
+     }},
+    {"friction-curve", 0, "",
+     "add a chart of the share critical in each mode for\n"
+     "friction angles from 20 to 45 degrees",
+     [](CommandLine& line, std::string_view) {
+       line.options.kinematics.friction_curve = true;
+       note_kinematic(line, "--friction-curve");
+     }},
     {"stats", 0, "FILE",
      "write every statistic as JSON to FILE (- writes to\n"
      "standard output)",

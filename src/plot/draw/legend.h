@@ -24,6 +24,7 @@ struct LegendEntry {
     set,         // a set's name, its pole marker before it
     unassigned,  // the poles in no set, their marker before it
     line,        // the lines, a line's marker (a plus sign) before it
+    zone,        // a kinematic mode's zone, its shading before it (index: kinematic_legend.h)
     gap,         // half a line of space
   };
   Kind kind = Kind::text;

@@ -8,6 +8,8 @@
 
 #include "blocks/version.h"
 #include "plot/draw/file_style.h"
+#include "plot/draw/friction_chart.h"
+#include "plot/draw/kinematic_marks.h"
 #include "plot/draw/legend.h"
 #include "plot/draw/marks.h"
 #include "plot/draw/page_layout.h"
@@ -38,7 +40,9 @@ class Picture {
         c_(content),
         caption_(content.rose_panel ? rose_caption(content.rose) : std::vector<std::string>{}),
         l_(page_layout(content.width, legend_entries(content),
-                       content.rose_panel ? &caption_ : nullptr)) {}
+                       content.rose_panel ? &caption_ : nullptr)) {
+    if (content.kinematics.shown && content.kinematics.friction_curve) place_friction_chart(l_);
+  }
 
   void write(PlaneStore& planes, LineStore& lines);
 
@@ -72,15 +76,18 @@ class Picture {
 void Picture::write(PlaneStore& planes, LineStore& lines) {
   head();
   if (c_.contours && !c_.lines_only) contours();
+  write_kinematic_zones(w_, c_, l_.net);
   if (c_.grid) net_grid();
   if (c_.count() > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
   if (c_.count() > 0 && c_.regions_drawn) regions(planes);
+  write_kinematic_overlay(w_, c_, l_.net, planes);
   if (c_.line_markers) write_line_markers(w_, c_.net, l_.net, kLineMarkerSize, lines);
   if (c_.contours) contour_lines();
   if (c_.count() > 0 && c_.girdle && c_.all().girdle_defined) girdle();
   if (c_.count() > 0) means_and_cones();
   primitive();
   if (c_.rose_panel) write_rose_panel(w_, l_, c_.rose);
+  if (l_.chart) write_friction_chart(w_, l_, c_.kinematics);
   write_legend(w_, l_, c_.planes);
   w_.end_line();  // </svg>
   w_.finish();

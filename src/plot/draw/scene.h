@@ -17,6 +17,7 @@
 #include "orient/projection.h"
 #include "orient/rose.h"
 #include "orient/sets.h"
+#include "plot/draw/kinematic_scene.h"
 #include "plot/draw/page_geometry.h"
 
 namespace kvx::plot {
@@ -138,6 +139,9 @@ struct Scene {
   // The lines' groups ("all", then each file; kind lines); none without
   // lines.
   std::vector<orient::Group> line_groups;
+
+  // The kinematic analysis of slope faces (--slope).
+  KinematicScene kinematics;
 };
 
 // An interval asked for that makes more than kMaxLevels levels up to the

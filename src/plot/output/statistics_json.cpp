@@ -1,6 +1,7 @@
 #include "plot/output/statistics_json.h"
 
 #include "plot/output/json_writer.h"
+#include "plot/output/kinematics_json.h"
 #include "plot/text/wording.h"
 
 namespace kvx::plot {
@@ -74,7 +75,8 @@ void group(JsonWriter& json, const orient::Group& g) {
 }  // namespace
 
 std::string statistics_json(const std::vector<orient::Group>& groups, const orient::PoleSets* sets,
-                            const DensityReport* density) {
+                            const DensityReport* density,
+                            const orient::KinematicsReport* kinematics) {
   JsonWriter json;
   json.begin_object().key("groups").begin_array();
   for (const orient::Group& g : groups) group(json, g);
@@ -115,6 +117,7 @@ std::string statistics_json(const std::vector<orient::Group>& groups, const orie
   } else {
     json.null();
   }
+  if (kinematics != nullptr) write_kinematics(json.key("kinematics"), *kinematics, sets);
   json.end_object();
   return json.text() + "\n";
 }

@@ -2,6 +2,8 @@
 //
 //   {"groups": [GROUP, ...], "sets": SETS or null, "density": DENSITY or null}
 //
+// and, with --slope, "kinematics": [FACE, ...] after them (kinematics_json.h).
+//
 // the groups "all" first, then the files in the order given, then those of
 // the lines of a run with lines (lineations, fold axes), then the sets.
 // A GROUP:
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "orient/axial_statistics.h"
+#include "orient/kinematic_report.h"
 #include "orient/sets.h"
 
 namespace kvx::plot {
@@ -49,8 +52,10 @@ struct DensityReport {
 };
 
 // The JSON text above, with a line feed at the end. sets and density may be
-// null.
+// null; with a kinematic analysis, "kinematics" follows the density
+// (kinematics_json.h).
 std::string statistics_json(const std::vector<orient::Group>& groups, const orient::PoleSets* sets,
-                            const DensityReport* density);
+                            const DensityReport* density,
+                            const orient::KinematicsReport* kinematics = nullptr);
 
 }  // namespace kvx::plot
