@@ -71,8 +71,8 @@ struct FaceIntersections {
   ModeTally wedge;
   ModeTally direct;
   FrictionCurve wedge_curve;
-  // The probabilities' sums (a pair whose planes' spreads are not both
-  // known counts as certain at its verdict).
+  // The probabilities' sums, when asked (a pair whose planes' spreads are
+  // not both known counts as certain at its verdict).
   ExpectedCount wedge_expected;
   ExpectedCount direct_expected;
   // By the pair of sets of the two planes: [a * (sets + 1) + b] for sets a
@@ -89,11 +89,13 @@ struct IntersectionRun {
 
 // Tests every pair of the planes against each face. sets: the number of
 // sets the planes' `set` refers to (0: none). chances: work out the
-// probabilities where both spreads are known. density: gets every line
-// tested (may be null). found: called for each pair and face where wedge
-// sliding or direct toppling is critical or secondary (may be empty).
+// probabilities where both spreads are known, on `threads` threads (the
+// results are the same on any number). density: gets every line tested
+// (may be null). found: called for each pair and face where wedge sliding
+// or direct toppling is critical or secondary (may be empty), in the
+// pairs' order.
 IntersectionRun test_pairs(const std::vector<PairPlane>& planes, std::span<const SlopeTests> faces,
                            int sets, bool chances, LineDensity* density,
-                           const std::function<void(const PairFinding&)>& found);
+                           const std::function<void(const PairFinding&)>& found, int threads = 1);
 
 }  // namespace kvx::orient

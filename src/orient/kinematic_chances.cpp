@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "orient/probability.h"
+#include "orient/series.h"
 
 namespace kvx::orient {
 
@@ -19,43 +20,18 @@ constexpr int kRootSteps = 40;
 constexpr unsigned kModes = 3;  // planar, flexural, base
 
 // Beyond this many standard deviations a normal margin is taken as certain
-// (the chance on its other side is under 1e-12).
-constexpr double kCertain = 7.0;
-
-// sin and cos by their series where |x| <= 2 (the terms left out are under
-// 4e-10), fewer terms below 0.3 (under 1e-14), else the library's: most
-// points of the quadrature lie within a few degrees of their pole. The
-// coefficients are 1 / k!, as constants: a division in the sum would cost
-// more than the rest of it.
-void sin_cos(double x, double& s, double& c) {
-  constexpr double k3 = -1.0 / 6.0, k5 = 1.0 / 120.0, k7 = -1.0 / 5040.0, k9 = 1.0 / 362880.0,
-                   k11 = -1.0 / 39916800.0, k13 = 1.0 / 6227020800.0, k15 = -1.0 / 1307674368000.0;
-  constexpr double k2 = -1.0 / 2.0, k4 = 1.0 / 24.0, k6 = -1.0 / 720.0, k8 = 1.0 / 40320.0,
-                   k10 = -1.0 / 3628800.0, k12 = 1.0 / 479001600.0, k14 = -1.0 / 87178291200.0,
-                   k16 = 1.0 / 20922789888000.0;
-  const double y = x * x;
-  if (y < 0.09) {
-    s = x * (1.0 + y * (k3 + y * (k5 + y * (k7 + y * (k9 + y * k11)))));
-    c = 1.0 + y * (k2 + y * (k4 + y * (k6 + y * (k8 + y * (k10 + y * k12)))));
-    return;
-  }
-  if (y > 4.0) {
-    s = std::sin(x);
-    c = std::cos(x);
-    return;
-  }
-  s = x * (1.0 + y * (k3 + y * (k5 + y * (k7 + y * (k9 + y * (k11 + y * (k13 + y * k15)))))));
-  c = 1.0 + y * (k2 + y * (k4 + y * (k6 + y * (k8 + y * (k10 + y * (k12 + y * (k14 + y * k16)))))));
-}
+// (the chance on its other side is under 3e-7).
+constexpr double kCertain = 5.0;
 
 // The whitened radius within which a share s of a two-dimensional normal
 // lies, and the share within a radius.
 double radius_of(double s) { return std::sqrt(-2.0 * std::log1p(-s)); }
 double share_within(double r) { return -std::expm1(-r * r / 2.0); }
 
-// The radius beyond which lies a share of 1e-7: past it no verdict is
-// looked at.
-const double kReach = radius_of(1.0 - 1e-7);
+// The radius beyond which lies a share of 1e-5: past it no verdict is
+// looked at (a mode whose zone's edge lies farther keeps the pole's
+// verdict, within 1e-5).
+const double kReach = radius_of(1.0 - 1e-5);
 
 // The tests of the plane modes as margins, each >= 0 where its test holds,
 // of the pole n (lower hemisphere) through its down component d and the
@@ -473,9 +449,54 @@ double both(const Margin& x, const Margin& y) {
 
 LineChances line_chances(const SlopeTests& tests, const Vec3& line, double cross,
                          const PoleSpread& a, const PoleSpread& b) {
-  const Linearised lin(line, cross, a, b);
+  // A bound of every margin's standard deviation: each of the four errors
+  // moves the cross product by at most its own size (the poles and axes are
+  // unit vectors), the line by that over the cross product's length, and
+  // a margin (a unit vector's product with the line) by no more. A margin
+  // farther than kCertain such bounds from 0 is certain, and a mode all of
+  // whose margins are needs no more.
+  const double bound = std::sqrt(a.major_sd * a.major_sd + a.minor_sd * a.minor_sd +
+                                 b.major_sd * b.major_sd + b.minor_sd * b.minor_sd) /
+                       cross;
+  auto settled = [&](const SlopeTests::HalfSpace& h, bool& holds) {
+    const double m = dot(h.a, line) - h.c;
+    holds = m >= 0.0;
+    return std::fabs(m) > kCertain * bound;
+  };
   LineChances out;
-  const auto wedge = tests.wedge_zone();
+  bool quick = true;
+  {
+    const auto& wedge = tests.wedge_zone();
+    bool h1 = false;
+    bool h2 = false;
+    const bool s1 = settled(wedge[0], h1);
+    const bool s2 = settled(wedge[1], h2);
+    if ((s1 && !h1) || (s2 && !h2)) {
+      out.wedge = 0.0;
+    } else if (s1 && s2) {
+      out.wedge = 1.0;
+    } else {
+      quick = false;
+    }
+  }
+  if (quick && tests.settings().limits == LateralLimits::straight) {
+    int count = 0;
+    const auto& sector = tests.toppling_zone(count);
+    bool h1 = false;
+    bool h2 = true;
+    const bool s1 = settled(sector[0], h1);
+    const bool s2 = count == 1 || settled(sector[1], h2);
+    if ((s1 && !h1) || (s2 && !h2)) {
+      out.direct = 0.0;
+      return out;
+    }
+    if (s1 && s2) {
+      out.direct = 1.0;
+      return out;
+    }
+  }
+  const Linearised lin(line, cross, a, b);
+  const auto& wedge = tests.wedge_zone();
   out.wedge = both(lin.margin(wedge[0]), lin.margin(wedge[1]));
   if (tests.settings().limits == LateralLimits::curved) {
     // |l . m| <= s and l into the face: the band's two edges.
@@ -487,7 +508,7 @@ LineChances line_chances(const SlopeTests& tests, const Vec3& line, double cross
     out.direct = std::max(0.0, inside - beyond);
   } else {
     int count = 0;
-    const auto sector = tests.toppling_zone(count);
+    const auto& sector = tests.toppling_zone(count);
     const Margin first = lin.margin(sector[0]);
     out.direct = count == 1 ? both(first, Margin{1.0, {}}) : both(first, lin.margin(sector[1]));
   }

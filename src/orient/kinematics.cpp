@@ -45,6 +45,27 @@ SlopeTests::SlopeTests(const KinematicSettings& settings) : s_(settings) {
   const double slip = 90.0 - s_.face.dip + s_.friction;
   cos_slip_ = slip - tol > 90.0 ? -1.0 : cos_at_least(slip);
   cos_level_ = std::cos(radians(tol));
+  // The line modes' zones as half-spaces. The face's outward normal, up and
+  // out of the slope: a line on its positive side leaves the rock through
+  // the face.
+  const double face_dip = radians(s_.face.dip);
+  const Vec3 out{std::sin(face_dip) * fe_, std::sin(face_dip) * fn_, -std::cos(face_dip)};
+  wedge_zone_ = {HalfSpace{out, 0.0}, HalfSpace{{0.0, 0.0, 1.0}, std::sin(radians(s_.friction))}};
+  if (s_.lateral >= 90.0) {
+    toppling_count_ = 1;
+    toppling_zone_ = {HalfSpace{into_face(), 0.0}, HalfSpace{into_face(), 0.0}};
+  } else {
+    // The sector of trends within L of the face's opposite b: clockwise of
+    // b - L and anticlockwise of b + L, each the side of a vertical plane.
+    toppling_count_ = 2;
+    const double b = s_.face.dip_direction + 180.0;
+    auto side = [](double azimuth) {
+      const double r = radians(azimuth);
+      return Vec3{std::sin(r), std::cos(r), 0.0};
+    };
+    toppling_zone_ = {HalfSpace{side(b - s_.lateral + 90.0), 0.0},
+                      HalfSpace{side(b + s_.lateral - 90.0), 0.0}};
+  }
   // The envelope: for the dip directions t within 90 of the face's, the
   // pole (trend t + 180) of the plane dipping as steeply as the face's
   // apparent dip along t.
@@ -94,8 +115,8 @@ bool SlopeTests::daylights(const Vec3& l) const {
   const double h = std::sqrt(l.e * l.e + l.n * l.n);
   if (h == 0.0) return false;
   double hf = l.e * fe_ + l.n * fn_;
-  if (l.d <= kLevelSine * std::sqrt(h * h + l.d * l.d))
-    hf = std::fabs(hf);  // horizontal: either end
+  // Horizontal (within the tolerance): either end.
+  if (l.d <= 0.0 || l.d * l.d <= kLevelSine * kLevelSine * (h * h + l.d * l.d)) hf = std::fabs(hf);
   if (hf < -sin_tolerance_ * h) return false;
   const double room = h - tan_face_ * tan_tolerance_ * hf;
   if (room <= 0.0) return true;
@@ -150,38 +171,71 @@ unsigned SlopeTests::critical_modes(const Vec3& v, unsigned asked) const {
   return out;
 }
 
+namespace {
+
+// What a test can be within a radius of a pole: surely true, surely false,
+// or either; from its signed margin (radians, positive where it holds).
+struct Maybe {
+  bool surely = false;  // true everywhere within the radius
+  bool never = false;   // false everywhere within it
+};
+Maybe maybe(double margin, double near) { return {margin > near, margin < -near}; }
+Maybe both_of(Maybe x, Maybe y) { return {x.surely && y.surely, x.never || y.never}; }
+Maybe either_of(Maybe x, Maybe y) { return {x.surely || y.surely, x.never && y.never}; }
+
+}  // namespace
+
 unsigned SlopeTests::unsettled(const Vec3& v, double radius) const {
   const Vec3 n = v.d < 0.0 ? -v : v;
   const double near = radius + radians(kKinematicTolerance);
+  // Near the primitive the pole turns to its opposite, the dip direction
+  // with it.
+  if (std::asin(std::min(1.0, n.d)) <= near) return kPlaneModes;
   const double dip = std::acos(std::clamp(n.d, -1.0, 1.0));
-  auto dip_near = [&](double limit) { return std::fabs(dip - radians(limit)) <= near; };
-  // Vertical planes: those of the lateral limits (a - L and a + L: a
-  // vertical plane is its azimuth and the opposite), of the face's strike,
-  // and the primitive (where a pole turns to its opposite).
-  auto plane_near = [&](double azimuth) {
-    const double a = radians(azimuth);
-    return std::asin(std::min(1.0, std::fabs(n.e * std::cos(a) - n.n * std::sin(a)))) <= near;
+  // The signed angle of the pole from a vertical plane, towards the side of
+  // its horizontal normal (qe, qn).
+  auto side = [&](double qe, double qn) {
+    return std::asin(std::clamp(n.e * qe + n.n * qn, -1.0, 1.0));
   };
-  const double a = s_.face.dip_direction;
-  // The face's strike bounds the quarters, which only curved limits (or
-  // straight ones of 90) test for the critical verdicts.
-  bool sides = std::asin(std::min(1.0, n.d)) <= near ||
-               ((s_.limits == LateralLimits::curved || s_.lateral >= 90.0) && plane_near(a + 90.0));
-  if (s_.limits == LateralLimits::straight) {
-    sides = sides || plane_near(a - s_.lateral) || plane_near(a + s_.lateral);
-  } else {
-    const double off = std::asin(std::min(1.0, std::fabs(n.e * me_ + n.n * mn_)));
-    sides = sides || std::fabs(off - radians(std::min(s_.lateral, 90.0))) <= near;
+  const double a = radians(s_.face.dip_direction);
+  const double l = radians(std::min(s_.lateral + kKinematicTolerance, 90.0));
+  // The pole on the side of the face's opposite: the plane dips towards the
+  // face; and within the limits of that side, for planar sliding and the
+  // base planes. The flexural planes' poles lie on the other side.
+  const Maybe towards = maybe(side(-fe_, -fn_), near);
+  const Maybe away = maybe(side(fe_, fn_), near);
+  Maybe limits_towards = towards;
+  Maybe limits_away = away;
+  if (s_.limits == LateralLimits::curved) {
+    const Maybe band = maybe(l - std::asin(std::min(1.0, std::fabs(n.e * me_ + n.n * mn_))), near);
+    limits_towards = both_of(band, towards);
+    limits_away = both_of(band, away);
+  } else if (s_.lateral + kKinematicTolerance < 90.0) {
+    // The sector's two vertical planes (as the pole's sides: opposite for
+    // the two sides of the net).
+    const double q1e = std::cos(a - l), q1n = -std::sin(a - l);
+    const double q2e = -std::cos(a + l), q2n = std::sin(a + l);
+    limits_towards = both_of(maybe(side(-q1e, -q1n), near), maybe(side(-q2e, -q2n), near));
+    limits_away = both_of(maybe(side(q1e, q1n), near), maybe(side(q2e, q2n), near));
   }
+  auto dip_at_least = [&](double x) { return maybe(dip - radians(x), near); };
+  auto dip_at_most = [&](double x) { return maybe(radians(x) - dip, near); };
   unsigned out = 0;
-  if (sides || dip_near(s_.friction)) out |= 1u | 4u;
-  if (sides || dip_near(90.0 - s_.face.dip + s_.friction)) out |= 2u;
-  if (dip_near(0.0)) out |= 4u;
-  if (!(out & 1u)) {
+  auto note = [&](Maybe m, unsigned bit) {
+    if (!m.surely && !m.never) out |= bit;
+  };
+  Maybe planar = both_of(dip_at_least(s_.friction), limits_towards);
+  if (!planar.never) {
+    // The daylight envelope's distance, on the side the pole's verdict is.
     double best = -1.0;
     for (const Vec3& e : envelope_) best = std::max(best, dot(n, e));
-    if (std::acos(std::min(1.0, best)) - envelope_gap_ <= near) out |= 1u;
+    const double to_envelope = std::acos(std::min(1.0, best)) - envelope_gap_;
+    const bool lit = daylights({-n.d * n.e, -n.d * n.n, n.e * n.e + n.n * n.n});
+    planar = both_of(planar, maybe(lit ? to_envelope : -to_envelope, near));
   }
+  note(planar, 1u);
+  note(both_of(dip_at_least(90.0 - s_.face.dip + s_.friction), limits_away), 2u);
+  note(both_of(dip_at_most(s_.friction), either_of(dip_at_most(0.0), limits_towards)), 4u);
   return out;
 }
 
@@ -243,30 +297,6 @@ SlopeTests::FrictionLimits SlopeTests::friction_limits(const Vec3& n) const {
 double SlopeTests::wedge_friction_limit(const Vec3& l) const {
   if (!daylights(l)) return std::numeric_limits<double>::quiet_NaN();
   return degrees(std::asin(std::clamp(l.d, -1.0, 1.0)));
-}
-
-std::array<SlopeTests::HalfSpace, 2> SlopeTests::wedge_zone() const {
-  const double dip = radians(s_.face.dip);
-  // The face's outward normal, up and out of the slope: a line on its
-  // positive side leaves the rock through the face.
-  const Vec3 out{std::sin(dip) * fe_, std::sin(dip) * fn_, -std::cos(dip)};
-  return {HalfSpace{out, 0.0}, HalfSpace{{0.0, 0.0, 1.0}, std::sin(radians(s_.friction))}};
-}
-
-std::array<SlopeTests::HalfSpace, 2> SlopeTests::toppling_zone(int& count) const {
-  if (s_.lateral >= 90.0) {
-    count = 1;
-    return {HalfSpace{into_face(), 0.0}, HalfSpace{into_face(), 0.0}};
-  }
-  // The sector of trends within L of the face's opposite b: clockwise of
-  // b - L and anticlockwise of b + L, each the side of a vertical plane.
-  count = 2;
-  const double b = s_.face.dip_direction + 180.0;
-  auto side = [](double azimuth) {
-    const double a = radians(azimuth);
-    return Vec3{std::sin(a), std::cos(a), 0.0};
-  };
-  return {HalfSpace{side(b - s_.lateral + 90.0), 0.0}, HalfSpace{side(b + s_.lateral - 90.0), 0.0}};
 }
 
 void FrictionCurve::add_up_to(double limit) {

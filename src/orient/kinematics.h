@@ -157,10 +157,13 @@ class SlopeTests {
     Vec3 a;
     double c = 0.0;
   };
-  std::array<HalfSpace, 2> wedge_zone() const;
+  const std::array<HalfSpace, 2>& wedge_zone() const { return wedge_zone_; }
   // The first `count` of the array: 1 when the limits are 90 degrees or
   // more (the half-space of plunging into the face), else 2.
-  std::array<HalfSpace, 2> toppling_zone(int& count) const;
+  const std::array<HalfSpace, 2>& toppling_zone(int& count) const {
+    count = toppling_count_;
+    return toppling_zone_;
+  }
   HalfSpace band() const { return {{me_, mn_, 0.0}, sin_lateral_}; }
   Vec3 into_face() const { return {-fe_, -fn_, 0.0}; }
 
@@ -173,6 +176,9 @@ class SlopeTests {
   bool within_quarter(double ve, double vn, double sign, bool level) const;
 
   KinematicSettings s_;
+  std::array<HalfSpace, 2> wedge_zone_{};
+  std::array<HalfSpace, 2> toppling_zone_{};
+  int toppling_count_ = 0;
   // The daylight envelope's poles, and half the largest angle between
   // neighbours (radians).
   std::vector<Vec3> envelope_;

@@ -11,7 +11,17 @@ constexpr double kCircle = 0.99;  // cos of the counting circle's radius
 
 }  // namespace
 
-void LineDensity::bin(const Vec3& line) { ++cells_[equal_area_cell(line, kCells)]; }
+// The cell of orient::equal_area_cell, written out for the millions of
+// lines: the equal-area point (e, n) / sqrt(1 + d) of the lower end.
+void LineDensity::bin(const Vec3& line) {
+  const Vec3 v = line.d < 0.0 ? -line : line;
+  const double k = 0.5 * kCells / std::sqrt(std::max(1.0 + v.d, 1e-300));
+  auto index = [](double c) {
+    const int i = static_cast<int>(c + 0.5 * kCells);
+    return static_cast<std::size_t>(std::clamp(i, 0, kCells - 1));
+  };
+  ++cells_[index(v.n * k) * static_cast<std::size_t>(kCells) + index(v.e * k)];
+}
 
 void LineDensity::add(const Vec3& line) {
   ++count_;

@@ -13,9 +13,8 @@ double normal_cdf(double x);
 
 // P(X <= h, Y <= k) of standard normal X and Y of correlation r, by Genz's
 // (2004) refinement of Drezner & Wesolowsky (1990): Gauss-Legendre over the
-// correlation (6, 12 or 20 points as |r| grows) for |r| < 0.925, else over
-// the integral's transformed form near |r| = 1; r = +-1 exactly as the
-// limits.
+// correlation for |r| < 0.925, else over the integral's transformed form
+// near |r| = 1 (6 points: within 2e-6); r = +-1 exactly as the limits.
 double bivariate_normal_cdf(double h, double k, double r);
 
 // The sum of independent Bernoulli trials of probabilities p_i: its mean and

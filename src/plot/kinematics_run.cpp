@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "orient/attitude.h"
 #include "orient/contours.h"
@@ -95,9 +96,11 @@ void KinematicsRun::plane(std::int32_t file, std::int64_t record, double strike,
     }
     if (kept_all_) kept_chances_.push_back(p);
     if (kept_all_) kept_verdicts_.push_back(v);
-    table_.append(kinematic_table_row(columns_, name, record, strike + 90.0, dip,
-                                      tests.settings().face, v, known ? p.planar : kUnknown,
-                                      known ? p.flexural : kUnknown));
+    if (!options_.kinematics.table.empty()) {
+      table_.append(kinematic_table_row(columns_, name, record, strike + 90.0, dip,
+                                        tests.settings().face, v, known ? p.planar : kUnknown,
+                                        known ? p.flexural : kUnknown));
+    }
     if (f != 0) continue;
     plane.kinematic =
         static_cast<std::uint8_t>((v.planar == Verdict::critical ? kPlanarCritical : 0) |
@@ -118,7 +121,7 @@ void KinematicsRun::plane(std::int32_t file, std::int64_t record, double strike,
       std::vector<orient::PlaneChances>().swap(kept_chances_);
     }
   }
-  pairs_.add(pair);
+  if (scene_.report.any_lines()) pairs_.add(pair);
 }
 
 void KinematicsRun::count_sets(const orient::PoleSets& sets, const orient::PoleSample& sample) {
@@ -193,44 +196,54 @@ void KinematicsRun::finish(const std::optional<orient::PoleSets>& sets,
   std::string rows;
   if (wedge_rows) rows = wedge_table_header(columns_);
   orient::LineDensity density;
-  const orient::IntersectionRun run = orient::test_pairs(
-      planes, tests_, set_count, chances_, draw_density && lines ? &density : nullptr,
-      [&](const orient::PairFinding& found) {
-        const Verdict wedge = wedge_asked ? found.wedge : Verdict::none;
-        const Verdict direct = direct_asked ? found.direct : Verdict::none;
-        if (wedge == Verdict::none && direct == Verdict::none) return;
-        const orient::PairPlane& a = planes[found.a];
-        const orient::PairPlane& b = planes[found.b];
-        if (wedge_rows) {
-          append_wedge_row(rows, columns_, options_.inputs.at(static_cast<std::size_t>(a.file)),
+  // No line mode asked: no pair is tested.
+  // The probabilities of the pairs, most of the run's time under
+  // --uncertainty, on up to four threads.
+  const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  const orient::IntersectionRun run =
+      !lines ? orient::IntersectionRun{}
+             : orient::test_pairs(
+                   planes, tests_, set_count, chances_, draw_density && lines ? &density : nullptr,
+                   [&](const orient::PairFinding& found) {
+                     const Verdict wedge = wedge_asked ? found.wedge : Verdict::none;
+                     const Verdict direct = direct_asked ? found.direct : Verdict::none;
+                     if (wedge == Verdict::none && direct == Verdict::none) return;
+                     const orient::PairPlane& a = planes[found.a];
+                     const orient::PairPlane& b = planes[found.b];
+                     if (wedge_rows) {
+                       append_wedge_row(
+                           rows, columns_, options_.inputs.at(static_cast<std::size_t>(a.file)),
                            a.record, options_.inputs.at(static_cast<std::size_t>(b.file)), b.record,
                            found.line, tests_[found.face].settings().face, wedge, direct,
                            found.chances_known ? found.chances.wedge : kUnknown);
-          if (rows.size() >= kBlock) {
-            wedge_rows(rows);
-            rows.clear();
-          }
-        }
-        if (found.face != 0) return;
-        if (wedge != Verdict::critical && direct != Verdict::critical) return;
-        ++scene_.critical_lines;
-        if (scene_.critical_lines > static_cast<std::int64_t>(kMaxIntersectionMarks)) {
-          scene_.marks.clear();
-          return;
-        }
-        IntersectionMark mark{found.line, wedge == Verdict::critical, direct == Verdict::critical};
-        if (found.chances_known) {
-          mark.p_wedge = static_cast<float>(found.chances.wedge);
-          mark.p_direct = static_cast<float>(found.chances.direct);
-        }
-        scene_.marks.push_back(mark);
-      });
+                       if (rows.size() >= kBlock) {
+                         wedge_rows(rows);
+                         rows.clear();
+                       }
+                     }
+                     if (found.face != 0) return;
+                     if (wedge != Verdict::critical && direct != Verdict::critical) return;
+                     ++scene_.critical_lines;
+                     if (scene_.critical_lines > static_cast<std::int64_t>(kMaxIntersectionMarks)) {
+                       scene_.marks.clear();
+                       return;
+                     }
+                     IntersectionMark mark{found.line, wedge == Verdict::critical,
+                                           direct == Verdict::critical};
+                     if (found.chances_known) {
+                       mark.p_wedge = static_cast<float>(found.chances.wedge);
+                       mark.p_direct = static_cast<float>(found.chances.direct);
+                     }
+                     scene_.marks.push_back(mark);
+                   },
+                   threads);
   if (wedge_rows && !rows.empty()) wedge_rows(rows);
   r.pairs = run.tested;
   r.parallel = run.parallel;
+  const orient::FaceIntersections none;
   for (std::size_t f = 0; f < tests_.size(); ++f) {
     const PlaneTallies& t = tallies_[f];
-    const orient::FaceIntersections& lines_of = run.faces[f];
+    const orient::FaceIntersections& lines_of = lines ? run.faces[f] : none;
     orient::FaceReport face;
     face.settings = tests_[f].settings();
     face.planar = mode_report(t.planar, chances_ ? &t.planar_expected : nullptr);
@@ -246,6 +259,7 @@ void KinematicsRun::finish(const std::optional<orient::PoleSets>& sets,
     for (int a = 0; a < set_count; ++a) {
       for (int b = a; b < set_count; ++b) {
         const std::size_t k = static_cast<std::size_t>(a) * groups + static_cast<std::size_t>(b);
+        if (!lines) continue;
         face.set_pairs.push_back({a, b, mode_report(lines_of.set_wedge[k], nullptr),
                                   mode_report(lines_of.set_direct[k], nullptr)});
       }

@@ -162,3 +162,48 @@ TEST(Intersections, LineDensity) {
 
 }  // namespace
 }  // namespace kvx::orient
+
+namespace kvx::orient {
+namespace {
+
+// The probabilities worked out on threads: the same sums, counts and
+// findings, in the same order, as on one.
+TEST(Intersections, ThreadsGiveTheSameRun) {
+  std::mt19937_64 rng(12);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::vector<PairPlane> planes;
+  for (int k = 0; k < 150; ++k) {
+    PairPlane p = pair_plane(360.0 * u(rng), 90.0 * u(rng), k + 1);
+    // A spread of 1 to 4 degrees along the strike and up the dip.
+    const Vec3 e1 = normalized(cross(p.pole, Vec3{0.0, 0.0, 1.0}));
+    p.spread_known = k % 7 != 0;
+    p.spread = {p.pole, e1, cross(p.pole, e1), radians(1.0 + 3.0 * u(rng)), radians(1.0 + u(rng))};
+    planes.push_back(p);
+  }
+  const std::vector<SlopeTests> faces = {
+      SlopeTests({{75.0, 70.0}, 30.0, 20.0, LateralLimits::straight}),
+      SlopeTests({{255.0, 60.0}, 25.0, 30.0, LateralLimits::curved})};
+  std::vector<PairFinding> one;
+  std::vector<PairFinding> three;
+  const IntersectionRun a = test_pairs(
+      planes, faces, 0, true, nullptr, [&](const PairFinding& f) { one.push_back(f); }, 1);
+  const IntersectionRun b = test_pairs(
+      planes, faces, 0, true, nullptr, [&](const PairFinding& f) { three.push_back(f); }, 3);
+  ASSERT_EQ(one.size(), three.size());
+  for (std::size_t k = 0; k < one.size(); ++k) {
+    EXPECT_EQ(one[k].a, three[k].a);
+    EXPECT_EQ(one[k].b, three[k].b);
+    EXPECT_EQ(one[k].face, three[k].face);
+    EXPECT_EQ(one[k].chances.wedge, three[k].chances.wedge);
+    EXPECT_EQ(one[k].chances.direct, three[k].chances.direct);
+  }
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    EXPECT_EQ(a.faces[f].wedge.critical, b.faces[f].wedge.critical);
+    EXPECT_EQ(a.faces[f].wedge_expected.expected(), b.faces[f].wedge_expected.expected());
+    EXPECT_EQ(a.faces[f].direct_expected.high95(), b.faces[f].direct_expected.high95());
+    EXPECT_GT(a.faces[f].wedge_expected.expected(), 0.0);
+  }
+}
+
+}  // namespace
+}  // namespace kvx::orient

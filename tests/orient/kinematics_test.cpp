@@ -384,3 +384,42 @@ TEST(KinematicTable, FrictionCurveCountsTheTestsAtEachAngle) {
 
 }  // namespace
 }  // namespace kvx::orient
+
+namespace kvx::orient {
+namespace {
+
+// unsettled() may call a mode settled only where its verdict is the same
+// all round: poles near every boundary, each with points on circles of its
+// radius about it and inside them.
+TEST(KinematicTable, SettledModesKeepTheirVerdictWithinTheRadius) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int settled = 0;
+  for (const LateralLimits limits : {LateralLimits::straight, LateralLimits::curved}) {
+    const SlopeTests tests({{75.0, 70.0}, 30.0, 20.0, limits});
+    for (int k = 0; k < 4000; ++k) {
+      const Vec3 pole = plane_pole(360.0 * u(rng), 90.0 * u(rng));
+      const double radius = radians(0.5 + 12.0 * u(rng));
+      const unsigned open = tests.unsettled(pole, radius);
+      const unsigned centre = tests.critical_modes(pole);
+      const Vec3 e1 =
+          normalized(cross(pole, std::fabs(pole.d) < 0.9 ? Vec3{0, 0, 1} : Vec3{1, 0, 0}));
+      const Vec3 e2 = cross(pole, e1);
+      for (int j = 0; j < 200; ++j) {
+        const double t = 2.0 * kPi * j / 200.0;
+        const double r = radius * (j % 4 == 0 ? u(rng) : 1.0);
+        const Vec3 q{
+            std::cos(r) * pole.e + std::sin(r) * (std::cos(t) * e1.e + std::sin(t) * e2.e),
+            std::cos(r) * pole.n + std::sin(r) * (std::cos(t) * e1.n + std::sin(t) * e2.n),
+            std::cos(r) * pole.d + std::sin(r) * (std::cos(t) * e1.d + std::sin(t) * e2.d)};
+        const unsigned there = tests.critical_modes(q);
+        EXPECT_EQ((there & ~open), (centre & ~open)) << k << " " << j;
+      }
+      settled += (open != SlopeTests::kPlaneModes);
+    }
+  }
+  EXPECT_GT(settled, 2000);
+}
+
+}  // namespace
+}  // namespace kvx::orient
