@@ -495,7 +495,8 @@ TEST(KinematicPicture, LegendChartAndMarks) {
                 100.0 * planar / 24.0);
   EXPECT_NE(text.find(line), std::string::npos) << text;
   EXPECT_NE(text.find("Kinematics: face 075/70"), std::string::npos);
-  EXPECT_NE(text.find("Critical (%) by friction angle, face 075/70"), std::string::npos);
+  EXPECT_NE(text.find("Critical (%) by friction angle, face 075/70; dashed: base planes"),
+            std::string::npos);
   int curves = 0;
   for (const XmlElement& e : xml.elements) {
     if (e.parent_class == "friction-chart" && e.attributes.count("data-mode")) ++curves;

@@ -175,7 +175,8 @@ void write_friction_chart(XmlWriter& w, const PageLayout& l, const KinematicScen
   w.start("text")
       .attribute("x", l.chart_x)
       .attribute("y", l.chart_y + kFontSize * 0.8)
-      .text("Critical (%) by friction angle, face " + slope_text(f.settings.face))
+      .text("Critical (%) by friction angle, face " + slope_text(f.settings.face) +
+            (r.asked(KinematicMode::direct_toppling) ? "; dashed: base planes" : ""))
       .end_line();
   w.end_line();
   // The friction angle analysed.

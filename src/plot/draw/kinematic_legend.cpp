@@ -89,6 +89,13 @@ std::vector<KinematicLegendLine> kinematic_legend(const Scene& c) {
                                  (s.limits == orient::LateralLimits::curved ? "curved " : "") +
                                  "lateral limits " + number_text(s.lateral) + kDegree});
   add_face(out, r, r.faces.front(), true);
+  out.push_back({Kind::text,
+                 std::string("Lines: the face (bold)") +
+                     (r.asked(KinematicMode::planar) ? ", its daylight envelope (dashed)" : "") +
+                     ", friction cones (dotted: poles " + number_text(s.friction) + kDegree +
+                     " from the centre, lines plunging " + number_text(s.friction) + kDegree + ")" +
+                     (r.asked(KinematicMode::flexural_toppling) ? ", slip limit (green)" : "") +
+                     ", lateral limits (dash-dot)"});
   if (r.any_lines()) {
     std::string pairs = r.sampled ? "Intersections: all pairs of a sample of " +
                                         counted(r.pair_planes, "plane", "planes") + " of " +
