@@ -71,80 +71,105 @@ IntersectionRun test_pairs(const std::vector<PairPlane>& planes, std::span<const
   auto spreads_of = [&](std::size_t i, std::size_t j) {
     return chances && planes[i].spread_known && planes[j].spread_known;
   };
-  // With the probabilities and more than one thread, the probabilities of
-  // a block of rows (the pairs of plane i with the planes after it) are
-  // worked out by the threads first, each taking every threads-th row;
-  // the rows are then walked in order, as without threads, so that the
-  // counts, the sums and the findings come in the same order whatever the
-  // threads.
-  const std::size_t workers = chances ? std::max(1, threads) : 1;
-  constexpr std::size_t kBlockRows = 32;
-  std::vector<std::vector<LineChances>> worked(workers > 1 ? kBlockRows : 0);
-  auto work_rows = [&](std::size_t i0, std::size_t i1, std::size_t first) {
-    for (std::size_t i = i0 + first; i < i1; i += workers) {
-      std::vector<LineChances>& row = worked[i - i0];
-      row.assign((n - i - 1) * face_count, LineChances{});
-      for (std::size_t j = i + 1; j < n; ++j) {
-        Vec3 l;
-        double r = 0.0;
-        if (!spreads_of(i, j) || !line_of(i, j, l, r)) continue;
-        for (std::size_t f = 0; f < face_count; ++f) {
-          row[(j - i - 1) * face_count + f] =
-              line_chances(faces[f], l, r, planes[i].spread, planes[j].spread);
-        }
+  // What one pair gives one face; its line.
+  struct FaceResult {
+    Verdict wedge = Verdict::none;
+    Verdict direct = Verdict::none;
+    double limit = 0.0;  // the wedge's friction limit
+    LineChances p;
+  };
+  struct LineResult {
+    bool has_line = false;
+    Vec3 l;
+  };
+  auto compute = [&](std::size_t i, std::size_t j, LineResult& line, FaceResult* result) {
+    double r = 0.0;
+    line.has_line = line_of(i, j, line.l, r);
+    if (!line.has_line) return;
+    const bool spreads = spreads_of(i, j);
+    for (std::size_t f = 0; f < face_count; ++f) {
+      FaceResult& out = result[f];
+      out.wedge = faces[f].wedge(line.l, flanks[f][i], flanks[f][j], &out.limit);
+      out.direct = faces[f].direct_toppling(line.l);
+      out.p = {out.wedge == Verdict::critical ? 1.0 : 0.0,
+               out.direct == Verdict::critical ? 1.0 : 0.0};
+      if (spreads) out.p = line_chances(faces[f], line.l, r, planes[i].spread, planes[j].spread);
+    }
+  };
+  // The counts, sums and findings of one pair, in the pairs' order.
+  auto gather = [&](std::size_t i, std::size_t j, const LineResult& line,
+                    const FaceResult* result) {
+    if (!line.has_line) {
+      ++run.parallel;
+      return;
+    }
+    ++run.tested;
+    if (density != nullptr) density->add(line.l);
+    std::size_t pair_group = 0;
+    if (sets > 0) {
+      const std::size_t ga = group(planes[i].set);
+      const std::size_t gb = group(planes[j].set);
+      pair_group = ga <= gb ? ga * groups + gb : gb * groups + ga;
+    }
+    for (std::size_t f = 0; f < face_count; ++f) {
+      const FaceResult& r = result[f];
+      FaceIntersections& out = run.faces[f];
+      out.wedge.add(r.wedge);
+      out.direct.add(r.direct);
+      out.wedge_curve.add_up_to(r.limit);
+      if (sets > 0) {
+        out.set_wedge[pair_group].add(r.wedge);
+        out.set_direct[pair_group].add(r.direct);
+      }
+      if (chances) {
+        out.wedge_expected.add(r.p.wedge);
+        out.direct_expected.add(r.p.direct);
+      }
+      if (found && (r.wedge != Verdict::none || r.direct != Verdict::none)) {
+        finding = {i, j, f, line.l, r.wedge, r.direct, spreads_of(i, j), r.p};
+        found(finding);
       }
     }
   };
-  for (std::size_t i = 0; i < n; ++i) {
-    if (workers > 1 && i % kBlockRows == 0) {
-      const std::size_t i1 = std::min(n, i + kBlockRows);
-      std::vector<std::thread> pool;
-      for (std::size_t t = 1; t < workers; ++t) pool.emplace_back(work_rows, i, i1, t);
-      work_rows(i, i1, 0);
-      for (std::thread& t : pool) t.join();
+  // On one thread each pair is worked out and gathered in turn. On more,
+  // a block of rows (the pairs of plane i with the planes after it) is
+  // worked out by the threads first, each taking every threads-th row, and
+  // then gathered in order, so that the counts, the sums and the findings
+  // come in the same order whatever the threads.
+  const std::size_t workers = static_cast<std::size_t>(std::max(1, threads));
+  if (workers == 1) {
+    LineResult line;
+    std::vector<FaceResult> result(face_count);
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = i + 1; j < n; ++j) {
+        compute(i, j, line, result.data());
+        gather(i, j, line, result.data());
+      }
     }
-    for (std::size_t j = i + 1; j < n; ++j) {
-      Vec3 l;
-      double r = 0.0;
-      if (!line_of(i, j, l, r)) {
-        ++run.parallel;
-        continue;
+    return run;
+  }
+  constexpr std::size_t kBlockRows = 32;
+  std::vector<std::vector<LineResult>> lines(kBlockRows);
+  std::vector<std::vector<FaceResult>> results(kBlockRows);
+  auto work_rows = [&](std::size_t i0, std::size_t i1, std::size_t first) {
+    for (std::size_t i = i0 + first; i < i1; i += workers) {
+      const std::size_t row = i - i0;
+      lines[row].resize(n - i - 1);
+      results[row].resize((n - i - 1) * face_count);
+      for (std::size_t j = i + 1; j < n; ++j) {
+        compute(i, j, lines[row][j - i - 1], &results[row][(j - i - 1) * face_count]);
       }
-      ++run.tested;
-      if (density != nullptr) density->add(l);
-      const bool spreads = spreads_of(i, j);
-      std::size_t pair_group = 0;
-      if (sets > 0) {
-        const std::size_t ga = group(planes[i].set);
-        const std::size_t gb = group(planes[j].set);
-        pair_group = ga <= gb ? ga * groups + gb : gb * groups + ga;
-      }
-      for (std::size_t f = 0; f < faces.size(); ++f) {
-        FaceIntersections& out = run.faces[f];
-        double limit = 0.0;
-        const Verdict wedge = faces[f].wedge(l, flanks[f][i], flanks[f][j], &limit);
-        const Verdict direct = faces[f].direct_toppling(l);
-        out.wedge.add(wedge);
-        out.direct.add(direct);
-        out.wedge_curve.add_up_to(limit);
-        if (sets > 0) {
-          out.set_wedge[pair_group].add(wedge);
-          out.set_direct[pair_group].add(direct);
-        }
-        LineChances p{wedge == Verdict::critical ? 1.0 : 0.0,
-                      direct == Verdict::critical ? 1.0 : 0.0};
-        if (spreads) {
-          p = workers > 1 ? worked[i % kBlockRows][(j - i - 1) * face_count + f]
-                          : line_chances(faces[f], l, r, planes[i].spread, planes[j].spread);
-        }
-        if (chances) {
-          out.wedge_expected.add(p.wedge);
-          out.direct_expected.add(p.direct);
-        }
-        if (found && (wedge != Verdict::none || direct != Verdict::none)) {
-          finding = {i, j, f, l, wedge, direct, spreads, p};
-          found(finding);
-        }
+    }
+  };
+  for (std::size_t i0 = 0; i0 < n; i0 += kBlockRows) {
+    const std::size_t i1 = std::min(n, i0 + kBlockRows);
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < workers; ++t) pool.emplace_back(work_rows, i0, i1, t);
+    work_rows(i0, i1, 0);
+    for (std::thread& t : pool) t.join();
+    for (std::size_t i = i0; i < i1; ++i) {
+      for (std::size_t j = i + 1; j < n; ++j) {
+        gather(i, j, lines[i - i0][j - i - 1], &results[i - i0][(j - i - 1) * face_count]);
       }
     }
   }

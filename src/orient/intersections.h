@@ -87,13 +87,13 @@ struct IntersectionRun {
   std::vector<FaceIntersections> faces;
 };
 
-// Tests every pair of the planes against each face. sets: the number of
-// sets the planes' `set` refers to (0: none). chances: work out the
-// probabilities where both spreads are known, on `threads` threads (the
-// results are the same on any number). density: gets every line tested
-// (may be null). found: called for each pair and face where wedge sliding
-// or direct toppling is critical or secondary (may be empty), in the
-// pairs' order.
+// Tests every pair of the planes against each face, on `threads` threads
+// (the results are the same on any number). sets: the number of sets the
+// planes' `set` refers to (0: none). chances: work out the probabilities
+// where both spreads are known. density: gets every line tested (may be
+// null). found: called for each pair and face where wedge sliding or
+// direct toppling is critical or secondary (may be empty), in the pairs'
+// order.
 IntersectionRun test_pairs(const std::vector<PairPlane>& planes, std::span<const SlopeTests> faces,
                            int sets, bool chances, LineDensity* density,
                            const std::function<void(const PairFinding&)>& found, int threads = 1);

@@ -11,12 +11,13 @@
 //   weight of the mode's critical zone. In whitened polar coordinates (the
 //   angle about the pole, and s = 1 - exp(-r^2 / 2), the chance that the
 //   pole lies within r standard deviations) the normal is uniform on the
-//   unit square, so the probability is the zone's area there: integrated
-//   over 32 angles (the midpoint rule, exact for the trigonometric
-//   polynomials of degree under 32 the smooth parts are), along each from
-//   16 samples in s, the zone's edges between samples found by bisection.
-//   Against a Monte Carlo of the same normal the probabilities agree within
-//   0.002.
+//   unit square, so the probability is the zone's area there: along 24
+//   rays, each ray's edges found exactly between its samples (regula falsi
+//   on each test's margin), the angle integrated by the trapezoid rule,
+//   halved down to an eighth where two rays differ by more than 0.1 (an
+//   edge passing near the pole). A mode with no boundary within 4.8
+//   standard deviations keeps the pole's verdict. Against a Monte Carlo of
+//   the same normal the probabilities agree within 0.004.
 // - A line of intersection's probability takes the two planes' spreads as
 //   independent and normal, and the line to first order in them (its
 //   change: the change of the cross product of the poles, less its part

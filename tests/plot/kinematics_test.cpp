@@ -346,7 +346,8 @@ TEST(KinematicOutputs, CountsAndTablesAgreeWithTheRules) {
   EXPECT_EQ(f["planar"]["critical"], critical[0]);
   EXPECT_EQ(f["planar"]["secondary"], secondary[0]);
   EXPECT_EQ(f["planar"]["of"], 24);
-  EXPECT_NEAR(f["planar"]["percent"].get<double>(), 100.0 * critical[0] / 24.0, 1e-9);
+  EXPECT_NEAR(f["planar"]["percent"].get<double>(), 100.0 * static_cast<double>(critical[0]) / 24.0,
+              1e-9);
   EXPECT_EQ(f["flexural_toppling"]["critical"], critical[1]);
   EXPECT_EQ(f["flexural_toppling"]["secondary"], secondary[1]);
   EXPECT_EQ(f["direct_toppling"]["base_planes"]["critical"], critical[2]);
@@ -436,8 +437,11 @@ TEST(KinematicOutputs, Probabilities) {
     EXPECT_GE(planar, 0.0);
     EXPECT_LE(planar, 1.0);
     // The verdict and its probability on the same side of a half, or near it.
-    if (rows[k][4] == "critical") EXPECT_GT(planar, 0.2) << k;
-    if (rows[k][4] != "critical") EXPECT_LT(planar, 0.8) << k;
+    if (rows[k][4] == "critical") {
+      EXPECT_GT(planar, 0.2) << k;
+    } else {
+      EXPECT_LT(planar, 0.8) << k;
+    }
   }
   // The table's rows: records by data row, no probabilities.
   EXPECT_EQ(rows[17][0], cells);
