@@ -1,6 +1,7 @@
 // korvanplot's density: the counting methods on many poles on the grid the
 // pictures use, and the bands traced from it; and its statistics: the
-// groups gathered pole by pole, three sets clustered and the JSON written.
+// groups gathered pole by pole, three sets clustered and the JSON written;
+// the set finders alone.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -86,6 +87,25 @@ BENCHMARK(BM_StatisticsWithSets)
     ->Arg(1000)
     ->Arg(100000)
     ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+// The set finders on the sample of the survey's poles (the points built
+// from it included): the Watson mixture of three components (Arg 3), of the
+// number of least BIC from 1 to 9 (Arg 0), and axial k-means into three
+// (Arg -3). Beyond 100,000 poles the sample holds the cells of its grid.
+void BM_SetFinders(benchmark::State& state) {
+  const std::vector<Vec3> poles = survey(static_cast<std::size_t>(state.range(0)));
+  PoleSample sample;
+  for (const Vec3& p : poles) sample.add(p);
+  const auto count = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    const PoleSets sets = count < 0 ? cluster_sets(sample, -count) : mixture_sets(sample, count);
+    benchmark::DoNotOptimize(sets.axes.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SetFinders)
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {3, 0, -3}})
     ->Unit(benchmark::kMillisecond);
 
 // Field records as bench/whole_run.sh generates them: dips 5 to 85 degrees,

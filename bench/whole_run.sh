@@ -36,28 +36,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Deterministic records: realistic dips and directions, one bad record in 1000.
-generate() {  # count format file
-  awk -v n="$1" -v fmt="$2" 'BEGIN {
-    seed = 12345
-    srand(seed)
-    print "'"'"'generated field data'"'"'"
-    print "'"'"'dipa1'"'"' '"'"'dipdir1'"'"' '"'"'dipa2'"'"' '"'"'dipdir2'"'"'"
-    split("E N W S", letter, " ")
-    for (i = 1; i <= n; i++) {
-      d1 = 5 + int(rand() * 800) / 10; d2 = 5 + int(rand() * 800) / 10
-      if (i % 1000 == 0) d2 = 95.5
-      if (fmt == 1) {
-        a = int(rand() * 4) + 1; b = (a % 2) + 1 + 2 * int(rand() * 2)
-        if (i % 7 == 0) printf "%.1f '"'"'%s'"'"' %.1f '"'"'A'"'"'\n", d1, letter[a], int(rand() * 3600) / 10
-        else printf "%.1f '"'"'%s'"'"' %.1f '"'"'%s'"'"'\n", d1, letter[a], d2, letter[b]
-      } else {
-        t1 = int(rand() * 3600) / 10; t2 = t1 + 20 + int(rand() * 1400) / 10
-        if (i % 7 == 0) printf "%.1f %.1f 0 %.1f\n", d1, t1, t2
-        else printf "%.1f %.1f %.1f %.1f\n", d1, t1, d2, t2
-      }
-    }
-  }' > "$3"
-}
+# shellcheck source=bench/tools/records.sh
+. bench/tools/records.sh
+generate() { generate_records "$@"; }
 
 peer_awk=$(command -v mawk || command -v awk)
 runs=${RUNS:-3}
@@ -139,8 +120,9 @@ make_results() {
 # ---------------------------------------------------------------------------
 # korvanplot: a results file of 1,000,000 records (written by korvandelix from
 # generated records in three sets of planes and a scatter) drawn with
-# contours, with contours and a rose; then with three sets, contours and the
-# statistics as JSON on standard output; then as PDF and as PNG (300 dpi).
+# contours, with contours and a rose; then with three sets (the mixture, then
+# k-means), the number of sets chosen by BIC, contours and the statistics as
+# JSON on standard output; then as PDF and as PNG (300 dpi).
 # Prints the time (user + system is the CPU time of
 # the whole process), the peak memory and the size of what was written.
 #   PLOT_RECORDS="N ..." bench/whole_run.sh ...   other numbers of records
@@ -153,13 +135,14 @@ plot_bench() {
   local korvanplot=$PWD/$build/korvanplot
   local label options
   for label in "--contours" "--contours --rose" "--sets 3 --contours --stats -" \
+      "--sets 3 --set-method kmeans --contours --stats -" "--sets auto --contours --stats -" \
       "--contours --rose --format pdf" "--contours --rose --format png"; do
     read -r -a options <<< "$label"
     options+=("$plot_work/results.txt" -o "$plot_work/plot.svg")
     : > "$plot_work/runs"
     for _ in $(seq "$runs"); do
       "$runstat" run /dev/null "$plot_work/stats.json" -- "$korvanplot" "${options[@]}" \
-        >> "$plot_work/runs"
+        >> "$plot_work/runs" 2>/dev/null  # (the records korvandelix rejected, told)
     done
     read -r wall user sys rss_kb status < <(median < "$plot_work/runs")
     [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }
@@ -198,7 +181,9 @@ table_bench() {
       [[ $label == --no-picture* ]] || options+=(-o "$table_work/plot.svg")
       : > "$table_work/runs"
       for _ in $(seq "$runs"); do
-        "$runstat" run /dev/null /dev/null -- "$korvanplot" "${options[@]}" >> "$table_work/runs"
+        # (its rows skipped are told on standard error, not wanted here)
+        "$runstat" run /dev/null /dev/null -- "$korvanplot" "${options[@]}" \
+          >> "$table_work/runs" 2>/dev/null
       done
       read -r wall user sys rss_kb status < <(median < "$table_work/runs")
       [ "$status" = 0 ] || { echo "korvanplot ended with status $status" >&2; exit 1; }

@@ -12,11 +12,16 @@
 //   left is written turned round, with a warning as its comment; read back,
 //   it needs no turn, so only the six value columns of such a line recur.
 //
+// - the record read by the dedicated reader (read_record, straight from the
+//   unit's buffer) equals the record read by the general free-form reader:
+//   the same outcome and the same values, bit for bit.
+//
 // Input: a format byte (odd: alphanumerical), then the record text.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +30,7 @@
 #include "dialogue/standard_io.h"
 #include "dips/data_records.h"
 #include "dips/dip_record.h"
+#include "textio/records/freeform.h"
 #include "textio/units/units.h"
 
 namespace {
@@ -97,6 +103,26 @@ void check_round_trip(kvx::DataFormat format, const kvx::DipRecord& first,
   if (same_values(first, second) && !recurs(line2, line1)) std::abort();
 }
 
+// The same text read by the general free-form reader gives what the
+// dedicated reader gave.
+void check_general_reader(kvx::DataFormat format, const std::string& text,
+                          const kvx::DipRecord& got, kvx::IoStatus got_status) {
+  kvx::connect_unit_to_text(kIn, text);
+  kvx::DipRecord rec;
+  const unsigned branches = kvx::err_branch | kvx::end_branch;
+  kvx::IoStatus st;
+  if (format == kvx::DataFormat::alphanumerical) {
+    st = kvx::read_free(kIn,
+                        {rec.dipa1, std::span<char>(&rec.dipda[0], 1), rec.dipa2,
+                         std::span<char>(&rec.dipda[1], 1)},
+                        branches);
+  } else {
+    st = kvx::read_free(kIn, {rec.dipa1, rec.ddir[0], rec.dipa2, rec.ddir[1]}, branches);
+  }
+  kvx::close_unit(kIn);
+  if (!(st == got_status) || !same_values(rec, got)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -107,6 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvx::DipRecord rec;
   const kvx::IoStatus st = kvx::read_record(kIn, format, rec);
   kvx::close_unit(kIn);
+  check_general_reader(format, std::string(reinterpret_cast<const char*>(data + 1), size - 1), rec,
+                       st);
   if (st.ok()) {
     kvx::DipRecord first = rec;
     const std::string line = result_line(format, rec);

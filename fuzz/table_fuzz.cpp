@@ -1,11 +1,13 @@
 // Fuzz target: korvanplot's reading of an input, a table or a results file,
 // from its bytes to its records. Oracles:
 // - a file is read to its end or refused with an InputError, nothing else;
+// - a record with a fault has neither a plane nor a line, and a reason;
 // - records are numbered 1, 2, 3...; a plane has a strike in [0, 360] and a
 //   dip in [0, 90], a line a trend in [0, 360] and a plunge in [0, 90];
 // - a table read whole reads back: its records written as a plain table
 //   (strike, dip, trend, plunge; a skipped record as a row that is skipped)
-//   give the same records, bit for bit.
+//   give the same records, bit for bit, when none of them is a row that
+//   cannot be read.
 //
 // Input: a byte choosing the --columns of the run, then the file's bytes.
 #include <cmath>
@@ -43,7 +45,13 @@ bool read_all(std::string_view bytes, const ColumnPicks& picks, std::vector<Data
     DataFile file("/proc/self/fd/" + std::to_string(fd), picks);
     table = file.is_table();
     DataRecord r;
-    while (file.next(r)) records.push_back(r);
+    while (file.next(r)) {
+      if (r.fault != kvx::plot::RecordFault::none && (!r.skipped() || r.reason.empty())) {
+        std::abort();
+      }
+      if (r.fault == kvx::plot::RecordFault::unreadable) ok = false;
+      records.push_back(r);
+    }
   } catch (const kvx::plot::InputError&) {
     ok = false;
   }
@@ -78,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   // No --columns, or one of these (each a good one).
   static const char* const kColumns[] = {
-      "dipdir=3,dip=4", "strike=DDR,dip=2,type=", "trend=1,plunge=2", "azimuth=x,dip=y,plunge=z"};
+      "dipdir=3,dip=4",           "strike=DDR,dip=2,type=",      "trend=1,plunge=2",
+      "azimuth=x,dip=y,plunge=z", "dip/dipdir=1,trend/plunge=2", "pole_trend=1,pole_plunge=2,set=3",
+      "strike=1,dip=2,rake=3"};
   ColumnPicks picks;
   const std::size_t choice = data[0] % (std::size(kColumns) + 1);
   if (choice > 0 && !parse_column_picks(kColumns[choice - 1], picks).empty()) std::abort();

@@ -3,13 +3,15 @@
 # installing it on this machine: its list of files (dpkg-deb -c), its fields
 # (dpkg-deb -f), and what it holds once unpacked into a scratch root
 # (dpkg-deb -x): both programs run, the manual pages format without a
-# warning and show with man -l, bash loads the completion.
+# warning and show with man -l, bash loads the completion; and lintian
+# finds neither an error nor a warning in it.
 #
 #   scripts/package_test.sh            (BUILD_DIR: the folder, build-package)
 #
 # Needs cpack (CMake) and dpkg-deb; dpkg-shlibdeps (dpkg-dev) finds the
-# package's dependencies, groff and man-db show the pages. What is missing
-# skips the stage, saying so (under CI it fails).
+# package's dependencies, groff and man-db show the pages, lintian checks
+# the package. What is missing skips the stage, saying so (under CI it
+# fails).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-package}
@@ -18,7 +20,7 @@ fail() {
   echo "package: FAILED - $*" >&2
   exit 1
 }
-for tool in cpack dpkg-deb dpkg-shlibdeps groff man bash; do
+for tool in cpack dpkg-deb dpkg-shlibdeps groff man bash lintian; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     [ -n "${CI:-}" ] && fail "$tool not found"
     echo "package: SKIPPED - $tool not found"
@@ -42,7 +44,9 @@ version=$(sed -n 's/^project(korvandelix VERSION \([0-9.]*\).*/\1/p' CMakeLists.
 # The files, under /usr.
 contents=$(dpkg-deb -c "$deb")
 for path in usr/bin/korvandelix usr/bin/korvanplot usr/share/man/man1/korvandelix.1.gz \
-  usr/share/man/man1/korvanplot.1.gz usr/share/bash-completion/completions/korvanplot; do
+  usr/share/man/man1/korvanplot.1.gz usr/share/bash-completion/completions/korvanplot \
+  usr/share/bash-completion/completions/korvandelix usr/share/doc/korvandelix/copyright \
+  usr/share/doc/korvandelix/changelog.gz; do
   grep -q " \./$path\$" <<<"$contents" || fail "$deb lacks /$path"
 done
 
@@ -53,6 +57,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = science ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 grep -q "stereonet" <<<"$(field Description)" || fail "Description: $(field Description)"
+# Every format korvanplot writes is named: the description is not of SVG alone.
+grep -q "SVG, PDF or PNG" <<<"$(field Description)" || fail "Description: $(field Description)"
 depends=$(field Depends)
 for library in libc6 libstdc++6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
@@ -70,6 +76,13 @@ grep -q 'class="line"' "$root/field.svg" || fail "no line markers in the picture
 screen=$(printf '\n1\nexamples/korvan_in.txt\n1\n2\n' | "$bin/korvandelix") ||
   fail "korvandelix ended with status $?"
 grep -q "Converted     4 DATA" <<<"$screen" || fail "korvandelix did not convert the example"
+[ "$("$bin/korvandelix" --version)" = "korvandelix $version" ] ||
+  fail "korvandelix --version: $("$bin/korvandelix" --version)"
+"$bin/korvandelix" --alphanumerical examples/korvan_in.txt -o "$root/batch.txt" 2>/dev/null ||
+  fail "korvandelix's batch run ended with status $?"
+[ "$(wc -l < "$root/batch.txt")" = 7 ] && tail -1 "$root/batch.txt" |
+  grep -q "error: 1st direction should be E,W,N,S$" ||
+  fail "korvandelix's batch run wrote: $(cat "$root/batch.txt")"
 for page in korvandelix korvanplot; do
   file=$root/usr/share/man/man1/$page.1.gz
   gzip -t "$file" 2>/dev/null || fail "$page.1.gz is not a whole gzip file"
@@ -77,8 +90,18 @@ for page in korvandelix korvanplot; do
   [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
   MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^NAME" || fail "man -l $page.1 shows no NAME"
 done
-bash --norc -c "source '$root/usr/share/bash-completion/completions/korvanplot' &&
-  complete -p korvanplot" >/dev/null || fail "bash does not load the completion"
+for program in korvanplot korvandelix; do
+  bash --norc -c "source '$root/usr/share/bash-completion/completions/$program' &&
+    complete -p $program" >/dev/null || fail "bash does not load the completion of $program"
+done
+# The changelog's entry is of this version.
+changelog=$(gzip -dc "$root/usr/share/doc/korvandelix/changelog.gz") || fail "changelog.gz"
+[ "$(head -1 <<<"$changelog")" = "korvandelix ($version) unstable; urgency=medium" ] ||
+  fail "changelog: $(head -1 <<<"$changelog")"
+
+# lintian: no error and no warning (its notes for information are shown).
+lint=$(lintian --fail-on error,warning "$deb" 2>/dev/null) || fail "lintian: $lint"
+[ -z "$lint" ] || echo "$lint"
 
 echo "package: $deb ($(du -k "$deb" | cut -f1) KiB): files, fields (Depends: $depends)," \
-  "programs, pages and completion checked"
+  "programs, pages, completions, changelog and lintian checked"

@@ -39,39 +39,67 @@ const FrameLayouts& layouts() {
 
 // A frame line whose items do not change from frame to frame, built from its
 // layout once and then written as it is: the same bytes as writing the
-// layout with the items each time. The line of a routine name is built again
-// when another name comes.
+// layout with the items each time.
 class KeptLine {
  public:
-  void write(int unit, const Layout& layout, std::string_view item) {
-    if (!built_ || item != item_) {
-      item_.assign(item);
-      build(layout, {Item(item_)});
+  // The line with its line feed.
+  std::string_view text(const Layout& layout, std::string_view item) {
+    if (!built_) {
+      const Item items[] = {Item(item)};
+      format_layout(text_, layout, items);
+      built_ = true;
     }
-    put(unit);
+    return text_;
   }
-  void write(int unit, const Layout& layout) {
-    if (!built_) build(layout, {});
-    put(unit);
+  void write(int unit, const Layout& layout, std::string_view item) {
+    take_branch(write_lines(unit, text(layout, item)), no_branch, Stmt::write, unit);
   }
 
  private:
-  void build(const Layout& layout, std::initializer_list<Item> items) {
-    format_layout(text_, layout, std::span<const Item>(items.begin(), items.size()));
-    text_.pop_back();  // the line feed: these layouts make one line
-    built_ = true;
-  }
-  void put(int unit) const { take_branch(write_line(unit, text_), no_branch, Stmt::write, unit); }
-
   std::string text_;
-  std::string item_;
   bool built_ = false;
 };
 
-// The lines of the error and warning frames.
+// The lines of a frame's head or tail, built from their layouts once and
+// written as one text (write_lines): the same bytes as writing each layout
+// with its items, in one write instead of one a line. The head of another
+// routine name is built again. The record frames of the dip program take
+// the same texts into their own (frame_head_text, frame_tail_text).
+class KeptBlock {
+ public:
+  // Writes the block, built by build(text) when first written and whenever
+  // key differs from the key it was built for.
+  template <class Build>
+  std::string_view text(std::string_view key, Build&& build) {
+    if (!built_ || key != key_) {
+      key_.assign(key);
+      text_.clear();
+      build(text_);
+      built_ = true;
+    }
+    return text_;
+  }
+  template <class Build>
+  void write(int unit, std::string_view key, Build&& build) {
+    take_branch(write_lines(unit, text(key, build)), no_branch, Stmt::write, unit);
+  }
+
+ private:
+  std::string text_;
+  std::string key_;
+  bool built_ = false;
+};
+
+// Appends the lines of a layout with its items to text.
+void add_lines(std::string& text, const Layout& layout, std::initializer_list<Item> items = {}) {
+  std::string lines;
+  format_layout(lines, layout, std::span<const Item>(items.begin(), items.size()));
+  text += lines;
+}
+
+// The heads and tails of the error and warning frames, and the prompts.
 struct KeptLines {
-  KeptLine star_line, star_blank, star_name, star_error, star_end;
-  KeptLine slash_line, slash_name, slash_warning, slash_end;
+  KeptBlock error_head, error_tail, warning_head, warning_tail;
   KeptLine prompt_continue, prompt_commands;
 };
 
@@ -97,16 +125,21 @@ void menu_head(std::string_view kind, const RoutineId& id) {
 // line holds is ignored. A read error asks again; once the keyboard input has
 // ended no Return can come, so the wait ends and the frame is closed all the
 // same.
+// The prompt of the tails, with its line feed.
+std::string_view prompt_text() {
+  const FrameLayouts& k = layouts();
+  if (iocom.lcmdopen != 0) {
+    return kept().prompt_commands.text(k.prompt, "===> HIT RETURN TO RESUME COMMANDS");
+  }
+  return kept().prompt_continue.text(k.prompt, "===> HIT RETURN TO CONTINUE");
+}
+
 void wait_for_return() {
   if (iocom.lpause == 0) return;
   const FrameLayouts& k = layouts();
   const EditingHistory history(HistoryKind::other);  // not an answer to keep
   for (;;) {
-    if (iocom.lcmdopen != 0) {
-      kept().prompt_commands.write(iocom.ierrout, k.prompt, "===> HIT RETURN TO RESUME COMMANDS");
-    } else {
-      kept().prompt_continue.write(iocom.ierrout, k.prompt, "===> HIT RETURN TO CONTINUE");
-    }
+    take_branch(write_lines(iocom.ierrout, prompt_text()), no_branch, Stmt::write, iocom.ierrout);
     FixedText answer(1);
     const IoStatus status = read_layout(iocom.ierrin, k.whole_line, answer, err_branch);
     if (status.ok()) return;
@@ -122,48 +155,79 @@ void submenuhead(const RoutineId& id) { menu_head("@ subroutine ", id); }
 
 void menutail() { write_layout(iocom.istdout, layouts().at_line, {}); }
 
-void errorhead(const RoutineId& id) {
-  const FrameLayouts& k = layouts();
-  KeptLines& l = kept();
-  const int unit = iocom.ierrout;
-  l.star_line.write(unit, k.star_line);
-  l.star_line.write(unit, k.star_line);
-  l.star_blank.write(unit, k.star_middle, " ");
-  l.star_name.write(unit, k.star_name, id.name);
-  l.star_error.write(unit, k.star_middle, "ERROR ");
-  l.star_blank.write(unit, k.star_middle, " ");
-  l.star_line.write(unit, k.star_line);
-  l.star_line.write(unit, k.star_line);
+namespace {
+
+std::string_view error_head(const RoutineId& id) {
+  return kept().error_head.text(id.name, [&](std::string& text) {
+    const FrameLayouts& k = layouts();
+    add_lines(text, k.star_line);
+    add_lines(text, k.star_line);
+    add_lines(text, k.star_middle, {" "});
+    add_lines(text, k.star_name, {id.name});
+    add_lines(text, k.star_middle, {"ERROR "});
+    add_lines(text, k.star_middle, {" "});
+    add_lines(text, k.star_line);
+    add_lines(text, k.star_line);
+  });
 }
+
+std::string_view error_tail() {
+  return kept().error_tail.text({}, [](std::string& text) {
+    const FrameLayouts& k = layouts();
+    add_lines(text, k.star_line);
+    add_lines(text, k.star_end, {"ERROR END "});
+    add_lines(text, k.star_line);
+  });
+}
+
+std::string_view warning_head(const RoutineId& id) {
+  return kept().warning_head.text(id.name, [&](std::string& text) {
+    const FrameLayouts& k = layouts();
+    add_lines(text, k.slash_line);
+    add_lines(text, k.slash_name, {id.name});
+    add_lines(text, k.slash_warning, {"WARNING "});
+    add_lines(text, k.slash_line);
+  });
+}
+
+std::string_view warning_tail() {
+  return kept().warning_tail.text({}, [](std::string& text) {
+    const FrameLayouts& k = layouts();
+    add_lines(text, k.slash_line);
+    add_lines(text, k.slash_end, {"WARNING END "});
+    add_lines(text, k.slash_line);
+  });
+}
+
+void write_frame_lines(std::string_view text) {
+  take_branch(write_lines(iocom.ierrout, text), no_branch, Stmt::write, iocom.ierrout);
+}
+
+}  // namespace
+
+void errorhead(const RoutineId& id) { write_frame_lines(error_head(id)); }
 
 void errortail00() {
   wait_for_return();
-  const FrameLayouts& k = layouts();
-  KeptLines& l = kept();
-  const int unit = iocom.ierrout;
-  l.star_line.write(unit, k.star_line);
-  l.star_end.write(unit, k.star_end, "ERROR END ");
-  l.star_line.write(unit, k.star_line);
+  write_frame_lines(error_tail());
 }
 
-void warninghead(const RoutineId& id) {
-  const FrameLayouts& k = layouts();
-  KeptLines& l = kept();
-  const int unit = iocom.ierrout;
-  l.slash_line.write(unit, k.slash_line);
-  l.slash_name.write(unit, k.slash_name, id.name);
-  l.slash_warning.write(unit, k.slash_warning, "WARNING ");
-  l.slash_line.write(unit, k.slash_line);
-}
+void warninghead(const RoutineId& id) { write_frame_lines(warning_head(id)); }
 
 void warningtail00() {
   wait_for_return();
-  const FrameLayouts& k = layouts();
-  KeptLines& l = kept();
-  const int unit = iocom.ierrout;
-  l.slash_line.write(unit, k.slash_line);
-  l.slash_end.write(unit, k.slash_end, "WARNING END ");
-  l.slash_line.write(unit, k.slash_line);
+  write_frame_lines(warning_tail());
+}
+
+std::string_view frame_head_text(FrameKind kind, const RoutineId& id) {
+  return kind == FrameKind::error ? error_head(id) : warning_head(id);
+}
+
+bool frame_tail_waits() { return iocom.lpause != 0 && !input_ended(iocom.ierrin); }
+
+void frame_tail_text(FrameKind kind, std::string_view& prompt, std::string_view& closing) {
+  prompt = iocom.lpause != 0 ? prompt_text() : std::string_view();
+  closing = kind == FrameKind::error ? error_tail() : warning_tail();
 }
 
 }  // namespace kvx

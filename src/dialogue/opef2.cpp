@@ -10,6 +10,7 @@
 #include "pictures/pictures.h"
 #include "textio/base/io_status.h"
 #include "textio/format/layout.h"
+#include "textio/format/shown_name.h"
 #include "textio/records/file_chooser.h"
 #include "textio/units/units.h"
 
@@ -73,7 +74,7 @@ void opef2(FixedText& fname, std::string_view ftitle, int iunit, std::string_vie
 
     const auto report = [&] {
       write_items({Item("COULD NOT OPEN"), Item(trimmed(ftitle)), Item("FILE")});
-      write_items({Item("File name ="), Item(working)});
+      write_items({Item("File name ="), Item(shown_name(working.view()))});
       write_layout(iocom.istdout, kUnitLine, {Item("for unit ="), Item(std::int32_t{iunit})});
     };
     if (imode != 0) {

@@ -7,6 +7,7 @@
 #include "dialogue/text_helpers.h"
 #include "textio/base/io_status.h"
 #include "textio/format/layout.h"
+#include "textio/format/shown_name.h"
 #include "textio/records/freeform.h"
 #include "textio/terminal/line_editor.h"
 #include "textio/units/units.h"
@@ -100,7 +101,7 @@ void inchardef(FixedText& cval, std::string_view prompt, std::string_view cdef, 
     write_items({Item("Enter"), Item(trimmed(prompt))});
     if (more_output()) {
       write_items({Item("or return for default value")});
-      write_items({Item("Default ="), Item(trimmed(def))});
+      write_items({Item("Default ="), Item(shown_name(trimmed(def)))});
     }
     FixedText buffer(80);
     if (!read_answer(buffer)) {
@@ -118,7 +119,7 @@ void inchardef(FixedText& cval, std::string_view prompt, std::string_view cdef, 
     } else {
       cval = buffer.view();
     }
-    write_items({Item("New value ="), Item(cval)});
+    write_items({Item("New value ="), Item(shown_name(cval.view()))});
     write_dots();
     return;
   }

@@ -8,18 +8,29 @@
 
 namespace kvx {
 
-void initsio2(int iquiet) {
-  static const Layout kLine{"(1x,a)"};
+namespace {
+
+// The fixed defaults, the screen and the frames on `screen`.
+void fill_iocom(int screen, bool pause) {
   iocom.istdin = 5;
-  iocom.istdout = 6;
+  iocom.istdout = screen;
   iocom.ierrin = 5;
-  iocom.ierrout = 6;
+  iocom.ierrout = screen;
   iocom.lplotopen = 0;
   iocom.lcmdopen = 0;
   iocom.lwito[0] = 1;
   iocom.lwito[1] = 1;
   iocom.lwito[2] = 0;
-  iocom.lpause = 1;
+  iocom.lpause = pause ? 1 : 0;
+}
+
+}  // namespace
+
+void initsio_unseen(int unseen) { fill_iocom(unseen, false); }
+
+void initsio2(int iquiet) {
+  static const Layout kLine{"(1x,a)"};
+  fill_iocom(6, true);
   submenuhead({"initsio2", "4.1 ", "2024-10-25"});
   write_layout(iocom.istdout, kLine, {Item("INITIALIZING INPUT/OUTPUT")});
   if (iquiet == 0) writesio(iocom.istdout);

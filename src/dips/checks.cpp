@@ -4,6 +4,7 @@
 
 #include "dips/diagnostics.h"
 #include "dips/dip_record.h"
+#include "dips/frame_form.h"
 
 namespace kvx {
 
@@ -14,63 +15,74 @@ namespace {
 
 using truedip::CheckFailure;
 
-void letter_error(DipRecord& rec, std::int32_t nread, std::string_view text, int which,
-                  std::string_view label, std::string_view closing) {
-  diag::open_error(rec, text, nread);
-  diag::letter_line(label, rec.dipda[which]);
-  diag::text_line(closing);
-}
+using diag::FrameForm;
 
-void value_error(DipRecord& rec, std::int32_t nread, std::string_view text,
-                 std::string_view problem, std::string_view label, float value) {
-  diag::open_error(rec, text, nread);
-  diag::text_line(problem);
-  diag::value_line(label, value);
-}
-
-// The error frame of a failed check, up to its closing lines. dd is the
-// reduced difference of the directions (numerical same-direction check).
-void report(DataFormat format, CheckFailure failure, std::int32_t nread, DipRecord& rec, float dd) {
+// The error frame of a failed check. dd is the reduced difference of the
+// directions (numerical same-direction check).
+RecordOutcome report(DataFormat format, CheckFailure failure, std::int32_t nread, DipRecord& rec,
+                     float dd) {
+  constexpr auto error = FrameKind::error;
   switch (failure) {
     case CheckFailure::none:
-      return;
-    case CheckFailure::first_letter:
-      return letter_error(rec, nread, "error: 1st direction should be E,W,N,S", 0,
-                          "1st dip direction =", "=> 1st dip direction should be E,W,N,S");
-    case CheckFailure::second_letter:
-      return letter_error(rec, nread, "error: 2nd direction should be E,W,N,S,A", 1,
-                          "2nd dip direction =", "=> 2nd dip direction should be E,W,N,S,A");
-    case CheckFailure::same_axis:
-      diag::open_error(rec, "error: same dip direction [modulo 180], early detection", nread);
-      diag::letter_line("1st dip direction =", rec.dipda[0]);
-      diag::letter_line("2nd dip direction =", rec.dipda[1]);
-      diag::text_line("=> Same directions modulo 180 deg");
-      return;
-    case CheckFailure::second_dip_range:
-      return value_error(rec, nread, "error: 2nd app dip out of [0,90]", "2nd dip out of [0,90]",
-                         "2nd dip =", rec.dipa2);
-    case CheckFailure::first_dip_range:
-      return value_error(rec, nread, "error: 1st app dip out of [0,90]", "1st dip out of [0,90]",
-                         "1st dip =", rec.dipa1);
-    case CheckFailure::strike_not_finite:
+      break;
+    case CheckFailure::first_letter: {
+      static const FrameForm form(error, "error: 1st direction should be E,W,N,S",
+                                  {diag::letter("1st dip direction ="),
+                                   diag::text("=> 1st dip direction should be E,W,N,S")});
+      return form.write(rec, nread, {rec.dipda[0]});
+    }
+    case CheckFailure::second_letter: {
+      static const FrameForm form(error, "error: 2nd direction should be E,W,N,S,A",
+                                  {diag::letter("2nd dip direction ="),
+                                   diag::text("=> 2nd dip direction should be E,W,N,S,A")});
+      return form.write(rec, nread, {rec.dipda[1]});
+    }
+    case CheckFailure::same_axis: {
+      static const FrameForm form(
+          error, "error: same dip direction [modulo 180], early detection",
+          {diag::letter("1st dip direction ="), diag::letter("2nd dip direction ="),
+           diag::text("=> Same directions modulo 180 deg")});
+      return form.write(rec, nread, {rec.dipda[0], rec.dipda[1]});
+    }
+    case CheckFailure::second_dip_range: {
+      static const FrameForm form(error, "error: 2nd app dip out of [0,90]",
+                                  {diag::text("2nd dip out of [0,90]"), diag::value("2nd dip =")});
+      return form.write(rec, nread, {rec.dipa2});
+    }
+    case CheckFailure::first_dip_range: {
+      static const FrameForm form(error, "error: 1st app dip out of [0,90]",
+                                  {diag::text("1st dip out of [0,90]"), diag::value("1st dip =")});
+      return form.write(rec, nread, {rec.dipa1});
+    }
+    case CheckFailure::strike_not_finite: {
       // The strike is the third value (alphanumerical) or the fourth.
-      return value_error(
-          rec, nread, "error: strike is not a finite number", "strike is not a finite number",
-          "strike =", format == DataFormat::alphanumerical ? rec.dipa2 : rec.ddir[1]);
-    case CheckFailure::first_direction_not_finite:
-      return value_error(rec, nread, "error: 1st direction is not a finite number",
-                         "1st dip direction is not a finite number", "1st dip dir =", rec.ddir[0]);
-    case CheckFailure::second_direction_not_finite:
-      return value_error(rec, nread, "error: 2nd direction is not a finite number",
-                         "2nd dip direction is not a finite number", "2nd dip dir =", rec.ddir[1]);
-    case CheckFailure::same_direction_early:
-      diag::open_error(rec, "error: same dip direction [modulo 180], early detection", nread);
-      diag::text_line("The two data have same strike");
-      diag::value_line("1st dip dir = dd1 =", rec.ddir[0]);
-      diag::value_line("2nd dip dir = dd2 =", rec.ddir[1]);
-      diag::sci_line("dd2 - dd1 =", dd, "[modulo 180]");
-      return;
+      static const FrameForm form(
+          error, "error: strike is not a finite number",
+          {diag::text("strike is not a finite number"), diag::value("strike =")});
+      return form.write(rec, nread,
+                        {format == DataFormat::alphanumerical ? rec.dipa2 : rec.ddir[1]});
+    }
+    case CheckFailure::first_direction_not_finite: {
+      static const FrameForm form(
+          error, "error: 1st direction is not a finite number",
+          {diag::text("1st dip direction is not a finite number"), diag::value("1st dip dir =")});
+      return form.write(rec, nread, {rec.ddir[0]});
+    }
+    case CheckFailure::second_direction_not_finite: {
+      static const FrameForm form(
+          error, "error: 2nd direction is not a finite number",
+          {diag::text("2nd dip direction is not a finite number"), diag::value("2nd dip dir =")});
+      return form.write(rec, nread, {rec.ddir[1]});
+    }
+    case CheckFailure::same_direction_early: {
+      static const FrameForm form(
+          error, "error: same dip direction [modulo 180], early detection",
+          {diag::text("The two data have same strike"), diag::value("1st dip dir = dd1 ="),
+           diag::value("2nd dip dir = dd2 ="), diag::sci("dd2 - dd1 =", "[modulo 180]")});
+      return form.write(rec, nread, {rec.ddir[0], rec.ddir[1], dd});
+    }
   }
+  return RecordOutcome::rejected;
 }
 
 }  // namespace
@@ -84,8 +96,7 @@ RecordOutcome check_record(DataFormat format, std::int32_t nread, DipRecord& rec
     result = truedip::check_numerical(rec.dipa1, rec.ddir[0], rec.dipa2, rec.ddir[1]);
   }
   if (result.failure == CheckFailure::none) return RecordOutcome::converted;
-  report(format, result.failure, nread, rec, result.dd);
-  return diag::close_error();
+  return report(format, result.failure, nread, rec, result.dd);
 }
 
 }  // namespace kvx

@@ -2,6 +2,7 @@
 // solver in binary32, then its frames and comment as the user sees them.
 #include "dips/diagnostics.h"
 #include "dips/dip_record.h"
+#include "dips/frame_form.h"
 #include "truedip/solver.h"
 
 namespace kvx {
@@ -10,55 +11,57 @@ namespace {
 
 using truedip::Diagnosis;
 
-void strike_reset_warning(std::int32_t nread, DipRecord& rec, float before, float after) {
-  diag::open_warning(rec, "output strike = input strike + 180", nread);
-  diag::text_line("input  strike with dip to the LEFT");
-  diag::text_line("output strike with dip to the RIGHT");
-  diag::value_line("strike =", before);
-  diag::value_line("==> strike reset to :", after);
-  diag::close_warning();
+RecordOutcome strike_reset_warning(std::int32_t nread, DipRecord& rec, float before, float after) {
+  static const diag::FrameForm form(
+      FrameKind::warning, "output strike = input strike + 180",
+      {diag::text("input  strike with dip to the LEFT"),
+       diag::text("output strike with dip to the RIGHT"), diag::value("strike ="),
+       diag::value("==> strike reset to :")});
+  return form.write(rec, nread, {before, after});
 }
 
-void horizontal_warning(std::int32_t nread, DipRecord& rec) {
-  diag::open_warning(rec, "horizontal plane", nread);
-  diag::text_line("horizontal plane");
-  diag::value_line("1st dip =", rec.dipa1);
-  diag::value_line("2nd dip =", rec.dipa2);
-  diag::close_warning();
+RecordOutcome horizontal_warning(std::int32_t nread, DipRecord& rec) {
+  static const diag::FrameForm form(
+      FrameKind::warning, "horizontal plane",
+      {diag::text("horizontal plane"), diag::value("1st dip ="), diag::value("2nd dip =")});
+  return form.write(rec, nread, {rec.dipa1, rec.dipa2});
 }
 
-// The error frame of a rejected solution, up to its closing lines.
-void rejection(Diagnosis diagnosis, std::int32_t nread, DipRecord& rec) {
+// The error frame of a rejected solution.
+RecordOutcome rejection(Diagnosis diagnosis, std::int32_t nread, DipRecord& rec) {
   switch (diagnosis) {
-    case Diagnosis::same_strike_late:
-      diag::open_error(rec, "error: same dip direction [modulo 180], late detection", nread);
-      diag::text_line("The two data have same strike");
-      diag::value_line("1st dip dir =", rec.ddir[0]);
-      diag::value_line("2nd dip dir =", rec.ddir[1]);
-      return;
-    case Diagnosis::first_dip_zero:
-      diag::open_error(rec, "error: 1st dip = 0 => should be in 2nd position", nread);
-      diag::text_line("1st data should be in 2nd position");
-      diag::value_line("1st dip =", rec.dipa1);
-      return;
-    case Diagnosis::vertical_without_strike:
+    case Diagnosis::same_strike_late: {
+      static const diag::FrameForm form(
+          FrameKind::error, "error: same dip direction [modulo 180], late detection",
+          {diag::text("The two data have same strike"), diag::value("1st dip dir ="),
+           diag::value("2nd dip dir =")});
+      return form.write(rec, nread, {rec.ddir[0], rec.ddir[1]});
+    }
+    case Diagnosis::first_dip_zero: {
+      static const diag::FrameForm form(
+          FrameKind::error, "error: 1st dip = 0 => should be in 2nd position",
+          {diag::text("1st data should be in 2nd position"), diag::value("1st dip =")});
+      return form.write(rec, nread, {rec.dipa1});
+    }
+    case Diagnosis::vertical_without_strike: {
+      static const diag::FrameForm form(FrameKind::error, "error: vertical plane without strike",
+                                        {diag::text("vertical plane without strike"),
+                                         diag::value("1st dip ="), diag::value("2nd dip =")});
+      return form.write(rec, nread, {rec.dipa1, rec.dipa2});
+    }
     case Diagnosis::inconsistent_vertical: {
-      const bool both = diagnosis == Diagnosis::vertical_without_strike;
-      diag::open_error(rec,
-                       both ? "error: vertical plane without strike"
-                            : "error: inconsistent dips for vertical plane",
-                       nread);
-      diag::text_line(both ? "vertical plane without strike"
-                           : "inconsistent dips for vertical plane");
-      diag::value_line("1st dip =", rec.dipa1);
-      diag::value_line("2nd dip =", rec.dipa2);
-      return;
+      static const diag::FrameForm form(FrameKind::error,
+                                        "error: inconsistent dips for vertical plane",
+                                        {diag::text("inconsistent dips for vertical plane"),
+                                         diag::value("1st dip ="), diag::value("2nd dip =")});
+      return form.write(rec, nread, {rec.dipa1, rec.dipa2});
     }
     case Diagnosis::converted:
     case Diagnosis::vertical_plane:
     case Diagnosis::horizontal_plane:
-      return;
+      break;
   }
+  return RecordOutcome::rejected;
 }
 
 }  // namespace
@@ -91,8 +94,7 @@ RecordOutcome convert_record(DataFormat format, std::int32_t nread, DipRecord& r
       rec.dip = sol.dip;
       return RecordOutcome::converted;
     default:
-      rejection(sol.diagnosis, nread, rec);
-      return diag::close_error();
+      return rejection(sol.diagnosis, nread, rec);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "textio/format/layout.h"
 #include "textio/records/freeform.h"
+#include "textio/records/record_reader.h"
 
 namespace kvx {
 
@@ -36,37 +37,42 @@ bool read_input_header(int unit, FixedText& title) {
 
 IoStatus read_record(int unit, DataFormat format, DipRecord& rec) {
   if (format == DataFormat::alphanumerical) {
-    return read_free(unit, {rec.dipa1, letter(rec, 0), rec.dipa2, letter(rec, 1)},
-                     err_branch | end_branch);
+    return read_free_record(unit, {rec.dipa1, letter(rec, 0), rec.dipa2, letter(rec, 1)},
+                            err_branch | end_branch);
   }
-  return read_free(unit, {rec.dipa1, rec.ddir[0], rec.dipa2, rec.ddir[1]}, err_branch | end_branch);
+  return read_free_record(unit, {rec.dipa1, rec.ddir[0], rec.dipa2, rec.ddir[1]},
+                          err_branch | end_branch);
 }
 
-void write_output_header(int unit, std::string_view title, std::string_view finame,
-                         std::string_view cprog, std::string_view csys, std::string_view date,
-                         std::string_view time) {
+IoStatus write_output_header(int unit, std::string_view title, std::string_view finame,
+                             std::string_view cprog, std::string_view csys, std::string_view date,
+                             std::string_view time, unsigned branches) {
   static const Layout line1{
       "('''',a,'''',a1,'input file = ',a, 3x, a, 3x, a, 3x, 'Run on ', a10, ' at ', a8)"};
   // The title stands between quotes: an apostrophe in it is written
   // doubled, so the file reads back with the same title.
+  IoStatus status;
   if (title.find('\'') == std::string_view::npos) {
-    write_layout(unit, line1, {title, csep, finame, cprog, csys, date, time});
+    status = write_layout(unit, line1, {title, csep, finame, cprog, csys, date, time}, branches);
   } else {
     std::string doubled;
     for (const char c : title) {
       doubled.push_back(c);
       if (c == '\'') doubled.push_back(c);
     }
-    write_layout(unit, line1, {std::string_view(doubled), csep, finame, cprog, csys, date, time});
+    status = write_layout(
+        unit, line1, {std::string_view(doubled), csep, finame, cprog, csys, date, time}, branches);
   }
-  write_column_names(unit);
+  if (!status.ok()) return status;
+  return write_column_names(unit, branches);
 }
 
-void write_column_names(int unit) {
+IoStatus write_column_names(int unit, unsigned branches) {
   static const Layout names{"(7('''',a,'''',a1))"};
-  write_layout(unit, names,
-               {"dipa1", csep, "dipdir1", csep, "dipa2", csep, "dipdir2", csep, "strike", csep,
-                "dip", csep, "comment"});
+  return write_layout(unit, names,
+                      {"dipa1", csep, "dipdir1", csep, "dipa2", csep, "dipdir2", csep, "strike",
+                       csep, "dip", csep, "comment"},
+                      branches);
 }
 
 void write_results_block(int unit) {
@@ -76,7 +82,8 @@ void write_results_block(int unit) {
   write_column_names(unit);
 }
 
-void write_result_line(int unit, DataFormat format, RecordOutcome outcome, const DipRecord& rec) {
+IoStatus write_result_line(int unit, DataFormat format, RecordOutcome outcome, const DipRecord& rec,
+                           unsigned branches) {
   static const Layout converted_alpha{"(2(f6.1,a1,'''',a1,'''',a1),f6.1,a1,f6.1,a1,a)"};
   static const Layout converted_num{"(6(f6.1,a1),a)"};
   static const Layout rejected_alpha{"(2(f6.1,a1,'''',a1,'''',a1),a6,a1,a6,a1,a)"};
@@ -89,31 +96,32 @@ void write_result_line(int unit, DataFormat format, RecordOutcome outcome, const
       // A bad record whose letter is an apostrophe (only a check can reject
       // it): the letter doubled, so the line reads back.
       static const Layout quoted_alpha{"(2(f6.1,a1,'''',a,'''',a1),a6,a1,a6,a1,a)"};
-      write_layout(unit, quoted_alpha,
-                   {rec.dipa1, csep, quoted_letter(rec, 0), csep, rec.dipa2, csep,
-                    quoted_letter(rec, 1), csep, no_value, csep, no_value, csep, comment});
-      return;
+      return write_layout(unit, quoted_alpha,
+                          {rec.dipa1, csep, quoted_letter(rec, 0), csep, rec.dipa2, csep,
+                           quoted_letter(rec, 1), csep, no_value, csep, no_value, csep, comment},
+                          branches);
     }
     if (outcome == RecordOutcome::converted) {
-      write_layout(unit, converted_alpha,
-                   {rec.dipa1, csep, letter(rec, 0), csep, rec.dipa2, csep, letter(rec, 1), csep,
-                    rec.strike, csep, rec.dip, csep, comment});
-    } else {
-      write_layout(unit, rejected_alpha,
-                   {rec.dipa1, csep, letter(rec, 0), csep, rec.dipa2, csep, letter(rec, 1), csep,
-                    no_value, csep, no_value, csep, comment});
+      return write_layout(unit, converted_alpha,
+                          {rec.dipa1, csep, letter(rec, 0), csep, rec.dipa2, csep, letter(rec, 1),
+                           csep, rec.strike, csep, rec.dip, csep, comment},
+                          branches);
     }
-    return;
+    return write_layout(unit, rejected_alpha,
+                        {rec.dipa1, csep, letter(rec, 0), csep, rec.dipa2, csep, letter(rec, 1),
+                         csep, no_value, csep, no_value, csep, comment},
+                        branches);
   }
   if (outcome == RecordOutcome::converted) {
-    write_layout(unit, converted_num,
-                 {rec.dipa1, csep, rec.ddir[0], csep, rec.dipa2, csep, rec.ddir[1], csep,
-                  rec.strike, csep, rec.dip, csep, comment});
-  } else {
-    write_layout(unit, rejected_num,
-                 {rec.dipa1, csep, rec.ddir[0], csep, rec.dipa2, csep, rec.ddir[1], csep, no_value,
-                  csep, no_value, csep, comment});
+    return write_layout(unit, converted_num,
+                        {rec.dipa1, csep, rec.ddir[0], csep, rec.dipa2, csep, rec.ddir[1], csep,
+                         rec.strike, csep, rec.dip, csep, comment},
+                        branches);
   }
+  return write_layout(unit, rejected_num,
+                      {rec.dipa1, csep, rec.ddir[0], csep, rec.dipa2, csep, rec.ddir[1], csep,
+                       no_value, csep, no_value, csep, comment},
+                      branches);
 }
 
 }  // namespace kvx

@@ -33,18 +33,21 @@ bool read_input_header(int unit, FixedText& title);
 // or the failure.
 IoStatus read_record(int unit, DataFormat format, DipRecord& rec);
 
-// The two output header lines.
-void write_output_header(int unit, std::string_view title, std::string_view finame,
-                         std::string_view cprog, std::string_view csys, std::string_view date,
-                         std::string_view time);
+// The two output header lines. With an error branch, a failed write is
+// returned (the dialogue's writes have none: it ends the program).
+IoStatus write_output_header(int unit, std::string_view title, std::string_view finame,
+                             std::string_view cprog, std::string_view csys, std::string_view date,
+                             std::string_view time, unsigned branches = no_branch);
 
 // The column-name line (the header's second line).
-void write_column_names(int unit);
+IoStatus write_column_names(int unit, unsigned branches = no_branch);
 
 // The results block shown before every result line of an interactive run.
 void write_results_block(int unit);
 
-// The result line of one record, by outcome and format.
-void write_result_line(int unit, DataFormat format, RecordOutcome outcome, const DipRecord& rec);
+// The result line of one record, by outcome and format; a failed write as
+// for the header.
+IoStatus write_result_line(int unit, DataFormat format, RecordOutcome outcome, const DipRecord& rec,
+                           unsigned branches = no_branch);
 
 }  // namespace kvx

@@ -18,6 +18,7 @@
 #include "runinfo/probes.h"
 #include "runinfo/runinfo.h"
 #include "textio/format/layout.h"
+#include "textio/format/shown_name.h"
 #include "textio/records/progress.h"
 #include "textio/terminal/line_editor.h"
 #include "textio/units/units.h"
@@ -223,11 +224,11 @@ void close_run(const Run& run) {
   diag::number_line("Converted", run.nconv, "DATA");
   if (run.isrc == 1) {
     take_branch(close_unit(input_file_unit), no_branch, Stmt::close, input_file_unit);
-    say3("input  file", run.finame.trimmed(), "closed");
+    say3("input  file", shown_name(run.finame.trimmed()), "closed");
   }
   if (run.output_opened) {
     take_branch(close_unit(output_file_unit), no_branch, Stmt::close, output_file_unit);
-    say3("output file", run.foname.trimmed(), "closed");
+    say3("output file", shown_name(run.foname.trimmed()), "closed");
   }
   say(dashes43);
   progtail2();

@@ -65,4 +65,8 @@ Vec3 great_circle_direction(double strike, double dip, double t) {
           std::cos(a) * s.d + std::sin(a) * down.d};
 }
 
+TrendPlunge rake_line(double strike, double dip, double rake) {
+  return trend_plunge(great_circle_direction(strike, dip, rake));
+}
+
 }  // namespace kvx::orient

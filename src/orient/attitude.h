@@ -50,4 +50,11 @@ StrikeDip axis_plane(const Vec3& axis);
 // direction at t = 90, the opposite strike at t = 180 (t in degrees).
 Vec3 great_circle_direction(double strike, double dip, double t);
 
+// The line at rake `rake` in the plane of strike and dip (right-hand rule):
+// the angle in the plane from the strike's direction toward the dip, 0 to
+// 180 degrees, 90 straight down the dip; its trend and plunge, lower
+// hemisphere (Ragan 2009, Structural Geology: An Introduction to
+// Geometrical Techniques, 4th ed.: the pitch of a line in its plane).
+TrendPlunge rake_line(double strike, double dip, double rake);
+
 }  // namespace kvx::orient

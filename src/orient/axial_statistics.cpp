@@ -10,9 +10,6 @@ namespace kvx::orient {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// Sums of unit vectors carry rounding of about 1e-16 each: an eigenvalue
-// below this is taken as exactly 0.
-constexpr double kEigenTolerance = 1e-12;
 
 Vec3 lower(const Vec3& v) { return v.d < 0.0 ? -v : v; }
 Vec3 scaled(const Vec3& v, double k) { return {v.e * k, v.n * k, v.d * k}; }
@@ -70,49 +67,36 @@ double bingham_critical(double n) {
   return kBinghamSmall[k] + (n - i) * (kBinghamSmall[k + 1] - kBinghamSmall[k]);
 }
 
-void AxialMoments::add(const Vec3& pole, double w) { add(pole, 1.0, w, w * w); }
+namespace {
 
-void AxialMoments::add(const Vec3& axis, double n, double w, double w2) {
-  count += static_cast<std::int64_t>(n);
-  weight += w;
-  weight2 += w2;
-  tensor[0] += w * axis.e * axis.e;
-  tensor[1] += w * axis.e * axis.n;
-  tensor[2] += w * axis.e * axis.d;
-  tensor[3] += w * axis.n * axis.n;
-  tensor[4] += w * axis.n * axis.d;
-  tensor[5] += w * axis.d * axis.d;
-}
-
-double AxialMoments::effective_count() const {
-  return weight2 > 0.0 ? weight * weight / weight2 : 0.0;
-}
-
-Eigen3 principal_axes(const AxialMoments& m) {
-  const std::array<double, 6>& t = m.tensor;
-  Eigen3 e = symmetric_eigen({{{t[0], t[1], t[2]}, {t[1], t[3], t[4]}, {t[2], t[4], t[5]}}});
-  const double trace = t[0] + t[3] + t[5];
-  for (std::size_t i = 0; i < 3; ++i) {
-    const double v = trace > 0.0 ? e.values[i] / trace : 0.0;
-    e.values[i] = v < kEigenTolerance ? 0.0 : v;
-    e.vectors[i] = lower(e.vectors[i]);
+// The cone about axis c (0 the mean, 2 the girdle's): by the bootstrap where
+// asked for or below `eigen_min` poles, when the poles are at hand; else the
+// eigenvector cone.
+Cone95 cone_about(const AxialMoments& m, const Eigen3& axes, std::size_t c,
+                  const std::vector<Vec3>* poles, const ConeSettings& cones, double eigen_min) {
+  const double n = m.effective_count();
+  if (poles != nullptr && (cones.bootstrap > 0 || n < eigen_min)) {
+    return bootstrap_cone(*poles, axes, c, n,
+                          cones.bootstrap > 0 ? cones.bootstrap : kDefaultResamples);
   }
-  return e;
+  return eigenvector_cone(m, axes, c);
 }
+
+}  // namespace
 
 AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, const Vec3& turned,
-                                 AxisKind kind) {
-  const bool lines = kind == AxisKind::lines;
-  const std::string one = lines ? "line" : "pole";
-  const std::string many = lines ? "lines" : "poles";
+                                 AxisKind kind, const std::vector<Vec3>* weighted_poles,
+                                 const ConeSettings& cones) {
   AxialStatistics s;
+  s.kind = kind;
   s.count = m.count;
   s.weight = m.weight;
   s.effective_count = m.effective_count();
   s.weighted =
       !(m.weight == static_cast<double>(m.count) && m.weight2 == static_cast<double>(m.count));
   if (m.count == 0 || m.weight <= 0.0) {
-    s.fisher_reason = s.girdle_reason = "no " + many;
+    s.fisher_note = FisherNote::no_axes;
+    s.girdle_note = GirdleNote::no_axes;
     return s;
   }
   s.eigenvalues = axes.values;
@@ -132,29 +116,21 @@ AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, cons
   // that differ by 2 kPoleRounding or less may be equal in the data measured.
   const std::array<double, 3>& v = s.eigenvalues;
   const bool s2_above_s3 = std::sqrt(v[1]) - std::sqrt(v[2]) > 2.0 * kPoleRounding;
-  const bool s1_above_s2 = std::sqrt(v[0]) - std::sqrt(v[1]) > 2.0 * kPoleRounding;
   if (n >= 2.0 && s.bingham < bingham_critical(n)) {
     s.shape = Shape::uniform;
-  } else if (!s2_above_s3) {
-    s.shape = Shape::cluster;  // symmetric about the principal axis
-  } else if (!s1_above_s2) {
-    s.shape = Shape::girdle;
   } else {
-    s.shape = s.woodcock.K > 1.0 ? Shape::cluster : Shape::girdle;
+    s.shape_test = shape_test(m, axes);
+    s.shape = s.shape_test.call == ShapeCall::girdle ? Shape::girdle : Shape::cluster;
   }
 
   const double length = std::sqrt(dot(turned, turned));
   s.mean_pole = length > 0.0 ? lower(scaled(turned, 1.0 / length)) : axes.vectors[0];
   s.resultant = std::min(n, length / m.weight * n);
 
-  if (s.shape == Shape::uniform) {
-    s.fisher_reason = "uniform: no preferred orientation (Bingham's test, 5%)";
-  } else if (s.shape == Shape::girdle) {
-    s.fisher_reason = "girdle: the " + many + " spread along a great circle (see girdle_axis)";
-  } else if (m.count < 2) {
-    s.fisher_reason = "a single " + one + ": no spread to measure";
+  if (m.count < 2) {
+    s.fisher_note = FisherNote::single_axis;
   } else if (n < 2.0) {
-    s.fisher_reason = "weights of less than two " + many + ": no spread to measure";
+    s.fisher_note = FisherNote::light_weights;
   } else {
     s.fisher = true;
     // Sums of equal vectors may round a hair below n: a dispersion below the
@@ -163,7 +139,7 @@ AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, cons
     if (spread <= n * 1e-12) {
       s.k = kInfinity;
       s.alpha95 = 0.0;
-      s.fisher_reason = "identical " + many + ": k is infinite";
+      s.fisher_note = FisherNote::identical;
     } else {
       s.k = fisher_k(n, s.resultant);
       s.alpha95 = fisher_alpha(n, s.resultant);
@@ -171,29 +147,57 @@ AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, cons
   }
 
   if (s.shape == Shape::uniform) {
-    s.girdle_reason = "uniform: no girdle";
+    s.girdle_note = GirdleNote::uniform;
   } else if (!s2_above_s3) {
-    s.girdle_reason = "girdle undefined: S2 and S3 equal within the rounding of the data";
+    s.girdle_note = GirdleNote::symmetric;
   } else {
     s.girdle_defined = true;
     s.girdle_axis = axes.vectors[2];
+    s.girdle_cone = cone_about(m, axes, 2, weighted_poles, cones, kEigenGirdleMin);
+  }
+
+  if (s.shape != Shape::uniform && s.fisher) {
+    if (m.count < 3 || n < 3.0) {
+      // Two poles: Fisher's circle about the mean pole.
+      s.mean_cone.method = ConeMethod::fisher;
+      s.mean_cone.axis = s.mean_pole;
+      const Vec3 across =
+          std::fabs(s.mean_pole.d) < 0.9 ? Vec3{0.0, 0.0, 1.0} : Vec3{1.0, 0.0, 0.0};
+      s.mean_cone.major_axis = normalized(cross(s.mean_pole, across));
+      s.mean_cone.minor_axis = cross(s.mean_pole, s.mean_cone.major_axis);
+      s.mean_cone.semi_major = s.mean_cone.semi_minor = s.alpha95;
+    } else {
+      s.mean_cone = cone_about(m, axes, 0, weighted_poles, cones, kEigenMeanMin);
+    }
   }
   return s;
 }
 
+void mark_multimodal(AxialStatistics& s, std::vector<DensityMaximum> modes) {
+  s.shape = Shape::multimodal;
+  s.modes = std::move(modes);
+  s.fisher = false;
+  s.k = 0.0;
+  s.alpha95 = 0.0;
+  s.fisher_note = FisherNote::multimodal;
+  s.mean_cone = {};
+}
+
 AxialStatistics axial_statistics_of(const std::vector<Vec3>& poles,
-                                    const std::vector<double>& weights) {
+                                    const std::vector<double>& weights, const ConeSettings& cones) {
   AxialMoments m;
   for (std::size_t i = 0; i < poles.size(); ++i) {
     m.add(poles[i], weights.empty() ? 1.0 : weights[i]);
   }
   const Eigen3 axes = principal_axes(m);
   Vec3 turned;
+  std::vector<Vec3> weighted;
   for (std::size_t i = 0; i < poles.size(); ++i) {
     const Vec3 v = scaled(poles[i], weights.empty() ? 1.0 : weights[i]);
     accumulate(turned, dot(v, axes.vectors[0]) >= 0.0 ? v : -v);
+    weighted.push_back(v);
   }
-  return axial_statistics(m, axes, turned);
+  return axial_statistics(m, axes, turned, AxisKind::poles, &weighted, cones);
 }
 
 void AxialAccumulator::add(const Vec3& pole, double weight) {
@@ -204,30 +208,60 @@ void AxialAccumulator::add(const Vec3& pole, double weight) {
     poles_.push_back(v);
     return;
   }
-  if (cells_.empty()) {
-    cells_.resize(static_cast<std::size_t>(coarse_cells) * coarse_cells);
-    for (const Vec3& kept : poles_)
-      accumulate(cells_[equal_area_cell(normalized(kept), coarse_cells)], kept);
-    poles_.clear();
-    poles_.shrink_to_fit();
-  }
+  to_cells();
   accumulate(cells_[equal_area_cell(p, coarse_cells)], v);
 }
 
-AxialStatistics AxialAccumulator::statistics(AxisKind kind) const {
+void AxialAccumulator::to_cells() {
+  if (!cells_.empty()) return;
+  cells_.resize(static_cast<std::size_t>(coarse_cells) * coarse_cells);
+  for (const Vec3& kept : poles_)
+    accumulate(cells_[equal_area_cell(normalized(kept), coarse_cells)], kept);
+  poles_.clear();
+  poles_.shrink_to_fit();
+}
+
+void AxialAccumulator::add_scaled(const AxialAccumulator& other, double scale) {
+  const AxialMoments& o = other.moments_;
+  moments_.count += o.count;
+  moments_.weight += scale * o.weight;
+  moments_.weight2 += scale * scale * o.weight2;
+  for (std::size_t k = 0; k < moments_.tensor.size(); ++k)
+    moments_.tensor[k] += scale * o.tensor[k];
+  for (std::size_t k = 0; k < moments_.fourth.size(); ++k)
+    moments_.fourth[k] += scale * o.fourth[k];
+  skipped_ += other.skipped_;
+  if (cells_.empty() && other.cells_.empty() &&
+      poles_.size() + other.poles_.size() <= exact_capacity) {
+    for (const Vec3& v : other.poles_) poles_.push_back(scaled(v, scale));
+    return;
+  }
+  to_cells();
+  if (other.cells_.empty()) {
+    for (const Vec3& v : other.poles_) {
+      accumulate(cells_[equal_area_cell(normalized(v), coarse_cells)], scaled(v, scale));
+    }
+  } else {
+    for (std::size_t c = 0; c < cells_.size(); ++c)
+      accumulate(cells_[c], scaled(other.cells_[c], scale));
+  }
+}
+
+AxialStatistics AxialAccumulator::statistics(AxisKind kind, const ConeSettings& cones) const {
   const Eigen3 axes = principal_axes(moments_);
   Vec3 turned;
   for (const Vec3& v : cells_.empty() ? poles_ : cells_) {
     accumulate(turned, dot(v, axes.vectors[0]) >= 0.0 ? v : -v);
   }
-  AxialStatistics s = axial_statistics(moments_, axes, turned, kind);
+  AxialStatistics s =
+      axial_statistics(moments_, axes, turned, kind, cells_.empty() ? &poles_ : nullptr, cones);
   s.skipped = skipped_;
   s.exact = exact();
   return s;
 }
 
-RunStatistics::RunStatistics(std::vector<std::string> file_names, AxisKind kind)
-    : names_(std::move(file_names)), kind_(kind), files_(names_.size()) {}
+RunStatistics::RunStatistics(std::vector<std::string> file_names, AxisKind kind, ConeSettings cones)
+    : names_(std::move(file_names)), kind_(kind), cones_(cones), files_(names_.size()) {}
 
 void RunStatistics::add(std::size_t file, const Vec3& pole, double weight) {
   all_.add(pole, weight);
@@ -242,10 +276,10 @@ void RunStatistics::skip(std::size_t file, std::int64_t records) {
 std::vector<Group> RunStatistics::groups() const {
   std::vector<Group> out;
   const bool lines = kind_ == AxisKind::lines;
-  out.push_back({"all", lines ? GroupKind::lines : GroupKind::all, all_.statistics(kind_)});
+  out.push_back({"all", lines ? GroupKind::lines : GroupKind::all, all_.statistics(kind_, cones_)});
   for (std::size_t i = 0; i < files_.size(); ++i) {
-    out.push_back(
-        {names_[i], lines ? GroupKind::lines : GroupKind::file, files_[i].statistics(kind_)});
+    out.push_back({names_[i], lines ? GroupKind::lines : GroupKind::file,
+                   files_[i].statistics(kind_, cones_)});
   }
   return out;
 }

@@ -82,9 +82,20 @@ Nodes grid_nodes(Net net, DensityGrid& g) {
 }
 
 // Calls f(direction, count) for every pole one by one where the sample
-// has them all, else for its cells.
+// has them all, else for its cells. Weighted, count is the pole's (or the
+// cell's) weight scaled so that the weights sum to the number of poles:
+// the density keeps its unit. The weights are kept with the exact poles and
+// the cells, so beyond the exact capacity a weighted density is counted
+// from the cells.
 template <class F>
 void visit(const PoleSample& sample, F&& f) {
+  if (sample.weighted()) {
+    double total = 0.0;
+    sample.for_each_point([&](const Vec3&, const PointTally& t) { total += t.weight; });
+    const double scale = total > 0.0 ? static_cast<double>(sample.count()) / total : 0.0;
+    sample.for_each_point([&](const Vec3& v, const PointTally& t) { f(v, t.weight * scale); });
+    return;
+  }
   if (sample.every_pole()) {
     sample.for_each_pole([&](const Vec3& v) { f(v, 1.0); });
   } else {

@@ -55,7 +55,8 @@ class PoleDensity {
   // beyond it the density is counted from the sample's cells.
   explicit PoleDensity(std::unique_ptr<PoleSpool> spool = nullptr) : sample_(std::move(spool)) {}
 
-  // The density counts poles; a weight is kept for the sets' statistics.
+  // Each pole counts with its weight (Terzaghi's), the weights scaled to sum
+  // to the number of poles; the sets' statistics take the same weights.
   // Throws std::runtime_error when the poles cannot be kept.
   void add(const Vec3& pole, double weight = 1.0) { sample_.add(pole, weight); }
   std::int64_t count() const { return sample_.count(); }

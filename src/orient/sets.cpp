@@ -1,51 +1,14 @@
 #include "orient/sets.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <tuple>
+
+#include "orient/set_seeds.h"
 
 namespace kvx::orient {
 
 namespace {
-
-Vec3 lower(const Vec3& v) { return v.d < 0.0 ? -v : v; }
-
-struct SamplePoint {
-  Vec3 axis;
-  PointTally tally;
-};
-
-// The sample's points, lower hemisphere, in an order that does not depend on
-// the order of the records: exact poles sorted, cells in the grid's order.
-class OrderedPoints {
- public:
-  explicit OrderedPoints(const PoleSample& sample) : sample_(sample) {
-    if (!sample.exact()) return;
-    sample.for_each_point([&](const Vec3& v, const PointTally& t) {
-      exact_.push_back({lower(v), t});
-    });
-    std::sort(exact_.begin(), exact_.end(), [](const SamplePoint& a, const SamplePoint& b) {
-      return std::tie(a.axis.e, a.axis.n, a.axis.d, a.tally.weight) <
-             std::tie(b.axis.e, b.axis.n, b.axis.d, b.tally.weight);
-    });
-  }
-
-  bool exact() const { return sample_.exact(); }
-
-  template <class F>
-  void for_each(F&& f) const {
-    if (sample_.exact()) {
-      for (const SamplePoint& p : exact_) f(p.axis, p.tally);
-    } else {
-      sample_.for_each_point([&](const Vec3& v, const PointTally& t) { f(lower(v), t); });
-    }
-  }
-
- private:
-  const PoleSample& sample_;
-  std::vector<SamplePoint> exact_;
-};
 
 // The nearest centre as an axis, the first on a tie.
 int nearest(const std::vector<Vec3>& centres, const Vec3& axis) {
@@ -76,68 +39,11 @@ int nearest_window(const std::vector<Vec3>& axes, const std::vector<double>& rad
   return best;
 }
 
-constexpr int kSeedCells = 64;
-constexpr double kSeedKappa = 50.0;
-// Beyond 45 degrees a pole adds exp(-14.6) of its weight to the smoothed
-// density: nothing.
-const double kSeedReach = std::cos(radians(45.0));
-
-// The starting centres: peaks of the smoothed density of the poles.
-std::vector<Vec3> density_peaks(const OrderedPoints& points, int count) {
-  std::vector<Vec3> sums(static_cast<std::size_t>(kSeedCells) * kSeedCells);
-  std::vector<double> weights(sums.size(), 0.0);
-  points.for_each([&](const Vec3& axis, const PointTally& t) {
-    const std::size_t c = equal_area_cell(axis, kSeedCells);
-    // Within a cell the lower-hemisphere axes lie together: a plain sum.
-    sums[c].e += t.weight * axis.e;
-    sums[c].n += t.weight * axis.n;
-    sums[c].d += t.weight * axis.d;
-    weights[c] += t.weight;
-  });
-  std::vector<Vec3> cells;
-  std::vector<double> mass;
-  for (std::size_t c = 0; c < sums.size(); ++c) {
-    if (weights[c] <= 0.0 || dot(sums[c], sums[c]) == 0.0) continue;
-    cells.push_back(normalized(sums[c]));
-    mass.push_back(weights[c]);
-  }
-  const std::size_t m = cells.size();
-  std::vector<double> rho(m, 0.0);
-  for (std::size_t i = 0; i < m; ++i) {
-    for (std::size_t j = 0; j < m; ++j) {
-      const double c = std::fabs(dot(cells[i], cells[j]));
-      if (c >= kSeedReach) rho[i] += mass[j] * std::exp(kSeedKappa * (c - 1.0));
-    }
-  }
-  std::vector<std::size_t> order(m);
-  for (std::size_t i = 0; i < m; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return rho[a] > rho[b]; });
-  // Density times the angle to the nearest denser cell (90 degrees for the
-  // densest).
-  std::vector<double> score(m);
-  for (std::size_t r = 0; r < m; ++r) {
-    double largest_cos = 0.0;
-    for (std::size_t s = 0; s < r; ++s) {
-      largest_cos = std::max(largest_cos, std::fabs(dot(cells[order[r]], cells[order[s]])));
-    }
-    score[r] = rho[order[r]] * std::acos(std::min(1.0, largest_cos));
-  }
-  std::vector<std::size_t> rank(m);
-  for (std::size_t r = 0; r < m; ++r) rank[r] = r;
-  std::stable_sort(rank.begin(), rank.end(),
-                   [&](std::size_t a, std::size_t b) { return score[a] > score[b]; });
-  std::vector<Vec3> centres;
-  for (std::size_t r = 0; r < m && centres.size() < static_cast<std::size_t>(count); ++r) {
-    centres.push_back(cells[order[rank[r]]]);
-  }
-  return centres;
-}
-
 // Each set's statistics for the given assignment of points to sets.
 template <class Assign>
-std::vector<AxialStatistics> statistics_of_sets(const OrderedPoints& points, std::size_t sets,
-                                                Assign&& assign, std::int64_t* unassigned) {
+std::vector<AxialStatistics> statistics_of_sets(const AxisPoints& points, std::size_t sets,
+                                                Assign&& assign, std::int64_t* unassigned,
+                                                const ConeSettings& cones) {
   std::vector<AxialMoments> moments(sets);
   std::int64_t outside = 0;
   points.for_each([&](const Vec3& axis, const PointTally& t) {
@@ -151,6 +57,8 @@ std::vector<AxialStatistics> statistics_of_sets(const OrderedPoints& points, std
   std::vector<Eigen3> axes(sets);
   for (std::size_t j = 0; j < sets; ++j) axes[j] = principal_axes(moments[j]);
   std::vector<Vec3> turned(sets);
+  // The poles of each set as w p, for the bootstrap cones of small sets.
+  std::vector<std::vector<Vec3>> kept(sets);
   points.for_each([&](const Vec3& axis, const PointTally& t) {
     const int j = assign(axis);
     if (j < 0) return;
@@ -159,14 +67,52 @@ std::vector<AxialStatistics> statistics_of_sets(const OrderedPoints& points, std
     turned[k].e += s * axis.e;
     turned[k].n += s * axis.n;
     turned[k].d += s * axis.d;
+    if (points.exact())
+      kept[k].push_back({t.weight * axis.e, t.weight * axis.n, t.weight * axis.d});
   });
   std::vector<AxialStatistics> out;
   for (std::size_t j = 0; j < sets; ++j) {
-    out.push_back(axial_statistics(moments[j], axes[j], turned[j]));
+    out.push_back(axial_statistics(moments[j], axes[j], turned[j], AxisKind::poles,
+                                   points.exact() ? &kept[j] : nullptr, cones));
     out.back().exact = points.exact();
   }
   if (unassigned) *unassigned = outside;
   return out;
+}
+
+// The sets with poles, by count, largest first (ties: by trend, then
+// plunge, of the axis, then as found).
+std::vector<std::size_t> by_count(const std::vector<Vec3>& axes,
+                                  const std::vector<std::int64_t>& counts) {
+  std::vector<std::size_t> order;
+  for (std::size_t j = 0; j < axes.size(); ++j) {
+    if (counts[j] > 0) order.push_back(j);
+  }
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const TrendPlunge ta = axis_trend_plunge(axes[a]);
+    const TrendPlunge tb = axis_trend_plunge(axes[b]);
+    return std::make_tuple(-counts[a], ta.trend, ta.plunge, a) <
+           std::make_tuple(-counts[b], tb.trend, tb.plunge, b);
+  });
+  return order;
+}
+
+// A pole's likeliest component (the first on a tie) and its probability,
+// the component as its set when that is at least the threshold.
+Membership likeliest(const WatsonMixture& model, double threshold, const Vec3& pole) {
+  Membership m;
+  const std::size_t k = model.components.size();
+  if (k == 0) return m;
+  Posterior p;
+  model.posterior(pole, p);
+  std::size_t best = 0;
+  for (std::size_t j = 1; j < k; ++j) {
+    if (p[j] > p[best]) best = j;
+  }
+  m.probability = p[best];
+  m.scatter = p[k];
+  if (p[best] >= threshold) m.set = static_cast<int>(best);
+  return m;
 }
 
 void note_sample(PoleSets& sets, const PoleSample& sample) {
@@ -174,26 +120,35 @@ void note_sample(PoleSets& sets, const PoleSample& sample) {
   sets.cell_degrees = sample.exact() ? 0.0 : PoleSample::kCellOffsetDegrees;
 }
 
-bool read_number(std::string_view text, double& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
 }  // namespace
 
 int PoleSets::assign(const Vec3& pole) const {
-  return method == Method::kmeans ? nearest(axes, pole) : nearest_window(axes, radii, pole);
+  switch (method) {
+    case Method::kmeans:
+      return nearest(axes, pole);
+    case Method::windows:
+      return nearest_window(axes, radii, pole);
+    case Method::mixture:
+      return membership(pole).set;
+  }
+  return -1;
 }
 
-PoleSets cluster_sets(const PoleSample& sample, int count) {
+Membership PoleSets::membership(const Vec3& pole) const {
+  Membership m = likeliest(model, threshold, pole);
+  // A component that holds none of the sample's poles is no set.
+  if (m.set >= static_cast<int>(size())) m.set = -1;
+  return m;
+}
+
+PoleSets cluster_sets(const PoleSample& sample, int count, const ConeSettings& cones) {
   PoleSets sets;
   sets.method = PoleSets::Method::kmeans;
   sets.requested = count;
   note_sample(sets, sample);
   if (count < 1 || sample.count() == 0) return sets;
-  const OrderedPoints points(sample);
-  std::vector<Vec3> centres = density_peaks(points, count);
+  const AxisPoints points(sample);
+  std::vector<Vec3> centres = SeedDensity(points).separated_peaks(count);
 
   // Lloyd's rounds: each centre moves to the principal axis of its poles,
   // until no centre moves (then no pole changes sets). A set left empty
@@ -218,17 +173,11 @@ PoleSets cluster_sets(const PoleSample& sample, int count) {
   }
 
   std::vector<AxialStatistics> stats = statistics_of_sets(
-      points, centres.size(), [&](const Vec3& axis) { return nearest(centres, axis); }, nullptr);
-  std::vector<std::size_t> order;
-  for (std::size_t j = 0; j < centres.size(); ++j) {
-    if (stats[j].count > 0) order.push_back(j);
-  }
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const TrendPlunge ta = axis_trend_plunge(centres[a]);
-    const TrendPlunge tb = axis_trend_plunge(centres[b]);
-    return std::make_tuple(-stats[a].count, ta.trend, ta.plunge, a) <
-           std::make_tuple(-stats[b].count, tb.trend, tb.plunge, b);
-  });
+      points, centres.size(), [&](const Vec3& axis) { return nearest(centres, axis); }, nullptr,
+      cones);
+  std::vector<std::int64_t> counts;
+  for (const AxialStatistics& st : stats) counts.push_back(st.count);
+  const std::vector<std::size_t> order = by_count(centres, counts);
   for (std::size_t j : order) {
     sets.names.push_back(std::to_string(sets.names.size() + 1));
     sets.axes.push_back(centres[j]);
@@ -237,7 +186,54 @@ PoleSets cluster_sets(const PoleSample& sample, int count) {
   return sets;
 }
 
-PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& windows) {
+PoleSets mixture_sets(const PoleSample& sample, int count, double threshold,
+                      const ConeSettings& cones) {
+  PoleSets sets;
+  sets.method = PoleSets::Method::mixture;
+  sets.requested = count;
+  sets.threshold = threshold;
+  note_sample(sets, sample);
+  if (sample.count() == 0) return sets;
+  const AxisPoints points(sample);
+  const MixtureChoice choice = fit_watson_mixture(points, count);
+  for (const MixtureFit& f : choice.tried) {
+    sets.tried.push_back({static_cast<int>(f.model.components.size()), f.log_likelihood, f.bic});
+  }
+  sets.log_likelihood = choice.fit.log_likelihood;
+  sets.bic = choice.fit.bic;
+  sets.effective_count = choice.effective_count;
+  sets.iterations = choice.fit.iterations;
+  sets.model = choice.fit.model;
+  const std::vector<WatsonComponent> found = sets.model.components;
+  if (found.empty()) return sets;
+
+  // The sets in their order; a component that holds no pole is not a set
+  // (its weight stays in the model, which gives each pole its probabilities).
+  std::vector<Vec3> axes;
+  for (const WatsonComponent& c : found) axes.push_back(c.axis);
+  std::vector<std::int64_t> counts(found.size(), 0);
+  points.for_each([&](const Vec3& axis, const PointTally& t) {
+    const int j = likeliest(sets.model, threshold, axis).set;
+    if (j >= 0) counts[static_cast<std::size_t>(j)] += static_cast<std::int64_t>(t.count);
+  });
+  const std::vector<std::size_t> order = by_count(axes, counts);
+  sets.model.components.clear();
+  for (std::size_t j : order) sets.model.components.push_back(found[j]);
+  for (std::size_t j = 0; j < found.size(); ++j) {
+    if (counts[j] == 0) sets.model.components.push_back(found[j]);
+  }
+  for (std::size_t j = 0; j < order.size(); ++j) {
+    sets.names.push_back(std::to_string(j + 1));
+    sets.axes.push_back(found[order[j]].axis);
+  }
+  sets.statistics = statistics_of_sets(
+      points, sets.size(), [&](const Vec3& axis) { return sets.assign(axis); }, &sets.unassigned,
+      cones);
+  return sets;
+}
+
+PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& windows,
+                     const ConeSettings& cones) {
   PoleSets sets;
   sets.method = PoleSets::Method::windows;
   sets.requested = static_cast<int>(windows.size());
@@ -247,11 +243,14 @@ PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& win
     sets.axes.push_back(line_direction(w.trend, w.plunge));
     sets.radii.push_back(w.radius);
   }
-  const OrderedPoints points(sample);
+  const AxisPoints points(sample);
   sets.statistics = statistics_of_sets(
       points, windows.size(),
       [&](const Vec3& axis) { return nearest_window(sets.axes, sets.radii, axis); },
-      &sets.unassigned);
+      &sets.unassigned, cones);
+  // The cut removes the tails of each set's distribution: its k is biased high.
+  for (std::size_t j = 0; j < windows.size(); ++j)
+    sets.statistics[j].window_radius = windows[j].radius;
   return sets;
 }
 
@@ -263,30 +262,20 @@ std::vector<Group> set_groups(const PoleSets& sets) {
   return out;
 }
 
-std::optional<SetWindow> parse_set_window(std::string_view text, std::string& error) {
-  const std::string shape = "a set window is NAME=TREND/PLUNGE/RADIUS: ";
-  const std::size_t eq = text.find('=');
-  const std::size_t slash1 = eq == std::string_view::npos ? eq : text.find('/', eq + 1);
-  const std::size_t slash2 = slash1 == std::string_view::npos ? slash1 : text.find('/', slash1 + 1);
-  SetWindow w;
-  if (eq == 0 || slash2 == std::string_view::npos ||
-      !read_number(text.substr(eq + 1, slash1 - eq - 1), w.trend) ||
-      !read_number(text.substr(slash1 + 1, slash2 - slash1 - 1), w.plunge) ||
-      !read_number(text.substr(slash2 + 1), w.radius)) {
-    error = shape + std::string(text);
-    return std::nullopt;
-  }
-  w.name = std::string(text.substr(0, eq));
-  if (!(w.trend >= 0.0 && w.trend <= 360.0)) {
-    error = "the trend of a set window is 0 to 360: " + std::string(text);
-  } else if (!(w.plunge >= 0.0 && w.plunge <= 90.0)) {
-    error = "the plunge of a set window is 0 to 90: " + std::string(text);
-  } else if (!(w.radius > 0.0 && w.radius <= 90.0)) {
-    error = "the radius of a set window is above 0 and at most 90: " + std::string(text);
-  } else {
-    return w;
-  }
-  return std::nullopt;
+bool spans_sets(const AxialAccumulator& group, const PoleSets& sets, double least) {
+  if (sets.size() < 2) return false;
+  std::vector<double> weight(sets.size(), 0.0);
+  double assigned = 0.0;
+  group.for_each_point([&](const Vec3& axis, double w) {
+    const int j = sets.assign(axis);
+    if (j < 0) return;
+    weight[static_cast<std::size_t>(j)] += w;
+    assigned += w;
+  });
+  if (assigned <= 0.0) return false;
+  const auto held =
+      std::count_if(weight.begin(), weight.end(), [&](double w) { return w >= least * assigned; });
+  return held >= 2;
 }
 
 }  // namespace kvx::orient

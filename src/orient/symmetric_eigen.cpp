@@ -20,6 +20,16 @@ Eigen3 symmetric_eigen(const std::array<std::array<double, 3>, 3>& m) {
     for (int p = 0; p < 2; ++p) {
       for (int q = p + 1; q < 3; ++q) {
         if (a[p][q] == 0.0) continue;
+        // After a few sweeps an element that no longer changes either
+        // diagonal element it rotates into, even a hundred times over, is
+        // zero to the last bit (the rule of Numerical Recipes' jacobi):
+        // without it some matrices would take all the sweeps.
+        const double g = 100.0 * std::fabs(a[p][q]);
+        if (sweep > 3 && std::fabs(a[p][p]) + g == std::fabs(a[p][p]) &&
+            std::fabs(a[q][q]) + g == std::fabs(a[q][q])) {
+          a[p][q] = a[q][p] = 0.0;
+          continue;
+        }
         const double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
         const double t =
             (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));

@@ -42,13 +42,13 @@ orient::PoleSpread spread_of(const orient::PoleRegion& region) {
           orient::radians(region.minor) / orient::kChi2Radius95};
 }
 
-KinematicsRun::KinematicsRun(const PlotOptions& options)
-    : options_(options), chances_(options.uncertainty) {
+KinematicsRun::KinematicsRun(const PlotOptions& options, Output* table)
+    : options_(options), chances_(options.uncertainty), table_(table) {
   const KinematicOptions& k = options.kinematics;
   for (std::size_t f = 0; f < k.slopes.size(); ++f) tests_.emplace_back(k.settings(f));
   tallies_.resize(tests_.size());
   columns_ = {tests_.size() > 1, chances_};
-  table_.append(kinematic_table_header(columns_));
+  if (table_ != nullptr) rows_ = kinematic_table_header(columns_);
   orient::KinematicsReport& r = scene_.report;
   r.modes = k.analysed();
   r.chances = chances_;
@@ -96,10 +96,10 @@ void KinematicsRun::plane(std::int32_t file, std::int64_t record, double strike,
     }
     if (kept_all_) kept_chances_.push_back(p);
     if (kept_all_) kept_verdicts_.push_back(v);
-    if (!options_.kinematics.table.empty()) {
-      table_.append(kinematic_table_row(columns_, name, record, strike + 90.0, dip,
-                                        tests.settings().face, v, known ? p.planar : kUnknown,
-                                        known ? p.flexural : kUnknown));
+    if (table_ != nullptr) {
+      rows_ +=
+          kinematic_table_row(columns_, name, record, strike + 90.0, dip, tests.settings().face, v,
+                              known ? p.planar : kUnknown, known ? p.flexural : kUnknown);
     }
     if (f != 0) continue;
     plane.kinematic =
@@ -122,6 +122,16 @@ void KinematicsRun::plane(std::int32_t file, std::int64_t record, double strike,
     }
   }
   if (scene_.report.any_lines()) pairs_.add(pair);
+  if (table_ != nullptr && rows_.size() >= kBlock) {
+    table_->write(rows_);
+    rows_.clear();
+  }
+}
+
+void KinematicsRun::finish_table() {
+  if (table_ == nullptr) return;
+  table_->write(rows_);
+  std::string().swap(rows_);
 }
 
 void KinematicsRun::count_sets(const orient::PoleSets& sets, const orient::PoleSample& sample) {
@@ -178,9 +188,8 @@ void KinematicsRun::count_sets(const orient::PoleSets& sets, const orient::PoleS
 }
 
 void KinematicsRun::finish(const std::optional<orient::PoleSets>& sets,
-                           const orient::PoleSample& sample,
-                           const std::function<void(std::string_view)>& wedge_rows,
-                           bool draw_density, orient::Net net, int cells) {
+                           const orient::PoleSample& sample, Output* wedge_table, bool draw_density,
+                           orient::Net net, int cells) {
   orient::KinematicsReport& r = scene_.report;
   scene_.shown = true;
   const int set_count = sets ? static_cast<int>(sets->size()) : 0;
@@ -194,7 +203,7 @@ void KinematicsRun::finish(const std::optional<orient::PoleSets>& sets,
   const bool wedge_asked = r.asked(KinematicMode::wedge);
   const bool direct_asked = r.asked(KinematicMode::direct_toppling);
   std::string rows;
-  if (wedge_rows) rows = wedge_table_header(columns_);
+  if (wedge_table != nullptr) rows = wedge_table_header(columns_);
   orient::LineDensity density;
   // No line mode asked: no pair is tested.
   // The probabilities of the pairs, most of the run's time under
@@ -210,14 +219,14 @@ void KinematicsRun::finish(const std::optional<orient::PoleSets>& sets,
                      if (wedge == Verdict::none && direct == Verdict::none) return;
                      const orient::PairPlane& a = planes[found.a];
                      const orient::PairPlane& b = planes[found.b];
-                     if (wedge_rows) {
+                     if (wedge_table != nullptr) {
                        append_wedge_row(
                            rows, columns_, options_.inputs.at(static_cast<std::size_t>(a.file)),
                            a.record, options_.inputs.at(static_cast<std::size_t>(b.file)), b.record,
                            found.line, tests_[found.face].settings().face, wedge, direct,
                            found.chances_known ? found.chances.wedge : kUnknown);
                        if (rows.size() >= kBlock) {
-                         wedge_rows(rows);
+                         wedge_table->write(rows);
                          rows.clear();
                        }
                      }
@@ -237,7 +246,7 @@ void KinematicsRun::finish(const std::optional<orient::PoleSets>& sets,
                      scene_.marks.push_back(mark);
                    },
                    threads);
-  if (wedge_rows && !rows.empty()) wedge_rows(rows);
+  if (wedge_table != nullptr && !rows.empty()) wedge_table->write(rows);
   r.pairs = run.tested;
   r.parallel = run.parallel;
   const orient::FaceIntersections none;
@@ -275,10 +284,6 @@ void KinematicsRun::finish(const std::optional<orient::PoleSets>& sets,
     scene_.density =
         drawn_bands(orient::contour_bands(grid, orient::stepped_levels(step, step, grid.maximum)));
   }
-}
-
-void KinematicsRun::write_table(const std::function<void(std::string_view)>& write) {
-  table_.for_each_block(write);
 }
 
 }  // namespace kvx::plot

@@ -1,11 +1,11 @@
 // The kinematic analysis of a korvanplot run (--slope): each plane tested
 // against every face as it is read, with the probabilities of its verdicts
-// under --uncertainty, its row of the kinematic table (kept until the table
-// is written), its marks for the picture; after the reading, the lines of
-// intersection of the pairs of planes kept (orient/intersections.h), whose
-// rows of the wedge table are written as they are found, and the counts by
-// set. Memory stays bounded: the planes of the pairs are at most
-// orient::kPairPlanes, those kept for the sets at most the sample's exact
+// under --uncertainty, its row of the kinematic table, its marks for the
+// picture; after the reading, the lines of intersection of the pairs of
+// planes kept (orient/intersections.h), whose rows of the wedge table are
+// written as they are found, and the counts by set. The tables are outputs
+// of the run's transaction (plot/output/output_set.h). Memory stays bounded: the planes of the
+// pairs are at most orient::kPairPlanes, those kept for the sets at most the sample's exact
 // capacity (beyond it the sets are counted from its cells).
 #pragma once
 
@@ -26,8 +26,8 @@
 #include "plot/cli/command_line.h"
 #include "plot/draw/kinematic_scene.h"
 #include "plot/output/kinematic_tables.h"
+#include "plot/output/output_set.h"
 #include "plot/store/plane_store.h"
-#include "plot/store/text_spool.h"
 
 namespace kvx::plot {
 
@@ -37,26 +37,27 @@ orient::PoleSpread spread_of(const orient::PoleRegion& region);
 
 class KinematicsRun {
  public:
-  explicit KinematicsRun(const PlotOptions& options);
+  // table: where the kinematic table goes (null: none asked for).
+  KinematicsRun(const PlotOptions& options, Output* table);
 
   // One plane of input `file` (an index of options.inputs), record `record`.
   // region: its readings' region (null or unsolved: none); draws: the Monte
   // Carlo's poles behind it, where simulated. Its marks for the first face
-  // go into `plane`. Throws std::runtime_error when the table's rows cannot
-  // be kept.
+  // go into `plane`. Throws std::runtime_error when the table cannot be
+  // written.
   void plane(std::int32_t file, std::int64_t record, double strike, double dip,
              const orient::PoleRegion* region, std::span<const orient::Vec3> draws, Plane& plane);
 
-  // After the reading and the sets: the pairs of planes tested, each row of
-  // the wedge table given to wedge_rows (when set), the counts by set. With
-  // `draw_density` the lines' density is contoured for a grid of `cells`
-  // across the net. Throws std::runtime_error from wedge_rows.
-  void finish(const std::optional<orient::PoleSets>& sets, const orient::PoleSample& sample,
-              const std::function<void(std::string_view)>& wedge_rows, bool draw_density,
-              orient::Net net, int cells);
+  // The rest of the kinematic table, once the reading is done. Throws
+  // std::runtime_error.
+  void finish_table();
 
-  // The kinematic table, header and rows, given to write in blocks.
-  void write_table(const std::function<void(std::string_view)>& write);
+  // After the reading and the sets: the pairs of planes tested, the wedge
+  // table written to wedge_table (null: none asked for), the counts by set.
+  // With `draw_density` the lines' density is contoured for a grid of
+  // `cells` across the net. Throws std::runtime_error.
+  void finish(const std::optional<orient::PoleSets>& sets, const orient::PoleSample& sample,
+              Output* wedge_table, bool draw_density, orient::Net net, int cells);
 
   const orient::KinematicsReport& report() const { return scene_.report; }
   // What the picture shows (once finished).
@@ -69,8 +70,8 @@ class KinematicsRun {
   std::vector<orient::SlopeTests> tests_;
   KinematicColumns columns_;
   bool chances_ = false;
-  TextSpool table_;
-  std::string row_;
+  Output* table_ = nullptr;
+  std::string rows_;  // of the kinematic table, written in blocks
   orient::PairSample pairs_;
   // The planes kept for the counts by set, and their verdicts and
   // probabilities (one a face, in order).

@@ -1,24 +1,34 @@
 #include "plot/plot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "blocks/version.h"
+#include "orient/density_maxima.h"
+#include "orient/random_effects.h"
+#include "orient/terzaghi.h"
+#include "plot/draw/html_page.h"
+#include "plot/draw/page_limits.h"
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
+#include "plot/input/held_inputs.h"
 #include "plot/kinematics_run.h"
-#include "plot/output/output_file.h"
+#include "plot/memberships.h"
+#include "plot/output/output_set.h"
 #include "plot/output/statistics_json.h"
+#include "plot/record_groups.h"
+#include "plot/skipped_records.h"
 #include "plot/store/plane_store.h"
 #include "plot/store/spool_file.h"
 #include "plot/svg/svg_text.h"
 #include "plot/svg/xml_writer.h"
 #include "plot/text/wording.h"
 #include "plot/uncertainty_run.h"
-#include "textio/format/shown_name.h"
+#include "textio/base/write_fully.h"
 
 namespace kvx::plot {
 
@@ -26,31 +36,47 @@ namespace {
 
 // What reading the inputs gathers, one plane at a time.
 struct Gathered {
-  explicit Gathered(const PlotOptions& options)
-      : statistics(options.inputs),
-        lines(options.inputs, orient::AxisKind::lines),
+  Gathered(const PlotOptions& options, std::ostream& err)
+      : statistics(options.inputs, orient::AxisKind::poles, options.cones),
+        lines(options.inputs, orient::AxisKind::lines, options.cones),
         density(make_spool_file()),
-        rose(options.rose_bin, options.rose_min_dip) {}
+        rose(options.rose_bin, options.rose_min_dip),
+        groups(options.group_by),
+        faults(err) {}
   std::vector<InputFile> files;
   orient::RunStatistics statistics;
   orient::RunStatistics lines;  // of the lines, as axes
   orient::PoleDensity density;
   orient::RoseCounts rose;
-  orient::AxialAccumulator weighted;  // --weighted: the poles weighted by pole_weight
+  // --weighted: the poles weighted by 1 / (s^2 + tau^2), s^2 from pole_weight.
+  orient::RandomEffectsAccumulator weighted;
+  RecordGroups groups;    // --group-by
+  SkippedRecords faults;  // the records skipped or that cannot be read, told
 };
 
-// Reads every input, gathering the planes and the lines. Throws InputError
-// for an input that cannot be read, std::runtime_error when the planes or
+// Reads every input, gathering the planes and the lines; the records skipped
+// and those that cannot be read are told as they come. Throws InputError for
+// an input that cannot be read at all, std::runtime_error when the planes or
 // lines cannot be kept.
-void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
-            UncertaintyRun* uncertainty, KinematicsRun* kinematics) {
-  for (std::size_t k = 0; k < options.inputs.size(); ++k) {
-    DataFile input(options.inputs[k], options.columns);
-    InputFile info{options.inputs[k], input.title(), 0, 0};
+void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, PlaneStore& planes,
+            LineStore& lines, UncertaintyRun* uncertainty, KinematicsRun* kinematics) {
+  const TableSettings settings = options.table_settings();
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    DataFile input(inputs.source(k), settings);
+    InputFile info{options.inputs[k], options.labels.at(k), input.title(), 0, 0, 0};
+    info.table = input.is_table();
     DataRecord record;
     while (input.next(record)) {
+      if (record.fault != RecordFault::none) g.faults.note(options.inputs[k], record);
+      // Once a record cannot be read, nothing will be drawn: the rest is
+      // read for its faults only.
+      if (g.faults.unreadable() > 0) continue;
       const auto file = static_cast<std::int32_t>(k);
+      const std::int32_t group =
+          g.groups.active() ? g.groups.group_of(record.group, options.inputs[k], record.line) : -1;
       Plane plane{record.number, file, record.strike, record.dip};
+      plane.group = group;
+      plane.line = record.line;
       // The uncertainty is of planes (and of records skipped): a line has none.
       const double weight =
           uncertainty != nullptr && (record.has_plane || record.skipped())
@@ -59,22 +85,29 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
       if (record.skipped()) {
         ++info.skipped;
         g.statistics.skip(k);
+        if (group >= 0) g.groups.skip(group);
         continue;
       }
       if (record.has_line) {
         ++info.lines;
-        lines.add({record.number, file, record.trend, record.plunge});
-        g.lines.add(k, orient::line_direction(record.trend, record.plunge));
+        lines.add({record.number, file, record.trend, record.plunge, group, record.line});
+        const orient::Vec3 direction = orient::line_direction(record.trend, record.plunge);
+        g.lines.add(k, direction);
+        if (group >= 0) g.groups.add_line(group, direction);
       }
       if (!record.has_plane) continue;
       ++info.planes;
       const orient::Vec3 pole = orient::pole_of_plane(record.strike, record.dip);
-      g.statistics.add(k, pole);
-      g.density.add(pole);
+      // Terzaghi's weight for the sampling line's bias, in every figure.
+      const double bias = options.terzaghi ? orient::terzaghi_weight(*options.terzaghi, pole) : 1.0;
+      g.statistics.add(k, pole, bias);
+      if (group >= 0) g.groups.add_plane(group, pole, bias);
+      g.density.add(pole, bias);
       g.rose.add(record.strike, record.dip);
-      if (options.weighted) g.weighted.add(pole, weight);
+      // pole_weight is 1 / (s1^2 + s2^2): the variance per axis is half its inverse.
+      if (options.weighted) g.weighted.add(pole, weight > 0.0 ? 0.5 / weight : 0.0, bias);
       if (kinematics != nullptr) {
-        const bool region = uncertainty != nullptr && !record.skipped();
+        const bool region = uncertainty != nullptr;
         kinematics->plane(file, record.number, record.strike, record.dip,
                           region ? &uncertainty->last_region() : nullptr,
                           region ? uncertainty->last_draws() : std::span<const orient::Vec3>{},
@@ -84,69 +117,122 @@ void gather(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineSto
     }
     g.files.push_back(std::move(info));
   }
+  g.faults.finish();
+}
+
+// True (with a message) when the records read refuse the run: one that
+// cannot be read, or with --strict one skipped.
+bool refused(const PlotOptions& options, const SkippedRecords& faults, std::ostream& err) {
+  auto records = [](std::int64_t n) { return group_digits(n) + (n == 1 ? " record" : " records"); };
+  if (faults.unreadable() > 0) {
+    err << "korvanplot: " << records(faults.unreadable())
+        << " cannot be read (their lines are told above): nothing is written\n";
+    return true;
+  }
+  if (options.strict && faults.skipped() > 0) {
+    err << "korvanplot: --strict: " << records(faults.skipped())
+        << " skipped (their lines are told above): nothing is written\n";
+    return true;
+  }
+  return false;
 }
 
 // The sets asked for, found among the poles gathered.
 std::optional<orient::PoleSets> find_sets(const PlotOptions& options,
                                           const orient::PoleDensity& density) {
-  if (options.sets > 0) return orient::cluster_sets(density.sample(), options.sets);
-  if (!options.windows.empty()) return orient::window_sets(density.sample(), options.windows);
+  if (options.clustered() && options.set_method == orient::PoleSets::Method::kmeans) {
+    return orient::cluster_sets(density.sample(), options.sets, options.cones);
+  }
+  if (options.clustered()) {
+    return orient::mixture_sets(density.sample(), options.sets_auto ? 0 : options.sets,
+                                options.set_probability, options.cones);
+  }
+  if (!options.windows.empty()) {
+    return orient::window_sets(density.sample(), options.windows, options.cones);
+  }
   return std::nullopt;
 }
 
-// True when the two names are one file: the same name, or the same device
-// and inode ("-": standard input).
-bool same_file(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  struct stat sa {};
-  struct stat sb {};
-  auto look = [](const std::string& name, struct stat& st) {
-    return name == "-" ? ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)
-                       : ::stat(name.c_str(), &st) == 0;
-  };
-  return look(a, sa) && look(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// The outputs of the run, added in the order their clashes are told.
+struct RunOutputs {
+  Output* picture = nullptr;
+  Output* stats = nullptr;
+  Output* table = nullptr;
+  Output* memberships = nullptr;
+  Output* kinematic_table = nullptr;
+  Output* wedge_table = nullptr;
+};
+
+RunOutputs add_outputs(const PlotOptions& options, OutputSet& set) {
+  RunOutputs o;
+  if (options.figure.picture) o.picture = &set.add(options.output, "picture");
+  if (!options.stats.empty()) o.stats = &set.add(options.stats, "statistics");
+  if (!options.table.empty()) o.table = &set.add(options.table, "table");
+  if (!options.memberships.empty()) o.memberships = &set.add(options.memberships, "memberships");
+  const KinematicOptions& k = options.kinematics;
+  if (!k.table.empty()) o.kinematic_table = &set.add(k.table, "kinematic table");
+  if (!k.wedge_table.empty()) o.wedge_table = &set.add(k.wedge_table, "wedge table");
+  return o;
 }
 
-// True (with a message) when an output is one of the inputs, by any name
-// (the same device and inode; standard input when it is a file), which it
-// would replace, or when two outputs are one regular file (a device may well
-// take both).
-bool outputs_clash(const PlotOptions& options, std::ostream& err) {
-  const struct {
-    const std::string& name;
-    const char* what;
-  } outputs[] = {{options.output, "picture"},
-                 {options.stats, "statistics"},
-                 {options.table, "table"},
-                 {options.kinematics.table, "kinematic table"},
-                 {options.kinematics.wedge_table, "wedge table"}};
-  auto named = [](const std::string& name) { return !name.empty() && name != "-"; };
-  for (const auto& o : outputs) {
-    if (!named(o.name)) continue;
-    for (const std::string& input : options.inputs) {
-      if (same_file(o.name, input)) {
-        err << "korvanplot: " << shown_name(o.name) << ": is an input; the " << o.what
-            << " would replace it\n";
-        return true;
-      }
-    }
-  }
-  for (std::size_t a = 0; a < std::size(outputs); ++a) {
-    for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
-      if (!named(outputs[a].name) || !named(outputs[b].name)) continue;
-      if (!same_file(outputs[a].name, outputs[b].name)) continue;
-      struct stat st {};
-      if (::stat(outputs[a].name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) continue;
-      err << "korvanplot: " << shown_name(outputs[b].name) << ": is also the " << outputs[a].what
-          << " file; the " << outputs[b].what << " would replace it\n";
-      return true;
-    }
-  }
-  return false;
+// The grid on which the separate maxima of the poles' density are found:
+// exponential Kamb on the equal-area net, whatever the picture shows.
+constexpr int kModeCells = 90;
+
+// The separate modes of the density of all poles (density_maxima.h), found
+// at the first level, 2 sigma.
+std::vector<orient::DensityMaximum> density_modes(const orient::PoleDensity& density) {
+  if (density.count() < 3) return {};
+  const orient::DensityGrid grid =
+      density.grid(orient::Net::equal_area, kModeCells, orient::ContourMethod::exp_kamb);
+  return orient::density_modes(grid, orient::density_maxima(grid, orient::Net::equal_area, 2.0),
+                               2.0, static_cast<double>(density.count()));
 }
 
-// The statistics as JSON: the groups, the sets and the density drawn.
-std::string statistics_text(const Scene& content) {
+// No pooled mean over several sets: where the density has several separate
+// maxima, or the sets asked for found several, the poles of all files (and
+// of the one file, when there is one) are multimodal, and so are the
+// weighted ones. Of several files, a file whose poles fall in several of
+// the sets is multimodal too (orient::spans_sets).
+void withhold_pooled_means(std::vector<orient::Group>& groups,
+                           const std::optional<orient::PoleSets>& sets,
+                           const orient::PoleDensity& density, const orient::RunStatistics& run,
+                           orient::AxialStatistics* weighted) {
+  std::vector<orient::DensityMaximum> modes = density_modes(density);
+  if (modes.size() < 2) modes.clear();
+  const bool several_sets = sets && sets->size() >= 2;
+  if (modes.empty() && !several_sets) return;
+  const bool one_file = groups.size() == 2;
+  const std::size_t pooled = one_file ? 2 : 1;  // "all", and a lone file
+  for (std::size_t k = 0; k < pooled && k < groups.size(); ++k) {
+    if (groups[k].statistics.count > 0) orient::mark_multimodal(groups[k].statistics, modes);
+  }
+  if (several_sets && !one_file) {
+    for (std::size_t k = 1; k < groups.size(); ++k) {
+      orient::AxialStatistics& s = groups[k].statistics;
+      if (s.count > 0 && orient::spans_sets(run.file(k - 1), *sets)) orient::mark_multimodal(s);
+    }
+  }
+  if (weighted != nullptr && weighted->count > 0) orient::mark_multimodal(*weighted, modes);
+}
+
+// What the run is doing, for the message when memory runs out: "not enough
+// memory to WHAT; ADVICE".
+struct Doing {
+  std::string what = "read the inputs";
+  std::string advice;
+};
+
+// A picture refused before it is drawn (a page, a PNG or a number of
+// elements beyond the limits): a wrong option for the data (status 2).
+class PictureRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The statistics as JSON: the groups, the sets (with the memberships of a
+// mixture's planes, up to kMaxJsonMemberships) and the density drawn.
+std::string statistics_text(const PlotOptions& options, const Scene& content, PlaneStore& planes) {
   DensityReport report;
   if (content.contours) {
     // The method counted by; Schmidt's figures are percentages under the
@@ -162,6 +248,10 @@ std::string statistics_text(const Scene& content) {
         break;
     }
     report.max_sigma = content.density.maximum;
+    report.unit = content.density.mud                         ? "mud"
+                  : orient::in_sigmas(content.density.method) ? "sigma"
+                                                              : "percent";
+    report.maxima = content.density.maxima;
     for (const orient::ContourBand& band : content.density.bands)
       report.levels.push_back(band.level);
     report.uniform_sigma = content.density.uniform;
@@ -169,24 +259,111 @@ std::string statistics_text(const Scene& content) {
   std::vector<orient::Group> groups = content.groups;
   // --weighted: the poles of all files weighted by their uncertainty, after the others.
   if (content.weighted)
-    groups.push_back({"all", orient::GroupKind::weighted, content.weighted_statistics});
+    groups.push_back(
+        {"all", orient::GroupKind::weighted, content.weighted_statistics, content.tau});
   // The lines of tables: the run's and each file's, after the poles'.
   groups.insert(groups.end(), content.line_groups.begin(), content.line_groups.end());
+  std::vector<PoleMembership> memberships;
+  const bool listed = content.sets && content.sets->method == orient::PoleSets::Method::mixture &&
+                      content.count() <= kMaxJsonMemberships;
+  if (listed) memberships = pole_memberships(options.inputs, planes, *content.sets);
   return statistics_json(groups, content.sets ? &*content.sets : nullptr,
-                         content.contours ? &report : nullptr,
+                         content.contours ? &report : nullptr, content.notation,
+                         listed ? &memberships : nullptr,
                          content.kinematics.shown ? &content.kinematics.report : nullptr);
 }
 
-// Writes the picture (SVG as it is made; PDF and PNG rendered from the
-// whole SVG in memory), then the statistics asked for. Throws TooManyLevels
-// and std::runtime_error.
-void write(const PlotOptions& options, Gathered& g, std::optional<orient::PoleSets> sets,
-           PlaneStore& planes, LineStore& lines, const UncertaintyRun* uncertainty,
-           const KinematicsRun* kinematics, const RenderSvg& render) {
-  Scene content = build_scene(options.figure, std::move(g.files), g.statistics.groups(),
-                              std::move(sets), g.rose, g.density);
+// The picture, checked against the limits of a page, a PNG and the
+// renderer before it is drawn or rendered.
+void write_figure(const PlotOptions& options, const Scene& content, PlaneStore& planes,
+                  LineStore& lines, const RenderSvg& render, Output& picture, Doing& doing) {
+  const bool svg = options.format == OutputFormat::svg;
+  const PageSize page = page_size(content);
+  const std::string refusal =
+      page_refusal(page.width, page.height, options.format == OutputFormat::png, options.dpi);
+  if (!refusal.empty()) throw PictureRefused(refusal);
+  std::int64_t circles = 0;
+  if (content.planes) {
+    for (const InputFile& f : content.files) circles += f.planes;
+  }
+  doing.what =
+      circles > 0 ? "draw " + group_digits(circles) + " great circles" : "draw the picture";
+  if (options.format == OutputFormat::html) {
+    doing.advice = options.figure.planes ? "leave out --planes" : "";
+    write_html_page([&](std::string_view bytes) { picture.write(bytes); }, content, planes, lines);
+    return;
+  }
+  if (svg) {
+    doing.advice = options.figure.planes ? "leave out --planes" : "";
+    XmlWriter writer([&](std::string_view bytes) { picture.write(bytes); });
+    write_picture(writer, content, planes, lines);
+    return;
+  }
+  doing.advice = options.figure.planes ? "leave out --planes, or write SVG" : "write SVG";
+  // An element a great circle, a pole and a line drawn: more than the
+  // renderer reads is refused before the picture is drawn, the rest of the
+  // elements counted once it is.
+  const std::int64_t marks =
+      circles + (content.poles ? content.count() : 0) + (content.line_markers ? content.lines : 0);
+  const auto too_many = [&](const std::string& count) {
+    return PictureRefused("the picture has " + count + " elements, more than the " +
+                          group_digits(kMaxRenderedElements) + " the PDF and PNG renderer reads; " +
+                          doing.advice);
+  };
+  if (marks > kMaxRenderedElements) throw too_many("at least " + group_digits(marks));
+  std::string document;
+  XmlWriter writer([&](std::string_view bytes) { document += bytes; });
+  write_picture(writer, content, planes, lines);
+  if (writer.elements() > kMaxRenderedElements) throw too_many(group_digits(writer.elements()));
+  const bool png = options.format == OutputFormat::png;
+  doing = {std::string("render the picture as ") + (png ? "PNG" : "PDF"),
+           png ? "ask for fewer --dpi, or write SVG" : "write SVG"};
+  std::string rendered;
+  render(document, options.format, options.dpi, [&](std::string_view bytes) { rendered += bytes; });
+  std::string().swap(document);
+  picture.write(rendered);
+}
+
+// Writes the picture (SVG as it is made; PDF and PNG drawn and rendered in
+// memory first, so that no output file exists while the renderer runs),
+// then the statistics asked for. Throws TooManyLevels, PictureRefused and
+// std::runtime_error.
+void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
+           const UncertaintyRun* uncertainty, KinematicsRun* kinematics, const RenderSvg& render,
+           const RunOutputs& outputs, Doing& doing) {
+  doing.what = "find the sets and the density of the poles";
+  std::optional<orient::PoleSets> sets = find_sets(options, g.density);
+  if (kinematics != nullptr) {
+    // The pairs of planes tested (the wedge table written as they are), the
+    // counts by set.
+    doing = {"test the lines of intersection", ""};
+    kinematics->finish(sets, g.density.sample(), outputs.wedge_table, options.figure.picture,
+                       options.figure.net, density_cells(options.figure.width));
+  }
+  std::vector<orient::Group> groups = g.statistics.groups();
+  orient::AxialStatistics weighted;
+  if (options.weighted) weighted = g.weighted.statistics(options.cones);
+  withhold_pooled_means(groups, sets, g.density, g.statistics,
+                        options.weighted ? &weighted : nullptr);
+  for (orient::Group& group : g.groups.pole_statistics(options.cones)) {
+    groups.push_back(std::move(group));
+  }
+  FigureSettings figure = options.figure;
+  figure.interactive = options.format == OutputFormat::html;
+  Scene content = build_scene(figure, std::move(g.files), std::move(groups), std::move(sets),
+                              g.rose, g.density);
+  if (g.groups.active()) {
+    content.grouped_by = group_column_name(options.group_by);
+    content.record_groups = g.groups.groups();
+  }
+  if (content.lines > 0) {
+    content.line_groups = g.lines.groups();
+    for (orient::Group& group : g.groups.line_statistics(options.cones)) {
+      content.line_groups.push_back(std::move(group));
+    }
+  }
+  content.terzaghi = options.terzaghi;
   if (kinematics != nullptr) content.kinematics = kinematics->scene();
-  if (content.lines > 0) content.line_groups = g.lines.groups();
   if (uncertainty != nullptr) {
     content.regions = true;
     content.regions_drawn = options.uncertainty && content.poles;
@@ -195,50 +372,21 @@ void write(const PlotOptions& options, Gathered& g, std::optional<orient::PoleSe
     content.max_cone = options.max_cone;
     content.uncertainty = uncertainty->counts();
     content.weighted = options.weighted;
-    if (options.weighted) content.weighted_statistics = g.weighted.statistics();
-  }
-  if (options.figure.picture) {
-    OutputFile file(options.output);
-    if (options.format == OutputFormat::svg) {
-      XmlWriter writer([&](std::string_view bytes) { file.write(bytes); });
-      write_picture(writer, content, planes, lines);
-    } else {
-      std::string svg;
-      XmlWriter writer([&](std::string_view bytes) { svg += bytes; });
-      write_picture(writer, content, planes, lines);
-      render(svg, options.format, options.dpi, [&](std::string_view bytes) { file.write(bytes); });
+    if (options.weighted) {
+      content.weighted_statistics = std::move(weighted);
+      content.tau = std::sqrt(g.weighted.tau2());
     }
-    file.commit();
   }
-  if (!options.stats.empty()) {
-    OutputFile file(options.stats);
-    file.write(statistics_text(content));
-    file.commit();
+  if (outputs.picture != nullptr)
+    write_figure(options, content, planes, lines, render, *outputs.picture, doing);
+  if (outputs.stats != nullptr) {
+    doing = {"write the statistics", ""};
+    outputs.stats->write(statistics_text(options, content, planes));
   }
-}
-
-// The kinematic analysis finished once the sets are known, and its two
-// tables written: the wedge table's rows as the pairs are tested, then the
-// kinematic table's, kept while reading. One output file is open at a time.
-void finish_kinematics(const PlotOptions& options, KinematicsRun& run,
-                       const std::optional<orient::PoleSets>& sets,
-                       const orient::PoleSample& sample) {
-  const KinematicOptions& k = options.kinematics;
-  const bool density = options.figure.picture;
-  const int cells = density_cells(options.figure.width);
-  if (k.wedge_table.empty()) {
-    run.finish(sets, sample, {}, density, options.figure.net, cells);
-  } else {
-    OutputFile file(k.wedge_table);
-    run.finish(
-        sets, sample, [&](std::string_view bytes) { file.write(bytes); }, density,
-        options.figure.net, cells);
-    file.commit();
-  }
-  if (!k.table.empty()) {
-    OutputFile file(k.table);
-    run.write_table([&](std::string_view bytes) { file.write(bytes); });
-    file.commit();
+  if (outputs.memberships != nullptr) {
+    doing = {"write the memberships", ""};
+    write_memberships(*outputs.memberships, options.inputs, planes,
+                      content.sets ? &*content.sets : nullptr);
   }
 }
 
@@ -264,31 +412,58 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
       break;
   }
   const PlotOptions& options = line.options;
-  if (options.figure.picture && options.format != OutputFormat::svg && !render) {
+  const bool rendered = options.format == OutputFormat::pdf || options.format == OutputFormat::png;
+  if (options.figure.picture && rendered && !render) {
     err << "korvanplot: " << kNoRenderer << "\n";
     return 2;
   }
-  if (outputs_clash(options, err)) return 2;
-
+  Doing doing;
   try {
-    Gathered gathered(options);
-    // Without a picture no plane or line is kept.
-    const std::size_t kept = options.figure.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0;
-    PlaneStore planes(kept,
-                      options.figure.picture && (options.figure.planes || options.figure.poles));
-    LineStore lines(kept, options.figure.picture && options.figure.poles);
+    // The inputs held open for the run; the outputs found, checked against
+    // them and against each other before anything is read.
+    HeldInputs inputs(options.inputs);
+    OutputSet set;
+    for (std::size_t k = 0; k < inputs.size(); ++k) set.add_input(inputs.name(k), inputs.fd(k));
+    const RunOutputs outputs = add_outputs(options, set);
+
+    Gathered gathered(options, err);
+    // Without a picture no plane or line is kept, but for the memberships:
+    // every plane for their table, the first kMaxJsonMemberships for the
+    // statistics file of a mixture.
+    const std::size_t drawn = options.figure.picture ? static_cast<std::size_t>(kMaxPolesDrawn) : 0;
+    const bool every_plane = !options.memberships.empty();
+    const bool mixture = options.clustered() &&
+                         options.set_method == orient::PoleSets::Method::mixture &&
+                         !options.stats.empty();
+    const std::size_t kept = every_plane ? static_cast<std::size_t>(kMaxPolesDrawn)
+                             : mixture
+                                 ? std::max(drawn, static_cast<std::size_t>(kMaxJsonMemberships))
+                                 : drawn;
+    PlaneStore planes(kept, every_plane || (options.figure.picture &&
+                                            (options.figure.planes || options.figure.poles)));
+    LineStore lines(drawn, options.figure.picture && options.figure.poles);
     std::unique_ptr<UncertaintyRun> uncertainty;
-    if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options);
+    if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options, outputs.table);
     std::unique_ptr<KinematicsRun> kinematics;
-    if (options.kinematics.active()) kinematics = std::make_unique<KinematicsRun>(options);
-    gather(options, gathered, planes, lines, uncertainty.get(), kinematics.get());
-    // The table is complete before the picture is started: one temporary
-    // output file at a time.
+    if (options.kinematics.active()) {
+      kinematics = std::make_unique<KinematicsRun>(options, outputs.kinematic_table);
+    }
+    gather(options, inputs, gathered, planes, lines, uncertainty.get(), kinematics.get());
+    // Records that cannot be read refuse the run: nothing is written.
+    if (refused(options, gathered.faults, err)) return 2;
     if (uncertainty) uncertainty->finish();
-    std::optional<orient::PoleSets> sets = find_sets(options, gathered.density);
-    if (kinematics) finish_kinematics(options, *kinematics, sets, gathered.density.sample());
-    write(options, gathered, std::move(sets), planes, lines, uncertainty.get(), kinematics.get(),
-          render);
+    if (kinematics) kinematics->finish_table();
+    write(options, gathered, planes, lines, uncertainty.get(), kinematics.get(), render, outputs,
+          doing);
+    doing = {"write the outputs", ""};
+    set.commit_all();
+    for (const std::string& note : set.notes()) err << "korvanplot: " << note << "\n";
+  } catch (const OutputClash& e) {
+    err << "korvanplot: " << e.what() << "\n";
+    return 2;
+  } catch (const PictureRefused& e) {
+    err << "korvanplot: " << e.what() << "\n";
+    return 2;
   } catch (const InputError& e) {
     err << "korvanplot: " << e.what() << "\n";
     return 2;
@@ -298,6 +473,10 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
         << " contour levels up to the maximum, " << number_text(e.maximum, 1)
         << (e.sigmas ? "\xCF\x83" : "%") << "\n";
     return 2;
+  } catch (const std::bad_alloc&) {
+    err << "korvanplot: not enough memory to " << doing.what
+        << (doing.advice.empty() ? "" : "; " + doing.advice) << "\n";
+    return 1;
   } catch (const std::exception& e) {
     err << "korvanplot: " << e.what() << "\n";
     return 1;

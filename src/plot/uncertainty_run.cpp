@@ -17,7 +17,8 @@ constexpr std::size_t kTableBlock = 1 << 16;
 
 std::string_view table_header() {
   return "file,record,strike,dip,dip_direction,pole_trend,pole_plunge,separation,sd_strike,"
-         "sd_dip,cone95_major,cone95_minor,cone95_trend,cone95_plunge,flag\n";
+         "sd_dip,cone95_major,cone95_minor,cone95_trend,cone95_plunge,dip_low95,dip_high95,"
+         "dip_direction_low95,dip_direction_high95,flag\n";
 }
 
 std::string table_row(std::string_view file, const ResultRecord& record,
@@ -45,8 +46,20 @@ std::string table_row(std::string_view file, const ResultRecord& record,
     const orient::TrendPlunge axis = orient::axis_trend_plunge(region->major_axis);
     append_field(row, azimuth(axis.trend), 1);
     append_field(row, axis.plunge, 1);
+    // The region's own ranges of dip and dip direction (a region holding
+    // the vertical: every direction, 0 to 360).
+    const orient::AttitudeRange range = orient::attitude_range(*region);
+    append_field(row, range.dip_low, 1);
+    append_field(row, range.dip_high, 1);
+    const bool all = range.dip_direction_high - range.dip_direction_low >= 360.0;
+    append_field(row, all ? 0.0 : azimuth(range.dip_direction_low), 1);
+    if (all) {
+      row += ",360.0";
+    } else {
+      append_field(row, azimuth(range.dip_direction_high), 1);
+    }
   } else {
-    row += ",,,,,,";
+    row += ",,,,,,,,,,";
   }
   row += ',';
   row += csv_field(flag);
@@ -61,12 +74,9 @@ double pole_weight(const orient::PoleRegion& region) {
   return 1.0 / std::max(s1 * s1 + s2 * s2, 2.0 * 0.05 * 0.05);
 }
 
-UncertaintyRun::UncertaintyRun(const PlotOptions& options)
-    : options_(options), errors_{options.dip_error, options.azimuth_error} {
-  if (!options.table.empty()) {
-    table_ = std::make_unique<OutputFile>(options.table);
-    buffer_ = table_header();
-  }
+UncertaintyRun::UncertaintyRun(const PlotOptions& options, Output* table)
+    : options_(options), errors_{options.dip_error, options.azimuth_error}, table_(table) {
+  if (table_ != nullptr) buffer_ = table_header();
 }
 
 std::span<const orient::Vec3> UncertaintyRun::last_draws() const {
@@ -147,11 +157,10 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
 }
 
 void UncertaintyRun::finish() {
-  if (!table_) return;
+  if (table_ == nullptr) return;
   table_->write(buffer_);
   buffer_.clear();
-  table_->commit();
-  table_.reset();
+  table_ = nullptr;
 }
 
 }  // namespace kvx::plot

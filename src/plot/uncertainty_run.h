@@ -4,7 +4,8 @@
 // the counts the legend shows, and the CSV table:
 //
 //   file,record,strike,dip,dip_direction,pole_trend,pole_plunge,separation,
-//   sd_strike,sd_dip,cone95_major,cone95_minor,cone95_trend,cone95_plunge,flag
+//   sd_strike,sd_dip,cone95_major,cone95_minor,cone95_trend,cone95_plunge,
+//   dip_low95,dip_high95,dip_direction_low95,dip_direction_high95,flag
 //
 // one row a record, rejected ones included (empty figures, the error as the
 // flag). Angles in degrees with one decimal (orientations) or two
@@ -22,8 +23,9 @@
 #include "plot/cli/command_line.h"
 #include "plot/draw/scene.h"
 #include "plot/input/results_file.h"
+#include "plot/output/csv_field.h"
 #include "plot/output/csv_text.h"
-#include "plot/output/output_file.h"
+#include "plot/output/output_set.h"
 #include "plot/store/plane_store.h"
 
 namespace kvx::plot {
@@ -45,15 +47,15 @@ double pole_weight(const orient::PoleRegion& region);
 
 class UncertaintyRun {
  public:
-  // Opens the table when one is asked for. Throws std::runtime_error.
-  explicit UncertaintyRun(const PlotOptions& options);
+  // table: where the table goes (null: none asked for).
+  UncertaintyRun(const PlotOptions& options, Output* table);
 
   // One record of the file (its name as given): the region of a converted
   // one, its mark in the plane and its table row. Returns the pole's weight.
   // Throws std::runtime_error when the table cannot be written.
   double record(std::string_view file, const ResultRecord& record, Plane& plane);
 
-  // Completes and closes the table. Throws std::runtime_error.
+  // Writes the rest of the table. Throws std::runtime_error.
   void finish();
 
   const UncertaintyCounts& counts() const { return counts_; }
@@ -70,7 +72,7 @@ class UncertaintyRun {
   orient::FieldErrors errors_;
   orient::RegionScratch scratch_;
   UncertaintyCounts counts_;
-  std::unique_ptr<OutputFile> table_;
+  Output* table_;
   std::string buffer_;
   orient::PoleRegion last_;
 };

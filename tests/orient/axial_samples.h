@@ -46,6 +46,24 @@ inline std::vector<Vec3> fisher_poles(std::size_t n, const Vec3& axis, double k,
   return out;
 }
 
+// n axes of the bipolar Watson distribution of concentration kappa >= 0
+// about the axis: t = |cos theta| has the density exp(kappa t^2) on [0, 1],
+// drawn from the density exp(kappa t) (its inverse distribution function)
+// and kept with the probability exp(kappa (t^2 - t)) <= 1.
+inline std::vector<Vec3> watson_poles(std::size_t n, const Vec3& axis, double kappa,
+                                      std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> unit;
+  std::vector<Vec3> out;
+  while (out.size() < n) {
+    const double u = unit(rng);
+    const double t = kappa > 0.0 ? 1.0 + std::log(u + (1.0 - u) * std::exp(-kappa)) / kappa : u;
+    if (unit(rng) >= std::exp(kappa * (t * t - t))) continue;
+    out.push_back(lower_axis(
+        around(axis, std::acos(std::clamp(t, 0.0, 1.0)), 2.0 * kvx::orient::kPi * unit(rng))));
+  }
+  return out;
+}
+
 inline std::vector<Vec3> uniform_axes(std::size_t n, std::mt19937_64& rng) {
   std::normal_distribution<double> normal;
   std::vector<Vec3> out;

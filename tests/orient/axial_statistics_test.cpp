@@ -111,12 +111,12 @@ TEST(AxialStatistics, DegenerateAndHandWorkedGroups) {
     EXPECT_EQ(s.shape, c.shape);
     if (std::isnan(c.k)) {
       EXPECT_FALSE(s.fisher);
-      EXPECT_FALSE(s.fisher_reason.empty());
+      EXPECT_NE(s.fisher_note, FisherNote::none);
     } else {
       ASSERT_TRUE(s.fisher);
       if (std::isinf(c.k)) {
         EXPECT_TRUE(std::isinf(s.k));
-        EXPECT_EQ(s.fisher_reason, "identical poles: k is infinite");
+        EXPECT_EQ(s.fisher_note, FisherNote::identical);
       } else if (c.k != kAny) {
         EXPECT_NEAR(s.k / c.k, 1.0, 1e-6);
       }
@@ -126,7 +126,7 @@ TEST(AxialStatistics, DegenerateAndHandWorkedGroups) {
     }
     EXPECT_EQ(s.girdle_defined, c.girdle);
     if (!c.girdle) {
-      EXPECT_FALSE(s.girdle_reason.empty());
+      EXPECT_NE(s.girdle_note, GirdleNote::none);
     }
   }
 }
@@ -254,19 +254,27 @@ TEST(AxialStatistics, ClusterGirdleAndUniformShapes) {
     const Vec3 axis = line_direction(250.0, 35.0);
     const AxialStatistics s = axial_statistics_of(girdle_poles(300, axis, 4.0, rng));
     EXPECT_EQ(s.shape, Shape::girdle);
-    EXPECT_FALSE(s.fisher);
+    EXPECT_EQ(s.shape_test.call, ShapeCall::girdle);
+    // k and alpha95 whatever the shape: a girdle's k is small (axes turned
+    // to one side of the principal axis have a mean resultant of about 0.64).
+    EXPECT_TRUE(s.fisher);
+    EXPECT_LT(s.k, 3.5);
     EXPECT_LT(s.woodcock.K, 1.0);
     ASSERT_TRUE(s.girdle_defined);
     EXPECT_LT(axial_angle(s.girdle_axis, axis), 1.0);
   }
-  // Uniform axes: no cone, no girdle, whatever their number (the fixed
-  // 3 sigma and a cone of 1.4 degrees at 10,000 were the faults).
+  // Uniform axes: k and alpha95 (k near 2: turned to one side, axes have
+  // a mean resultant of about 1/2) but no region of the mean and no
+  // girdle, whatever their number (the fixed 3 sigma and a cone of 1.4
+  // degrees at 10,000 were the faults).
   for (std::size_t n : {30u, 10000u}) {
     const AxialStatistics s = axial_statistics_of(uniform_axes(n, rng));
     EXPECT_EQ(s.shape, Shape::uniform);
-    EXPECT_FALSE(s.fisher);
-    EXPECT_EQ(s.fisher_reason, "uniform: no preferred orientation (Bingham's test, 5%)");
+    EXPECT_TRUE(s.fisher);
+    EXPECT_LT(s.k, 2.5);
+    EXPECT_FALSE(s.mean_cone.defined());
     EXPECT_FALSE(s.girdle_defined);
+    EXPECT_EQ(s.girdle_note, GirdleNote::uniform);
   }
 }
 
@@ -392,21 +400,21 @@ TEST(AxialStatistics, RunGroupsAllThenFiles) {
   EXPECT_EQ(groups[2].statistics.count, 1);
   EXPECT_EQ(groups[2].statistics.skipped, 2);
   EXPECT_EQ(groups[3].statistics.count, 0);
-  EXPECT_EQ(groups[3].statistics.fisher_reason, "no poles");
+  EXPECT_EQ(groups[3].statistics.fisher_note, FisherNote::no_axes);
 }
 
 // Lines (lineations, fold axes) gathered apart: every group of kind lines,
-// and each reason speaks of lines where the poles' speaks of poles.
-TEST(AxialStatistics, LineGroupsSpeakOfLines) {
+// so that each reason speaks of lines where the poles' speaks of poles
+// (plot/text's words: wording_test.cpp).
+TEST(AxialStatistics, LineGroupsAreOfLines) {
   const Vec3 axis = line_direction(30.0, 40.0);
   const struct {
     std::vector<Vec3> axes;
-    const char* poles;
-    const char* lines;
+    FisherNote note;
   } cases[] = {
-      {{}, "no poles", "no lines"},
-      {{axis}, "a single pole: no spread to measure", "a single line: no spread to measure"},
-      {{axis, axis, axis}, "identical poles: k is infinite", "identical lines: k is infinite"},
+      {{}, FisherNote::no_axes},
+      {{axis}, FisherNote::single_axis},
+      {{axis, axis, axis}, FisherNote::identical},
   };
   for (const auto& c : cases) {
     RunStatistics poles({"a.csv"});
@@ -418,10 +426,12 @@ TEST(AxialStatistics, LineGroupsSpeakOfLines) {
     const std::vector<Group> p = poles.groups();
     const std::vector<Group> l = lines.groups();
     ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(p[0].statistics.fisher_reason, c.poles);
+    EXPECT_EQ(p[0].statistics.fisher_note, c.note);
+    EXPECT_EQ(p[0].statistics.kind, AxisKind::poles);
     for (const Group& g : l) {
       EXPECT_EQ(g.kind, GroupKind::lines) << g.name;
-      EXPECT_EQ(g.statistics.fisher_reason, c.lines) << g.name;
+      EXPECT_EQ(g.statistics.fisher_note, c.note) << g.name;
+      EXPECT_EQ(g.statistics.kind, AxisKind::lines) << g.name;
     }
     EXPECT_EQ(l[0].name, "all");
     EXPECT_EQ(l[1].name, "a.csv");

@@ -408,8 +408,9 @@ TEST(Kamb, UniformLevelForTheActualCount) {
 }
 
 // The sample behind the density and the sets: weights are kept once one is
-// not 1, before and after the poles go to the grid, and the density counts
-// poles whatever their weight.
+// not 1, before and after the poles go to the grid; the density takes the
+// weights scaled to the number of poles, so equal weights of any size give
+// one density.
 TEST(PoleSampleStore, WeightsAndCountsThroughTheGrid) {
   PoleSample sample;
   PoleDensity weighted(kvx_test::memory_spool());
@@ -441,7 +442,17 @@ TEST(PoleSampleStore, WeightsAndCountsThroughTheGrid) {
   EXPECT_EQ(count, static_cast<double>(poles.size()));
   EXPECT_EQ(weight, total);
   EXPECT_EQ(weight2, total + 6.0);  // one weight 3: 9 in place of 1
-  EXPECT_EQ(weighted.grid(Net::equal_area, 60).values, plain.grid(Net::equal_area, 60).values);
+  PoleDensity thrice(kvx_test::memory_spool());
+  PoleDensity half(kvx_test::memory_spool());
+  for (const Vec3& p : poles) {
+    thrice.add(p, 3.0);
+    half.add(p, 0.5);
+  }
+  const std::vector<double> a = thrice.grid(Net::equal_area, 60).values;
+  const std::vector<double> b = half.grid(Net::equal_area, 60).values;
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], b[k], 1e-9 * (1.0 + a[k]));
+  EXPECT_NE(weighted.grid(Net::equal_area, 60).values, thrice.grid(Net::equal_area, 60).values);
 
   // Weights that start only once the poles are on the grid.
   PoleSample late;

@@ -99,5 +99,38 @@ TEST(Projection, AxisPlaneInvertsPoleOfPlane) {
   }
 }
 
+// The line of a rake in its plane against the closed forms of the pitch
+// (Ragan 2009): plunge = asin(sin r sin d), trend = strike + atan2(sin r cos d,
+// cos r), the rake r from the strike toward the dip; with cases worked by
+// hand (down the dip, along and against the strike, in vertical and
+// horizontal planes).
+TEST(Attitude, RakeLineInItsPlane) {
+  const struct {
+    double strike, dip, rake, trend, plunge;
+  } by_hand[] = {
+      {0, 30, 90, 90, 30},  {120, 90, 30, 120, 30}, {120, 90, 150, 300, 30}, {200, 0, 45, 245, 0},
+      {310, 50, 0, 310, 0}, {310, 50, 180, 130, 0}, {350, 60, 90, 80, 60},
+  };
+  for (const auto& c : by_hand) {
+    const TrendPlunge tp = rake_line(c.strike, c.dip, c.rake);
+    EXPECT_NEAR(tp.trend, c.trend, 1e-9) << c.strike << "/" << c.dip << " rake " << c.rake;
+    EXPECT_NEAR(tp.plunge, c.plunge, 1e-9) << c.strike << "/" << c.dip << " rake " << c.rake;
+  }
+  for (double strike : {0.0, 37.0, 145.0, 300.0}) {
+    for (double dip : {10.0, 45.0, 80.0}) {
+      for (double rake : {15.0, 60.0, 100.0, 170.0}) {
+        const double r = radians(rake);
+        const double d = radians(dip);
+        double trend = strike + degrees(std::atan2(std::sin(r) * std::cos(d), std::cos(r)));
+        trend = std::fmod(trend + 360.0, 360.0);
+        const double plunge = degrees(std::asin(std::sin(r) * std::sin(d)));
+        const TrendPlunge tp = rake_line(strike, dip, rake);
+        EXPECT_NEAR(tp.trend, trend, 1e-9) << strike << "/" << dip << " rake " << rake;
+        EXPECT_NEAR(tp.plunge, plunge, 1e-9) << strike << "/" << dip << " rake " << rake;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvx::orient

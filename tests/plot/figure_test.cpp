@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -161,17 +162,29 @@ TEST(Figure, ContourLinesAtEachLevel) {
     levels.push_back(edge[0]->attributes.at("data-sigma"));
   }
   EXPECT_EQ(levels, (std::vector<std::string>{"2", "4", "6"}));
-  // The lines come after the poles, so that they are drawn over them.
-  std::size_t poles_at = 0;
-  std::size_t lines_at = 0;
-  for (std::size_t k = 0; k < xml.elements.size(); ++k) {
-    const auto c = xml.elements[k].attributes.find("class");
-    if (c == xml.elements[k].attributes.end()) continue;
-    if (c->second == "poles") poles_at = k;
-    if (c->second == "contour-lines") lines_at = k;
-  }
-  EXPECT_GT(lines_at, poles_at);
-  EXPECT_GT(poles_at, 0u);
+  // The lines over the bands and under the poles, each pole on its halo;
+  // over the haze of many poles.
+  auto layers = [](const XmlCheck& picture) {
+    std::size_t poles_at = 0;
+    std::size_t lines_at = 0;
+    std::size_t bands_at = 0;
+    for (std::size_t k = 0; k < picture.elements.size(); ++k) {
+      const auto c = picture.elements[k].attributes.find("class");
+      if (c == picture.elements[k].attributes.end()) continue;
+      if (c->second == "poles") poles_at = k;
+      if (c->second == "contour-lines") lines_at = k;
+      if (c->second == "contours") bands_at = k;
+    }
+    return std::array<std::size_t, 3>{bands_at, lines_at, poles_at};
+  };
+  const auto few = layers(xml);
+  EXPECT_LT(few[0], few[1]);
+  EXPECT_LT(few[1], few[2]);
+  write_file(dir / "many.txt", results_text("t", clustered(1500)));
+  ASSERT_EQ(run({(dir / "many.txt").string(), "--levels", "6,2,4"}).status, 0);
+  const auto many = layers(svg(dir / "many.svg"));
+  EXPECT_LT(many[0], many[2]);
+  EXPECT_LT(many[2], many[1]);
 
   ASSERT_EQ(run({in, "--levels", "2,4,1000", "--contour-lines-only"}).status, 0);
   xml = svg(dir / "r.svg");
@@ -292,7 +305,8 @@ TEST(Figure, EveryFileItsOwnLook) {
   }
 }
 
-// Above a thousand poles they are drawn small and hollow.
+// Above a thousand poles they are drawn hollow, a haze without halos; up
+// to a thousand each file's poles lie on a halo of their own.
 TEST(Figure, ManyPolesHollow) {
   TempDir dir;
   for (const auto& [n, hollow] : {std::pair{1000, false}, std::pair{1001, true}}) {
@@ -305,7 +319,36 @@ TEST(Figure, ManyPolesHollow) {
         << n;
     const auto poles = with_class(xml, "circle", "pole");
     ASSERT_EQ(poles.size(), static_cast<std::size_t>(n));
-    EXPECT_EQ(std::stod(poles[0]->attributes.at("r")) < 0.5, hollow) << n;
+    EXPECT_EQ(with_class(xml, "path", "halo file-1").size(), hollow ? 0u : 1u) << n;
+  }
+}
+
+// A pole's radius follows the net's size and the poles' number: 0.6 mm up
+// to 30 poles on a full page's net, then as the fourth root of 30/n, in
+// proportion to the net's radius on a narrower page, never under 0.25 mm.
+TEST(Figure, PolesSizedForThePageAndTheirNumber) {
+  TempDir dir;
+  const double full_net = 41.18;  // the net's radius on a 174 mm page (mm)
+  const struct {
+    int poles;
+    const char* width;
+    double radius;
+  } cases[] = {
+      {10, "174", 0.6},
+      {30, "174", 0.6},
+      {300, "174", 0.6 * std::pow(0.1, 0.25)},
+      {1000, "174", 0.25},
+      {10, "85", 0.6 * 30.5 / full_net},
+      {300, "85", 0.25},
+  };
+  for (const auto& t : cases) {
+    write_file(dir / "r.txt", results_text("t", clustered(t.poles)));
+    ASSERT_EQ(run({(dir / "r.txt").string(), "--width", t.width}).status, 0);
+    const XmlCheck xml = svg(dir / "r.svg");
+    const auto poles = with_class(xml, "circle", "pole");
+    ASSERT_EQ(poles.size(), static_cast<std::size_t>(t.poles));
+    EXPECT_NEAR(std::stod(poles[0]->attributes.at("r")), t.radius, 0.006)
+        << t.poles << " at " << t.width;
   }
 }
 
@@ -359,7 +402,7 @@ TEST(Figure, OptionsRefused) {
       {{"--interval", "0"}, "--interval '0': not an interval above 0"},
       {{"--levels", "2", "--interval", "2"}, "--levels and --interval cannot both be given"},
       {{"--contour-method", "gauss"}, "--contour-method 'gauss': not exp-kamb, kamb or schmidt"},
-      {{"--format", "gif"}, "--format 'gif': not svg, pdf or png"},
+      {{"--format", "gif"}, "--format 'gif': not svg, pdf, png or html"},
       {{"--dpi", "71"}, "--dpi '71': not a whole number of dots per inch from 72 to 1200"},
       {{"--dpi", "300.5"}, "--dpi '300.5': not a whole number of dots per inch from 72 to 1200"},
   };

@@ -377,11 +377,11 @@ TEST(KinematicOutputs, SeveralFacesModesAndSets) {
   write_file(input, results_text("wall", p.records));
   const std::string stats = (dir / "s.json").string();
   const std::string table = (dir / "k.csv").string();
-  ASSERT_EQ(
-      run({input, "--slope", "075/70", "--slope", "255.5/62.25", "--kinematics", "planar,wedge",
-           "--sets", "2", "--stats", stats, "--kinematic-table", table, "--no-picture"})
-          .status,
-      0);
+  ASSERT_EQ(run({input, "--slope", "075/70", "--slope", "255.5/62.25", "--kinematics",
+                 "planar,wedge", "--sets", "2", "--set-method", "kmeans", "--stats", stats,
+                 "--kinematic-table", table, "--no-picture"})
+                .status,
+            0);
   const auto rows = csv_rows(read_file(table));
   ASSERT_EQ(rows.size(), 2 * p.records.size() + 1);
   EXPECT_EQ(rows[0][4], "slope");

@@ -81,7 +81,9 @@ TEST(Korvanplot, MarkupOfPlanesPolesAndPanels) {
   const PlotRun run =
       plot({(dir / "wall.txt").string(), "--contours", "--rose", "--girdle", "--grid"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // The record korvandelix rejected is told, by its line.
+  EXPECT_EQ(run.err, (dir / "wall.txt").string() +
+                         ":4: skipped: rejected by korvandelix (error: dip > 90)\n");
   const XmlCheck xml = picture(dir / "wall.svg");
   ASSERT_FALSE(xml.elements.empty());
   const XmlElement& root = xml.elements[0];
@@ -227,7 +229,11 @@ TEST(Korvanplot, StatisticsWithoutAPicture) {
       plot({(dir / "r.txt").string(), "--no-picture", "--stats", (dir / "s.json").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string json = read_file(dir / "s.json");
-  EXPECT_EQ(json.rfind("{\"groups\":[{\"name\":\"all\",\"kind\":\"all\",\"count\":2,", 0), 0u);
+  EXPECT_EQ(json.rfind("{\"notation\":{\"planes\":\"strike/dip by the right-hand "
+                       "rule\",\"lines\":\"trend/"
+                       "plunge\"},\"groups\":[{\"name\":\"all\",\"kind\":\"all\",\"count\":2,",
+                       0),
+            0u);
   EXPECT_NE(json.find("\"density\":null}\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "r.svg"));
   // Picture and statistics both, each whole; the statistics never replace
@@ -389,11 +395,27 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
       {{}, "no input file given"},
       {{"-"}, "reading standard input needs -o OUT.svg"},
       {{"-", "-", "-o", out}, "standard input (-) can be read only once"},
-      {{in, "--sets", "0"}, "--sets takes a number of sets from 1 to 9: 0"},
-      {{in, "--sets", "10"}, "--sets takes a number of sets from 1 to 9: 10"},
-      {{in, "--sets", "3x"}, "--sets takes a number of sets from 1 to 9: 3x"},
-      {{in, "--sets=", "-o", out}, "--sets takes a number of sets from 1 to 9: "},
+      {{in, "--sets", "0"}, "--sets takes a number of sets from 1 to 9, or auto: 0"},
+      {{in, "--sets", "10"}, "--sets takes a number of sets from 1 to 9, or auto: 10"},
+      {{in, "--sets", "3x"}, "--sets takes a number of sets from 1 to 9, or auto: 3x"},
+      {{in, "--sets=", "-o", out}, "--sets takes a number of sets from 1 to 9, or auto: "},
       {{in, "--sets", "3", "--set", "a=10/20/5"}, "--sets and --set cannot be used together"},
+      {{in, "--sets", "auto", "--set", "a=10/20/5"}, "--sets and --set cannot be used together"},
+      {{in, "--sets", "auto", "--set-method", "kmeans"},
+       "--sets auto needs the mixture: k-means has no likelihood to choose by"},
+      {{in, "--sets", "2", "--set-method", "em"}, "--set-method 'em': not mixture or kmeans"},
+      {{in, "--sets", "2", "--set-method", "kmeans", "--set-probability", "0.9"},
+       "--set-probability is for the mixture's sets, not k-means or windows"},
+      {{in, "--set", "a=10/20/5", "--set-probability", "0.9"},
+       "--set-probability is for the mixture's sets, not k-means or windows"},
+      {{in, "--sets", "2", "--set-probability", "1.5"},
+       "--set-probability '1.5': not a probability from 0 to 1"},
+      {{in, "--memberships", out + ".csv"}, "--memberships needs --sets or --set"},
+      {{in, "--sets", "2", "--memberships", ""}, "the memberships file's name is empty"},
+      {{in, "--sets", "2", "--memberships", "-", "-o", "-"},
+       "the picture and the memberships cannot both go to standard output"},
+      {{in, "--sets", "2", "--no-picture", "--memberships", "-", "--stats", "-"},
+       "the statistics and the memberships cannot both go to standard output"},
       {{in, "--set", "a=10/20"}, "a set window is NAME=TREND/PLUNGE/RADIUS: a=10/20"},
       {{in, "--set", "=10/20/5"}, "a set window is NAME=TREND/PLUNGE/RADIUS: =10/20/5"},
       {{in, "--set", "a=400/20/5"}, "the trend of a set window is 0 to 360: a=400/20/5"},
@@ -442,7 +464,8 @@ TEST(Korvanplot, HelpAndVersion) {
   EXPECT_EQ(run.out.rfind("Usage: korvanplot [OPTION]... FILE... [-o OUT.svg]\n", 0), 0u);
   for (const char* option :
        {"--equal-angle", "--grid", "--planes", "--poles", "--contours", "--girdle", "--rose",
-        "--sets=N", "--set=NAME=T/P/R", "--stats=FILE", "--no-picture", "--version"}) {
+        "--sets=N", "--set-method=METHOD", "--set-probability=P", "--set=NAME=T/P/R",
+        "--memberships=FILE", "--stats=FILE", "--no-picture", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   run = plot({"--version"});

@@ -119,6 +119,11 @@ bool has_line(const Drawn& d, const std::string& line) {
   return std::find(d.legend.begin(), d.legend.end(), line) != d.legend.end();
 }
 
+bool has_line_starting(const Drawn& d, const std::string& start) {
+  return std::any_of(d.legend.begin(), d.legend.end(),
+                     [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
 Vec3 axis_of(const json& j) {
   return line_direction(j.at("trend").get<double>(), j.at("plunge").get<double>());
 }
@@ -158,7 +163,10 @@ TEST(StatisticsRuns, FourSteepPlanesAsAxes) {
   EXPECT_TRUE(d.stats.at("sets").is_null());
   EXPECT_TRUE(d.stats.at("density").is_null());
   EXPECT_EQ(of_class(d.svg, "cone").size(), 1u);
-  EXPECT_EQ(of_class(d.svg, "mean", "path").size(), 2u);  // on the net and in the legend
+  // On the net the mean's centre alone (its cone too small to hold a marker
+  // clear of it), in the legend its marker.
+  EXPECT_EQ(of_class(d.svg, "mean-centre", "circle").size(), 2u);
+  EXPECT_EQ(of_class(d.svg, "mean", "path").size(), 1u);
 }
 
 // Two sets built from known axes, seeded: a steep one whose poles fall on
@@ -199,7 +207,7 @@ std::map<std::string, std::set<std::string>> poles_by_group(const XmlCheck& svg)
 TEST(StatisticsRuns, TwoSetsByKMeans) {
   const TwoSets data;
   TempDir dir;
-  const Drawn d = draw(dir, data.planes, {"--sets", "2"});
+  const Drawn d = draw(dir, data.planes, {"--sets", "2", "--set-method", "kmeans"});
   const json& groups = d.stats.at("groups");
   ASSERT_EQ(groups.size(), 4u);  // all, the file, two sets
   // The larger set first; each mean within a degree of its axis (their
@@ -239,7 +247,10 @@ TEST(StatisticsRuns, TwoSetsByKMeans) {
     for (const XmlElement& e : d.svg.elements) {
       if (e.parent_class == "set set-" + k) marks.insert(e.attributes.at("class"));
     }
-    EXPECT_EQ(marks, (std::multiset<std::string>{"mean-plane", "mean", "mean-centre", "cone"}));
+    // The mean's marker where its cone leaves room for it.
+    marks.erase("mean");
+    EXPECT_EQ(marks,
+              (std::multiset<std::string>{"mean-plane", "mean-centre", "cone-halo", "cone"}));
   }
   std::string style;
   for (const XmlElement& e : d.svg.elements) {
@@ -295,8 +306,10 @@ std::string axis_text(const json& j) {
   return text;
 }
 
-// A girdle: its axis, no Fisher cone; uniform axes: neither, whatever their
-// number (the report: a cone of 1.4 degrees for 10,000 random planes).
+// A girdle: k and alpha95 beside its shape, its axis and the 95% region of
+// that axis drawn, no mean or cone drawn; uniform axes: k and alpha95 but no
+// mean, cone or girdle drawn, whatever their number (the report: a cone of
+// 1.4 degrees for 10,000 random planes).
 TEST(StatisticsRuns, GirdleAndUniformHaveNoCone) {
   std::mt19937_64 rng(8);
   const Vec3 axis = line_direction(250.0, 35.0);
@@ -305,24 +318,28 @@ TEST(StatisticsRuns, GirdleAndUniformHaveNoCone) {
     const Drawn d = draw(dir, planes_of(kvx_test::girdle_poles(300, axis, 4.0, rng)), {"--girdle"});
     const json& all = d.stats.at("groups").at(0);
     EXPECT_EQ(all.at("shape"), "girdle");
-    EXPECT_TRUE(all.at("fisher").is_null());
-    EXPECT_EQ(all.at("reason").get<std::string>().rfind("girdle", 0), 0u);
+    EXPECT_EQ(all.at("shape_test").at("call"), "girdle");
+    EXPECT_FALSE(all.at("fisher").is_null());
+    EXPECT_TRUE(all.at("mean_cone95").is_object());
     EXPECT_LT(axial_angle(axis_of(all.at("girdle_axis")), axis), 1.0);
+    const json& cone = all.at("girdle_axis_cone95");
+    EXPECT_EQ(cone.at("method"), "eigenvector (Fisher, Lewis & Embleton 1987)");
+    EXPECT_GT(cone.at("semi_major").get<double>(), cone.at("semi_minor").get<double>());
     EXPECT_TRUE(of_class(d.svg, "cone").empty());
     EXPECT_TRUE(of_class(d.svg, "mean").empty());
+    EXPECT_EQ(of_class(d.svg, "girdle-cone", "path").size(), 1u);
     EXPECT_EQ(of_class(d.svg, "girdle").size(), 2u);  // on the net and in the legend
-    EXPECT_TRUE(
-        has_line(d, "Girdle axis (S3) " + axis_text(all.at("girdle_axis")) + "; no Fisher cone"));
+    EXPECT_TRUE(has_line_starting(d, "Girdle axis " + axis_text(all.at("girdle_axis")) + ", 95% "));
   }
   {
     TempDir dir;
     const Drawn d = draw(dir, planes_of(kvx_test::uniform_axes(10000, rng)), {"--contours"});
     const json& all = d.stats.at("groups").at(0);
     EXPECT_EQ(all.at("shape"), "uniform");
-    EXPECT_TRUE(all.at("fisher").is_null());
+    EXPECT_FALSE(all.at("fisher").is_null());
+    EXPECT_TRUE(all.at("mean_cone95").is_null());
     EXPECT_TRUE(of_class(d.svg, "cone").empty());
     EXPECT_TRUE(of_class(d.svg, "mean").empty());
-    EXPECT_TRUE(has_line(d, "No mean or cone: uniform (Bingham, 5%)"));
     // Exponential Kamb counting of N uniform poles: 3 (1 - exp(-f)) sigma,
     // f = 2 (1 + N / 9).
     EXPECT_NEAR(d.stats.at("density").at("uniform_sigma").get<double>(), 3.0, 1e-12);
@@ -421,12 +438,15 @@ TEST(StatisticsRuns, DegenerateGroups) {
   }
 }
 
-// The cone drawn about a mean lies alpha95 from it, on both nets: its path
-// read back, each point taken back to a direction (unproject). A cone
-// about an axis 2 degrees below the horizontal crosses the primitive: two
-// open pieces, each ending on the primitive, on opposite sides of the net;
-// about a steep axis one closed ring.
-TEST(StatisticsRuns, ConesLieAlpha95FromTheirMeans) {
+// The cone drawn about a mean is its 95% region (mean_cone95, of eight
+// poles by the bootstrap), on both nets: its path read back, each point
+// taken back to a direction (unproject) lies on the ellipse of its
+// semi-axes about the principal axis, in the tangent plane there (the
+// arc's length along each direction). A region about an axis 2 degrees
+// below the horizontal crosses the primitive: two open pieces, each ending
+// on the primitive, on opposite sides of the net; about a steep axis one
+// closed ring.
+TEST(StatisticsRuns, ConesAreTheRegionsOfTheirMeans) {
   struct Case {
     const char* what;
     Vec3 axis;
@@ -443,10 +463,15 @@ TEST(StatisticsRuns, ConesLieAlpha95FromTheirMeans) {
       const Drawn d = draw(dir, planes, {net});
       const json& all = d.stats.at("groups").at(0);
       ASSERT_EQ(all.at("shape"), "cluster");
-      const double alpha = all.at("fisher").at("alpha95").get<double>();
+      const json& region = all.at("mean_cone95");
+      ASSERT_EQ(region.at("method"), "bootstrap (Tauxe, Kylstra & Constable 1991)");
+      const double semi_major = region.at("semi_major").get<double>();
+      const double semi_minor = region.at("semi_minor").get<double>();
+      const Vec3 centre = axis_of(all.at("eigenvectors").at(0));
+      const Vec3 major = axis_of(region.at("major_axis"));
       const Vec3 mean = axis_of(all.at("mean_pole"));
-      const TrendPlunge tp = trend_plunge(mean);
-      ASSERT_EQ(alpha > tp.plunge, c.crosses) << alpha << " " << tp.plunge;
+      const TrendPlunge tp = trend_plunge(centre);
+      ASSERT_EQ(semi_minor > tp.plunge, c.crosses) << semi_minor << " " << tp.plunge;
       const auto primitive = of_class(d.svg, "primitive", "circle");
       const auto cone = of_class(d.svg, "cone", "path");
       ASSERT_EQ(primitive.size(), 1u);
@@ -462,8 +487,15 @@ TEST(StatisticsRuns, ConesLieAlpha95FromTheirMeans) {
         const auto& piece = path.subpaths[k];
         EXPECT_EQ(path.closed[k], !c.crosses);
         for (const auto& p : piece) {
-          const Vec3 v = unproject(kind, {(p.x - cx) / r, (cy - p.y) / r});
-          EXPECT_NEAR(axial_angle(v, mean), alpha, 0.05);
+          Vec3 v = unproject(kind, {(p.x - cx) / r, (cy - p.y) / r});
+          if (dot(v, centre) < 0.0) v = -v;
+          const double angle = axial_angle(v, centre);
+          const Vec3 u =
+              normalized({v.e - dot(v, centre) * centre.e, v.n - dot(v, centre) * centre.n,
+                          v.d - dot(v, centre) * centre.d});
+          const double x = angle * dot(u, major) / semi_major;
+          const double y = angle * dot(u, normalized(cross(centre, major))) / semi_minor;
+          EXPECT_NEAR(std::hypot(x, y), 1.0, 0.02);
         }
         if (c.crosses) {
           for (const auto& end : {piece.front(), piece.back()}) {
@@ -479,11 +511,11 @@ TEST(StatisticsRuns, ConesLieAlpha95FromTheirMeans) {
         EXPECT_NEAR(a.back().y + b.front().y, 2.0 * cy, 0.02);
       }
       // The mean marker where the mean pole projects.
-      const auto centre = of_class(d.svg, "mean-centre", "circle");
-      ASSERT_FALSE(centre.empty());
+      const auto marker = of_class(d.svg, "mean-centre", "circle");
+      ASSERT_FALSE(marker.empty());
       const Point m = project(kind, mean);
-      EXPECT_NEAR(std::stod(centre[0]->attributes.at("cx")), cx + r * m.x, 0.006);
-      EXPECT_NEAR(std::stod(centre[0]->attributes.at("cy")), cy - r * m.y, 0.006);
+      EXPECT_NEAR(std::stod(marker[0]->attributes.at("cx")), cx + r * m.x, 0.006);
+      EXPECT_NEAR(std::stod(marker[0]->attributes.at("cy")), cy - r * m.y, 0.006);
     }
   }
 }
@@ -498,15 +530,35 @@ TEST(StatisticsRuns, SetsDoNotDependOnTheOrderOfTheRecords) {
   for (const Vec3& p : kvx_test::fisher_poles(200, line_direction(200.0, 60.0), 25.0, rng))
     poles.push_back(p);
   for (const Vec3& p : kvx_test::uniform_axes(150, rng)) poles.push_back(p);
-  std::vector<Rec> planes = planes_of(poles);
+  const std::vector<Rec> planes = planes_of(poles);
+  std::vector<Rec> shuffled = planes;
+  std::shuffle(shuffled.begin(), shuffled.end(), rng);
   TempDir dir;
-  const json first = draw(dir, planes, {"--sets", "3"}).stats;
-  std::shuffle(planes.begin(), planes.end(), rng);
-  const json second = draw(dir, planes, {"--sets", "3"}).stats;
-  ASSERT_EQ(first.at("groups").size(), 5u);
-  for (std::size_t k = 2; k < 5; ++k)
-    EXPECT_EQ(first.at("groups").at(k), second.at("groups").at(k));
-  EXPECT_EQ(first.at("sets"), second.at("sets"));
+  for (const char* method : {"mixture", "kmeans"}) {
+    SCOPED_TRACE(method);
+    json first = draw(dir, planes, {"--sets", "3", "--set-method", method}).stats;
+    json second = draw(dir, shuffled, {"--sets", "3", "--set-method", method}).stats;
+    ASSERT_EQ(first.at("groups").size(), 5u);
+    for (std::size_t k = 2; k < 5; ++k)
+      EXPECT_EQ(first.at("groups").at(k), second.at("groups").at(k));
+    // A mixture's memberships are in the order read: the same ones, each
+    // pole's where it is read.
+    if (first.at("sets").contains("memberships")) {
+      auto of_poles = [](const json& memberships) {
+        std::multiset<std::string> out;
+        for (const json& m : memberships) {
+          out.insert(m.at("set").dump() + " " + m.at("probability").dump());
+        }
+        return out;
+      };
+      EXPECT_EQ(of_poles(first.at("sets").at("memberships")),
+                of_poles(second.at("sets").at("memberships")));
+      EXPECT_EQ(first.at("sets").at("memberships").size(), planes.size());
+      first.at("sets").erase("memberships");
+      second.at("sets").erase("memberships");
+    }
+    EXPECT_EQ(first.at("sets"), second.at("sets"));
+  }
 }
 
 #else

@@ -187,17 +187,24 @@ TEST(TablePlot, ColumnsNamedOnTheCommandLine) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.err,
             "korvanplot: --columns: unknown role \"colour\" (dipdir, strike, dip, trend, plunge, "
-            "type, azimuth)\nTry 'korvanplot --help' for more information.\n");
+            "pole_trend, pole_plunge, rake, type, set, domain, azimuth, or two joined by a slash: "
+            "dip/dipdir)\nTry 'korvanplot --help' for more information.\n");
 }
 
-// A table that cannot be read: one line naming the file and the line,
-// status 2, no picture.
+// A table with rows that cannot be read: every such row told by its file
+// and line, then one line of their number; status 2, no picture.
 TEST(TablePlot, ATableThatCannotBeReadWritesNothing) {
   TempDir dir;
-  const TableRun run = plot_table(dir, "trend,plunge\n10,20\n30,2O\n", {});
+  const TableRun run = plot_table(dir, "trend,plunge\n10,20\n30,2O\n40,NA\n5,6,7\n", {});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "korvanplot: " + (dir / "t.csv").string() +
-                         ":3: column 2 (\"plunge\") is not a number: \"2O\"\n");
+  const std::string name = (dir / "t.csv").string();
+  EXPECT_EQ(run.err, name + ":3: cannot be read: column 2 (\"plunge\") is not a number: \"2O\"\n" +
+                         name + ":4: skipped: column 2 (\"plunge\") holds \"NA\"\n" + name +
+                         ":5: cannot be read: 3 cells where the header has 2 (a decimal comma, as "
+                         "in 35,5, splits a number in two in a comma-separated table: write "
+                         "35.5)\n"
+                         "korvanplot: 2 records cannot be read (their lines are told above): "
+                         "nothing is written\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "t.svg"));
 }
 

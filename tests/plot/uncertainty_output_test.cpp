@@ -134,13 +134,6 @@ TEST(UncertaintyOutput, DrawnRegionMatchesItsNumbers) {
   }
 }
 
-TEST(UncertaintyOutput, CsvQuoting) {
-  EXPECT_EQ(csv_field("plain.txt"), "plain.txt");
-  EXPECT_EQ(csv_field("a,b"), "\"a,b\"");
-  EXPECT_EQ(csv_field("say \"x\""), "\"say \"\"x\"\"\"");
-  EXPECT_EQ(csv_field("two\nlines\r"), "\"two\nlines\r\"");
-}
-
 // RFC 4180 records: fields split at commas outside quotes, "" a quote.
 std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
   std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
@@ -191,10 +184,25 @@ TEST(UncertaintyOutput, TableReadsBack) {
       << err.str();
   const auto rows = parse_csv(read_file(table));
   ASSERT_EQ(rows.size(), 7u);
-  const std::vector<std::string> header = {
-      "file",         "record",       "strike",       "dip",           "dip_direction",
-      "pole_trend",   "pole_plunge",  "separation",   "sd_strike",     "sd_dip",
-      "cone95_major", "cone95_minor", "cone95_trend", "cone95_plunge", "flag"};
+  const std::vector<std::string> header = {"file",
+                                           "record",
+                                           "strike",
+                                           "dip",
+                                           "dip_direction",
+                                           "pole_trend",
+                                           "pole_plunge",
+                                           "separation",
+                                           "sd_strike",
+                                           "sd_dip",
+                                           "cone95_major",
+                                           "cone95_minor",
+                                           "cone95_trend",
+                                           "cone95_plunge",
+                                           "dip_low95",
+                                           "dip_high95",
+                                           "dip_direction_low95",
+                                           "dip_direction_high95",
+                                           "flag"};
   EXPECT_EQ(rows[0], header);
   for (std::size_t i = 1; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), header.size());
@@ -207,9 +215,9 @@ TEST(UncertaintyOutput, TableReadsBack) {
   EXPECT_EQ(rows[1][6], "39.2");
   EXPECT_EQ(rows[1][7], "90.0");
   EXPECT_EQ(rows[2][2], "");
-  EXPECT_EQ(rows[2][14], "error: dip > 90");
+  EXPECT_EQ(rows[2][18], "error: dip > 90");
   EXPECT_EQ(rows[3][7], "5.0");
-  EXPECT_NE(rows[3][14].find("cone over 10\xC2\xB0: measurement directions 5.0\xC2\xB0 apart"),
+  EXPECT_NE(rows[3][18].find("cone over 10\xC2\xB0: measurement directions 5.0\xC2\xB0 apart"),
             std::string::npos);
   EXPECT_EQ(rows[4][7], "");  // a strike record
   // Equal dips either side of the dip direction, then the same two
@@ -217,13 +225,20 @@ TEST(UncertaintyOutput, TableReadsBack) {
   // horizontal, and the same end of it is given both times, whatever the
   // rounding of either computation.
   EXPECT_EQ(rows[5][13], "0.0");
-  for (std::size_t k = 2; k <= 13; ++k) EXPECT_EQ(rows[5][k], rows[6][k]) << header[k];
+  for (std::size_t k = 2; k <= 17; ++k) EXPECT_EQ(rows[5][k], rows[6][k]) << header[k];
   RegionScratch scratch;
   const PoleRegion r =
       pole_region({16.0, 90.0, 50.0, 0.0, truedip::RecordCase::two_dips}, FieldErrors{}, scratch);
   EXPECT_NEAR(std::stod(rows[1][10]), r.major, 0.005);
   EXPECT_NEAR(std::stod(rows[1][11]), r.minor, 0.005);
   EXPECT_NEAR(std::stod(rows[1][9]), r.sd_dip, 0.005);
+  // The ranges of the region about the file's plane.
+  const AttitudeRange range = attitude_range(r.centred_at(pole_of_plane(283.5f, 50.8f)));
+  EXPECT_NEAR(std::stod(rows[1][14]), range.dip_low, 0.05);
+  EXPECT_NEAR(std::stod(rows[1][15]), range.dip_high, 0.05);
+  EXPECT_NEAR(std::stod(rows[1][16]), range.dip_direction_low, 0.05);
+  EXPECT_NEAR(std::stod(rows[1][17]), range.dip_direction_high, 0.05);
+  EXPECT_EQ(rows[2][14], "");
 }
 
 // The picture: one uncertainty path per plane with a region, a hollow pole

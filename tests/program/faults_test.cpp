@@ -2,16 +2,19 @@
 // written (a file-size limit stands for a full disk), standard output on a
 // full device or a pipe whose reader quits, input files that cannot be read,
 // input files of broken bytes or without end, FIFOs and pipes as input, the
-// input named as the output, closed standard descriptors and too little
-// memory. Each run has a hard time limit (alarm in the child): a hang shows
-// as a run killed by SIGALRM, never as a timing assertion.
+// input named as the output, closed standard descriptors, too little
+// memory, and two signals at once while a question waits for its answer. Each run has a hard time
+// limit (alarm in the child): a hang shows as a run killed by SIGALRM, never as a timing assertion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
 #include <optional>
 #include <random>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -422,6 +425,60 @@ TEST(Faults, RunningOutOfMemoryEndsTheRunInOrder) {
     EXPECT_TRUE(read_file(dir / "korvan_in.txt") == input);
   }
 #endif
+}
+
+// Two signals at once while the run waits at a question (the Return a
+// record's error frame asks for): what was written before the question is
+// in the file, whatever the pair. The second signal ends the process from
+// its handler, where buffered lines can no longer be written: the files'
+// lines are written out before every wait for an answer.
+TEST(Faults, TwoSignalsAtAQuestionKeepEveryLineWrittenBeforeIt) {
+  Workdir dir;
+  write_file(dir / "korvan_in.txt", records(10) + "16 'X' 50 'N'\n16 90 50 0\n");
+  const Outcome complete = run(dir, kFileToFile + "\n");
+  ASSERT_EQ(complete.status, 0) << complete.err;
+  const std::string whole = read_file(dir / "korvan_out.txt");
+  const auto whole_lines = kvx_test::RunResult{0, whole, ""}.lines();
+  ASSERT_EQ(whole_lines.size(), 2u + 30u);  // the unreadable record ends the data
+  const struct {
+    int a, b;
+  } pairs[] = {{SIGTERM, SIGHUP}, {SIGINT, SIGQUIT}, {SIGTERM, SIGINT}, {SIGUSR1, SIGALRM}};
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(::strsignal(pair.a)) + " + " + ::strsignal(pair.b));
+    std::filesystem::remove(dir / "korvan_out.txt");
+    // The answers up to the conversion; the frame then waits for Return.
+    kvx_test::Running running(dir, kFileToFile, {.seconds = 30, .input_open = true});
+    ASSERT_TRUE(running.started());
+    ASSERT_TRUE(running.wait_until([&] {
+      return running.screen().find("HIT RETURN TO CONTINUE") != std::string::npos;
+    })) << running.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the wait
+    ASSERT_TRUE(running.signal_together({pair.a, pair.b}));
+    const Outcome end = running.finish();
+    EXPECT_EQ(end.signal, std::min(pair.a, pair.b));
+    const auto lines = kvx_test::RunResult{0, read_file(dir / "korvan_out.txt"), ""}.lines();
+    ASSERT_EQ(lines.size(), whole_lines.size()) << "the lines before the question";
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i], whole_lines[i]) << i;
+  }
+}
+
+// The names the program echoes (a file that cannot be opened, the files
+// closed at the end, a value typed) show their control characters and
+// broken UTF-8 as escapes: nothing typed can recolour the terminal.
+TEST(Faults, EchoedNamesCannotReachTheTerminalRaw) {
+  Workdir dir;
+  write_file(dir / "in\x1b[31m.txt", records(1));
+  // A missing input, Return at the warning, the real one; output to a name
+  // with a C1 control and a Latin-1 byte.
+  const Outcome r = run(dir, "\n1\nno\x1b[2J\n\nin\x1b[31m.txt\n2\n1\nout\xc2\x9b\xe9.txt\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" File name = " + (dir / "no").string() + "\\033[2J"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(" input  file in\\033[31m.txt closed"), std::string::npos);
+  EXPECT_NE(r.out.find(" output file out\\302\\233\\351.txt closed"), std::string::npos);
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.out.find("\xc2\x9b"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "out\xc2\x9b\xe9.txt"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Ctrl-C (SIGINT), SIGTERM, SIGHUP and SIGQUIT sent to a running program with
-// its answers piped in: the run ends by that same signal (a shell shows
-// 128 + n), the output file holds whole lines, in order, nothing missing
-// before the last one, and the input file is unchanged.
+// Ctrl-C (SIGINT), SIGTERM, SIGHUP, SIGQUIT and the other signals whose
+// default action ends a process, sent to a running program with its answers
+// piped in: the run ends by that same signal (a shell shows 128 + n), the
+// output file holds whole lines, in order, nothing missing before the last
+// one, and the input file is unchanged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,7 +102,10 @@ void expect_whole_lines_in_order(const Workdir& dir, const RunResult& end,
 TEST(Interrupt, ALongFileRunEndsByTheSignalWithWholeLinesInOrder) {
   const auto round = lines_of_a_round();
   Workdir dir;
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  // Besides those of a terminal and a service manager: a timer, a user's
+  // own signals, the processor-time limit (ulimit -t), a real-time signal.
+  for (const int sig :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGPROF, SIGRTMIN}) {
     SCOPED_TRACE(::strsignal(sig));
     const RunResult end = interrupted_run(dir, [&](Running& run) { run.signal(sig); });
     EXPECT_EQ(end.status, -1) << end.out;
@@ -123,13 +127,6 @@ std::uint64_t pending_signals(pid_t pid) {
     }
   }
   return pending;
-}
-
-bool is_stopped(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
 }
 
 std::uint64_t bit(int sig) { return std::uint64_t{1} << (sig - 1); }
@@ -158,11 +155,7 @@ TEST(Interrupt, ASecondSignalEndsTheRunWithWholeLinesAndTheFirstSignalsStatus) {
                    (together ? ", both pending at once" : ", the second after the first"));
       const RunResult end = interrupted_run(dir, [&](Running& run) {
         if (together) {
-          run.signal(SIGSTOP);
-          ASSERT_TRUE(run.wait_until([&] { return is_stopped(run.pid()); }));
-          run.signal(pair.first);
-          run.signal(pair.second);
-          run.signal(SIGCONT);
+          ASSERT_TRUE(run.signal_together({pair.first, pair.second}));
           return;
         }
         run.signal(pair.first);

@@ -204,6 +204,33 @@ TEST(Terminal, ProgressOfALongFileRunShowsOnlyAtATerminal) {
   EXPECT_TRUE(std::equal(out.begin() + 1, out.end(), piped_out.begin() + 1, piped_out.end()));
 }
 
+// A batch run to a file at a terminal shows the progress line as the
+// dialogue's file runs do, and leaves only its own lines on the screen: the
+// record that cannot be read, the counts.
+TEST(Terminal, ProgressOfALongBatchRunShowsAtATerminal) {
+  Workdir dir;
+  ASSERT_EQ(::mkfifo((dir / "slow.txt").c_str(), 0600), 0);
+  TerminalRun run(dir, TerminalRun::Jobs::none, 200, TerminalRun::Cores::default_limit,
+                  {"--numerical", "slow.txt", "-o", "out.txt"});
+  ASSERT_TRUE(run.started());
+  {
+    SlowInput input(dir / "slow.txt");
+    ASSERT_TRUE(input.opened());
+    input.send(kSlowHeader);
+    input.send_records();
+  }
+  EXPECT_EQ(run.exit_status(), 1) << run.screen();
+  EXPECT_NE(run.screen().find(" records/s"), std::string::npos) << run.screen();
+  std::vector<std::string> lines = final_screen(run.screen(), {{0, 200}});
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  const std::vector<std::string> expected = {
+      "slow.txt:15003: record 15001 cannot be read (Illegal character in numeric input); the "
+      "records from there on are not converted",
+      "slow.txt: 15000 records read, 15000 converted"};
+  EXPECT_EQ(lines, expected) << run.screen();
+  EXPECT_EQ(split(read_file(dir / "out.txt")).size(), 15002u);
+}
+
 // Sends `batches` batches of 1000 records, one every 100 ms.
 void send_batches(SlowInput& input, int batches) {
   std::string batch;

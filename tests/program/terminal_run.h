@@ -20,6 +20,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "run_program.h"
 
@@ -48,13 +49,17 @@ class TerminalRun {
   enum class Cores { default_limit, allowed };
 
   explicit TerminalRun(const Workdir& dir, Jobs jobs = Jobs::none, unsigned short columns = 80,
-                       Cores cores = Cores::default_limit) {
+                       Cores cores = Cores::default_limit, std::vector<std::string> args = {}) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
     const std::string slave_name = ::ptsname(master_);
     const winsize size{24, columns, 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &size);
-    const std::string program = kvx_test::program_path().string();
+    std::string program = kvx_test::program_path().string();
+    // The program's arguments, made before the fork.
+    std::vector<char*> argv{program.data()};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     int report[2] = {-1, -1};  // the program's process id, from the stand-in shell
     if (jobs == Jobs::controlled && ::pipe(report) != 0) return;
     pid_ = ::fork();
@@ -84,7 +89,7 @@ class TerminalRun {
           ::signal(SIGTTOU, SIG_DFL);
           ::close(report[0]);
           ::close(report[1]);
-          ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+          ::execv(program.c_str(), argv.data());
           _exit(127);
         }
         ::setpgid(child, child);
@@ -97,7 +102,7 @@ class TerminalRun {
         }
         _exit(WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 125);
       }
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::execv(program.c_str(), argv.data());
       _exit(127);
     }
     program_pid_ = pid_;

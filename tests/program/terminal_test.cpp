@@ -268,6 +268,38 @@ TEST(Terminal, TabCompletesNamesWithBlanksBracketsAndQuotes) {
   }
 }
 
+// A file dragged from a file manager into the terminal arrives quoted for a
+// shell, with a blank after it: it opens at once, with no warning frame and
+// no quoted name offered again. A quoted name that opens nothing is refused
+// as before.
+TEST(Terminal, ADraggedFileQuotedForAShellOpens) {
+  Workdir dir;
+  fs::create_directories(dir / "field data");
+  write_file(dir / "field data/o'brien wall 3.txt", "'Site'\n'dipa1' 'x'\n16 90 50 0\n");
+  const std::string full = (dir / "field data/o'brien wall 3.txt").string();
+  std::string quoted = "'";
+  for (const char c : full) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "' ";
+  TerminalRun run(dir);
+  start_to_input_chooser(run);
+  run.type("'no such file.txt'\r");
+  ASSERT_TRUE(run.wait_for("COULD NOT OPEN")) << run.screen();
+  ASSERT_TRUE(run.wait_for(kHitReturn)) << run.screen();
+  run.type("\r");
+  ASSERT_TRUE(run.wait_for("'no such file.txt'] (Return keeps it")) << run.screen();
+  run.type(quoted + "\r");
+  for (const char* answer : {"2\r", "2\r"}) {  // numerical, to the screen
+    ASSERT_TRUE(run.wait_for(kNewValue)) << run.screen();
+    run.type(answer);
+  }
+  EXPECT_EQ(run.exit_status(), 0) << run.screen();
+  const std::string screen = ends_of_lines(run.screen());
+  EXPECT_EQ(screen.find("COULD NOT OPEN", screen.find("'no such file.txt'] (Return keeps it")),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(" input  file o'brien wall 3.txt closed\n"), std::string::npos) << screen;
+}
+
 // Up-arrow brings back a line of the same kind of question: the answer "n"
 // at "End input and exit", the record at "Enter data".
 TEST(Terminal, EachKindOfQuestionKeepsItsOwnHistory) {

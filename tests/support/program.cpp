@@ -1,6 +1,8 @@
 #include "support/program.h"
 
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <signal.h>
 #include <sys/wait.h>
@@ -117,6 +119,21 @@ Running::~Running() {
 
 void Running::signal(int sig) const {
   if (pid_ > 0 && !ended_) ::kill(pid_, sig);
+}
+
+bool Running::signal_together(std::initializer_list<int> signals) {
+  signal(SIGSTOP);
+  if (!wait_until([&] { return is_stopped(pid_); })) return false;
+  for (const int sig : signals) signal(sig);
+  signal(SIGCONT);
+  return true;
+}
+
+bool is_stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
 }
 
 void Running::close_input() {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -60,6 +61,10 @@ class Running {
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
   void signal(int sig) const;
+  // Sends the signals so that they are all pending at once when the program
+  // next runs: it is stopped first (SIGSTOP, waited for in /proc) and
+  // continued after them. False when it could not be seen stopped.
+  bool signal_together(std::initializer_list<int> signals);
   // Ends standard input (when it is a pipe kept open).
   void close_input();
   // What the program has written to its captured standard output so far.
@@ -84,6 +89,9 @@ class Running {
   bool ended_ = false;
   RunResult result_;
 };
+
+// True while the process is stopped (by SIGSTOP), from /proc.
+bool is_stopped(pid_t pid);
 
 // Runs the program to its end in folder with answers as standard input.
 RunResult run_program(const fs::path& folder, const std::string& answers,

@@ -85,10 +85,19 @@ enum class WideReason : std::uint8_t {
   shallow_dips,      // the apparent dips all under 5 degrees
   near_strike,       // dip and strike: the direction within 20 degrees of the strike
   large_errors,      // none of these: the errors themselves
+  // Two dips: the two measured lines under 30 degrees apart in space
+  // (directions apart and dips steep together, as 45 degrees apart with
+  // dips of 70: lines 15 degrees apart), though neither alone is extreme.
+  // The pole is their cross product, so its error grows as 1 / sin of their
+  // angle: the geometry, not the errors, makes the region wide.
+  close_lines,
 };
 
 // The reason of a record (its words: plot/text/wording.h).
 WideReason wide_reason(const truedip::Observation<double>& o);
+// The angle between the two measured lines of a record of two dips,
+// degrees in [0, 90]; NaN for a dip-and-strike record.
+double line_separation(const truedip::Observation<double>& o);
 // The angle between the record's direction and its strike modulo 180,
 // degrees in [0, 90]; NaN for a record of two apparent dips.
 double strike_separation(const truedip::Observation<double>& o);
@@ -143,6 +152,21 @@ PoleRegion pole_region(const truedip::Observation<double>& o, const FieldErrors&
 PoleRegion linear_region(const truedip::Observation<double>& o, const FieldErrors& errors);
 PoleRegion simulated_region(const truedip::Observation<double>& o, const FieldErrors& errors,
                             RegionScratch& scratch, int draws);
+
+// The 95% ranges of a plane's dip and dip direction that its region holds:
+// the extremes over the region's outline (the dip and the dip direction
+// have no extreme inside it but at the vertical). The dip runs from 0 (a
+// region holding the vertical: then every dip direction, 0 to 360) to 90
+// (a region crossing the primitive); the dip direction from low to high
+// clockwise (low > high across north). Degrees. Projections of the 2-D
+// region, they hold somewhat more than 95% of each on its own.
+struct AttitudeRange {
+  double dip_low = 0.0;
+  double dip_high = 0.0;
+  double dip_direction_low = 0.0;
+  double dip_direction_high = 0.0;
+};
+AttitudeRange attitude_range(const PoleRegion& region);
 
 // The region's outline: `count` directions on the sphere, in order round
 // it: the points (major cos t, minor sin t) of the tangent plane in the

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <getopt.h>
 #include <optional>
 
 #include "textio/format/shown_name.h"
@@ -26,117 +25,93 @@ constexpr std::string_view kUsage =
     "columns) whose header line names its columns: dip direction (or strike) and\n"
     "dip for planes, trend and plunge for lines. - reads standard input (then -o\n"
     "is needed). Records korvandelix rejected and rows with missing or impossible\n"
-    "values are skipped and counted.\n"
+    "values are skipped and counted; rows that cannot be read refuse the run.\n"
+    "Each is told on standard error as FILE:LINE: and its reason.\n"
     "\n";
 
 constexpr std::string_view kExitStatus =
     "\n"
-    "Exit status: 0 done, 1 the picture or the statistics could not be written, 2 a\n"
-    "wrong option or an input that cannot be read (nothing is written then).\n";
+    "Exit status: 0 done, 1 an output could not be written (none is then changed),\n"
+    "2 a wrong option, an output that is an input or another output, an input\n"
+    "that cannot be read, or a picture beyond the limits of a page or a PNG\n"
+    "(nothing is written then).\n";
 
 // The help text of an option starts in this column; its first column holds
 // "  -o, --output=FILE".
 constexpr std::size_t kHelpColumn = 22;
 
-// getopt_long's code of an option: its short letter, else a number above
-// every character.
-int code_of(std::size_t index) {
-  const char letter = option_table()[index].letter;
-  return letter != 0 ? static_cast<unsigned char>(letter) : 256 + static_cast<int>(index);
-}
-
-const OptionSpec* option_of_code(int code) {
-  const std::span<const OptionSpec> options = option_table();
-  for (std::size_t k = 0; k < options.size(); ++k) {
-    if (code_of(k) == code) return &options[k];
-  }
-  return nullptr;
-}
-
-// The message of what getopt_long refused (it writes none, opterr being 0):
-// result '?' or ':' (an argument missing), with `element` the argument it
-// was reading. getopt_long's own wording.
-std::string refusal(int result, int letter, std::string_view element) {
-  const bool long_form = element.rfind("--", 0) == 0;
-  if (result == ':') {
-    const OptionSpec* option = option_of_code(letter);
-    if (long_form && option != nullptr) {
-      return "option '--" + std::string(option->name) + "' requires an argument";
-    }
-    return "option requires an argument -- '" +
-           shown_name(std::string(1, static_cast<char>(letter))) + "'";
-  }
-  if (letter != 0) {
-    // A known option here can only be a long one given a value.
-    if (const OptionSpec* option = option_of_code(letter)) {
-      return "option '--" + std::string(option->name) + "' doesn't allow an argument";
-    }
-    return "invalid option -- '" + shown_name(std::string(1, static_cast<char>(letter))) + "'";
-  }
-  // A long name that is no option's, or the beginning of several.
-  const std::string_view name = element.substr(2, element.find('=') - 2);
-  const auto matches = std::count_if(option_table().begin(), option_table().end(),
-                                     [&](const OptionSpec& o) { return o.name.starts_with(name); });
-  if (matches > 1) return "option '" + shown_name(element) + "' is ambiguous";
-  return "unrecognized option '" + shown_name(element) + "'";
-}
-
-// Runs getopt_long over the arguments, applying each option.
+// Reads the arguments by the table, applying each option and gathering the
+// inputs, in the order of the command line (an option's value is refused
+// before what follows it is read).
 void read_options(const std::vector<std::string>& args, CommandLine& line) {
-  std::vector<option> longs;
-  // Options and operands in their order ('-': operands come back as 1),
-  // whatever POSIXLY_CORRECT says; ':': a missing argument is told apart.
-  std::string letters = "-:";
-  const std::span<const OptionSpec> options = option_table();
-  for (std::size_t k = 0; k < options.size(); ++k) {
-    const OptionSpec& o = options[k];
-    const int has_arg = o.argument.empty() ? no_argument : required_argument;
-    longs.push_back({o.name.data(), has_arg, nullptr, code_of(k)});
-    if (o.letter != 0) {
-      letters += o.letter;
-      if (has_arg == required_argument) letters += ':';
-    }
+  const std::span<const OptionSpec> table = option_table();
+  static const std::vector<cli::Option> options = cli_options(table);
+  try {
+    cli::read_command_line(options, args, [&](std::size_t index, const std::string& value) {
+      if (index == table.size()) {
+        line.options.inputs.push_back(value);
+      } else {
+        table[index].apply(line, value);
+      }
+    });
+  } catch (const cli::UsageError& e) {
+    throw UsageError{e.message};
   }
-  longs.push_back({nullptr, 0, nullptr, 0});
+}
 
-  // getopt_long may reorder argv: it gets copies.
-  std::vector<std::string> copies;
-  copies.reserve(args.size() + 1);
-  copies.emplace_back("korvanplot");
-  copies.insert(copies.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(copies.size());
-
-  // Its state is global: optind 0 starts it afresh (glibc), so the parser
-  // can run more than once in one process.
-  optind = 0;
-  opterr = 0;
-  for (;;) {
-    const int code = getopt_long(argc, argv.data(), letters.c_str(), longs.data(), nullptr);
-    if (code == -1) break;
-    if (code == 1) {
-      line.options.inputs.emplace_back(optarg);
-      continue;
-    }
-    if (code == '?' || code == ':') {
-      throw UsageError{refusal(code, optopt, argv[static_cast<std::size_t>(optind - 1)])};
-    }
-    option_of_code(code)->apply(line, optarg != nullptr ? optarg : "");
+// The options of the sets agree.
+void settle_sets(const PlotOptions& options) {
+  if (options.clustered() && !options.windows.empty()) {
+    throw UsageError{"--sets and --set cannot be used together"};
   }
-  // After "--", every argument is an operand.
-  for (int k = optind; k < argc; ++k) {
-    line.options.inputs.emplace_back(argv[static_cast<std::size_t>(k)]);
+  // --set-method and --set-probability without sets change nothing.
+  const bool kmeans = options.set_method == orient::PoleSets::Method::kmeans;
+  if (options.sets_auto && kmeans) {
+    throw UsageError{"--sets auto needs the mixture: k-means has no likelihood to choose by"};
+  }
+  if (options.set_probability_given && (kmeans || !options.windows.empty())) {
+    throw UsageError{"--set-probability is for the mixture's sets, not k-means or windows"};
+  }
+  if (!options.memberships.empty() && !options.clustered() && options.windows.empty()) {
+    throw UsageError{"--memberships needs --sets or --set"};
+  }
+}
+
+// Each --label FILE=NAME given to the input it names: FILE an input as
+// given (the first '=' after which the rest is a name, so that a name with
+// '=' in it is found), each input labelled once.
+void settle_labels(PlotOptions& options) {
+  options.labels.assign(options.inputs.size(), std::string());
+  for (const std::string& given : options.labels_given) {
+    std::size_t input = options.inputs.size();
+    std::size_t eq = 0;
+    for (eq = given.find('='); eq != std::string::npos; eq = given.find('=', eq + 1)) {
+      const auto found =
+          std::find(options.inputs.begin(), options.inputs.end(), given.substr(0, eq));
+      if (found != options.inputs.end()) {
+        input = static_cast<std::size_t>(found - options.inputs.begin());
+        break;
+      }
+    }
+    if (input == options.inputs.size()) {
+      throw UsageError{"--label '" + shown_name(given) +
+                       "': not FILE=NAME with FILE one of the inputs"};
+    }
+    const std::string name = given.substr(eq + 1);
+    if (name.find_first_not_of(" \t") == std::string::npos) {
+      throw UsageError{"--label '" + shown_name(given) + "': the name is empty"};
+    }
+    if (!options.labels[input].empty()) {
+      throw UsageError{"--label: " + shown_name(options.inputs[input]) + " is labelled twice"};
+    }
+    options.labels[input] = name;
   }
 }
 
 // The options that decide what is written agree; the picture's default
 // name is filled in.
 void settle_outputs(PlotOptions& options) {
-  if (options.sets > 0 && !options.windows.empty()) {
-    throw UsageError{"--sets and --set cannot be used together"};
-  }
+  settle_sets(options);
   if (!options.figure.picture) {
     if (options.stats.empty()) throw UsageError{"--no-picture needs --stats FILE"};
     if (!options.output.empty()) throw UsageError{"--no-picture and -o: no picture to write"};
@@ -206,6 +181,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     throw UsageError{"--levels and --interval cannot both be given"};
   }
   settle_outputs(options);
+  settle_labels(options);
+  if (options.figure.legend == LegendPlace::beside && !wide_page(options.figure.width) &&
+      options.figure.width < kMinBesideWidth) {
+    throw UsageError{"--legend beside needs a page of at least " +
+                     std::to_string(static_cast<int>(kMinBesideWidth)) + " mm (--width)"};
+  }
   if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1) {
     throw UsageError{"standard input (-) can be read only once"};
   }
@@ -215,14 +196,28 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (!options.table.empty() && options.table != "-" && options.table == options.output) {
     throw UsageError{"the picture and the table cannot be one file"};
   }
+  if (options.memberships == "-") {
+    const struct {
+      const std::string& name;
+      const char* what;
+    } others[] = {
+        {options.output, "picture"}, {options.stats, "statistics"}, {options.table, "table"}};
+    for (const auto& other : others) {
+      if (other.name == "-") {
+        throw UsageError{std::string("the ") + other.what +
+                         " and the memberships cannot both go to standard output"};
+      }
+    }
+  }
   settle_kinematics(options);
   return line;
 }
 
 std::string default_output_name(const std::string& input, OutputFormat format) {
-  const char* ending = format == OutputFormat::pdf   ? ".pdf"
-                       : format == OutputFormat::png ? ".png"
-                                                     : ".svg";
+  const char* ending = format == OutputFormat::pdf    ? ".pdf"
+                       : format == OutputFormat::png  ? ".png"
+                       : format == OutputFormat::html ? ".html"
+                                                      : ".svg";
   const std::filesystem::path path(input);
   std::filesystem::path out = path;
   if (path.has_extension() && path.stem() != "") {
@@ -242,35 +237,21 @@ OutputFormat format_of_name(std::string_view name) {
   for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ending == "pdf") return OutputFormat::pdf;
   if (ending == "png") return OutputFormat::png;
+  if (ending == "html" || ending == "htm") return OutputFormat::html;
   return OutputFormat::svg;
 }
 
+std::vector<cli::Option> cli_options(std::span<const OptionSpec> table) {
+  std::vector<cli::Option> options;
+  options.reserve(table.size());
+  for (const OptionSpec& o : table)
+    options.push_back({o.name, o.letter, o.argument, o.help, o.values});
+  return options;
+}
+
 std::string help_text() {
-  std::string text(kUsage);
-  for (const OptionSpec& o : option_table()) {
-    std::string head = o.letter != 0 ? std::string("  -") + o.letter + ", " : "      ";
-    head += "--";
-    head += o.name;
-    if (!o.argument.empty()) {
-      head += '=';
-      head += o.argument;
-    }
-    // The help beside the option's name, or below it when the name is long.
-    if (head.size() + 2 > kHelpColumn) head += '\n' + std::string(kHelpColumn, ' ');
-    head.resize(std::max(head.size(), kHelpColumn), ' ');
-    text += head;
-    std::string_view help = o.help;
-    for (std::size_t lf; (lf = help.find('\n')) != std::string_view::npos;) {
-      text += help.substr(0, lf);
-      text += '\n';
-      text += std::string(kHelpColumn, ' ');
-      help.remove_prefix(lf + 1);
-    }
-    text += help;
-    text += '\n';
-  }
-  text += kExitStatus;
-  return text;
+  return std::string(kUsage) + cli::options_help(cli_options(option_table()), kHelpColumn) +
+         std::string(kExitStatus);
 }
 
 }  // namespace kvx::plot

@@ -8,12 +8,15 @@
 // and the function that applies it to the options.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "orient/sets.h"
+#include "orient/terzaghi.h"
 #include "plot/cli/kinematic_options.h"
 #include "plot/draw/scene.h"
 #include "plot/input/table_columns.h"
@@ -25,7 +28,9 @@ inline constexpr int kDefaultDpi = 300;
 inline constexpr int kMinDpi = 72;
 inline constexpr int kMaxDpi = 1200;
 
-enum class OutputFormat { svg, pdf, png };
+// html: one page holding the SVG and a script, where pointing at a mark
+// tells what it is and the legend's entries hide and show their marks.
+enum class OutputFormat { svg, pdf, png, html };
 
 struct PlotOptions {
   std::vector<std::string> inputs;
@@ -33,6 +38,10 @@ struct PlotOptions {
                           // ending (none with --no-picture)
   FigureSettings figure;  // what the picture shows
   ColumnPicks columns;    // --columns: the columns of tables
+  StrikeRule strike_rule = StrikeRule::right;  // --strike-rule: how tables write strikes
+  GroupColumn group_by = GroupColumn::none;    // --group-by: the column whose values group
+  bool strict = false;                         // --strict: a record skipped refuses the run
+  TableSettings table_settings() const { return {columns, strike_rule, group_by}; }
   // The rose: planes dipping less are left out; the bins' width (degrees).
   double rose_min_dip = 0.0;
   double rose_bin = 10.0;
@@ -48,11 +57,31 @@ struct PlotOptions {
   double azimuth_error = 2.0;  // of a direction or a strike, degrees
   double max_cone = 10.0;      // regions wider than this: hollow markers
   std::string table;
+  // --terzaghi TREND/PLUNGE or --terzaghi-face DIPDIR/DIP: each pole weighted
+  // for the sampling line's bias in the density and every statistic.
+  std::optional<orient::TerzaghiLine> terzaghi;
+  double terzaghi_min_angle = orient::kDefaultTerzaghiMinAngle;
+  orient::ConeSettings cones;  // --bootstrap N
   bool weighted = false;
   bool regions() const { return uncertainty || !table.empty() || weighted; }
-  int sets = 0;                            // --sets N: that many sets by k-means (0: none)
-  std::vector<orient::SetWindow> windows;  // --set NAME=TREND/PLUNGE/RADIUS, in their order
-  std::string stats;            // --stats FILE: the statistics as JSON ("-": standard output)
+  // The sets: --sets N (0: none) or auto (the number of least BIC), found by
+  // --set-method (a Watson mixture, or k-means); a pole of a mixture in no
+  // set below --set-probability; --set NAME=TREND/PLUNGE/RADIUS windows, in
+  // their order; --memberships FILE: each plane's set as CSV ("-": standard
+  // output).
+  int sets = 0;
+  bool sets_auto = false;
+  orient::PoleSets::Method set_method = orient::PoleSets::Method::mixture;
+  double set_probability = orient::kDefaultSetProbability;
+  bool set_probability_given = false;
+  std::vector<orient::SetWindow> windows;
+  std::string memberships;
+  bool clustered() const { return sets > 0 || sets_auto; }
+  std::string stats;  // --stats FILE: the statistics as JSON ("-": standard output)
+  // --label FILE=NAME as given, in their order; then each input's label
+  // (empty: none), in the inputs' order.
+  std::vector<std::string> labels_given;
+  std::vector<std::string> labels;
   KinematicOptions kinematics;  // --slope and the options of its analysis
 };
 
@@ -90,6 +119,10 @@ struct OptionSpec {
 // The table of options, in the order the help lists them.
 std::span<const OptionSpec> option_table();
 
+// A table as the command-line layer reads it (cli/command_line.h), row for
+// row: for the parser, the help's list and the docs.
+std::vector<cli::Option> cli_options(std::span<const OptionSpec> table);
+
 // Parses the arguments (without the program's name). Throws UsageError.
 // The default output name is filled in when -o is not given.
 CommandLine parse_command_line(const std::vector<std::string>& args);
@@ -97,7 +130,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // The picture's name when -o is not given: the input's name with its
 // extension (if any) replaced by the format's (.svg, .pdf, .png).
 std::string default_output_name(const std::string& input, OutputFormat format = OutputFormat::svg);
-// The format a name's ending asks for (.pdf, .png, any case), else SVG.
+// The format a name's ending asks for (.pdf, .png, .html or .htm, any
+// case), else SVG.
 OutputFormat format_of_name(std::string_view name);
 
 // The text of --help, its option list written from the table.

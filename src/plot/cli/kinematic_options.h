@@ -1,7 +1,7 @@
-// The options of the kinematic analysis of a slope face (orient/kinematics.h)
-// and the readers of their values: --slope, --friction, --lateral-limits,
-// --curved-limits, --kinematics, --kinematic-table, --wedge-table,
-// --friction-curve (rows of the one option table, option_table.cpp).
+// The options of the kinematic analysis of a slope face (orient/kinematics.h):
+// --slope, --friction, --lateral-limits, --curved-limits, --kinematics,
+// --kinematic-table, --wedge-table, --friction-curve (rows of the one option
+// table, option_table.cpp).
 #pragma once
 
 #include <array>
@@ -35,17 +35,12 @@ struct KinematicOptions {
   std::array<bool, orient::kKinematicModes> analysed() const;
 };
 
-// The readers of the options' values; each returns false, with the
-// message for the command line in `error`, for a value it refuses.
-// "DIPDIR/DIP" in degrees, decimals allowed ("075/70", "74.5/69.5"): a dip
-// direction from 0 to 360 and a dip from 0 to 90.
-bool read_slope(std::string_view value, orient::SlopeFace& face, std::string& error);
-// "planar,wedge,flexural,direct", any of them, each once.
+// Reads "planar,wedge,flexural,direct", any of them, each once (the rest of
+// the options' values are read as the option table reads angles); returns
+// false, with the command line's message in `error`, for a value it
+// refuses.
 bool read_modes(std::string_view value, std::array<bool, orient::kKinematicModes>& modes,
                 std::string& error);
-// An angle of --friction or --lateral-limits (option: its name), 0 to 90.
-bool read_kinematic_angle(std::string_view option, std::string_view value, double& angle,
-                          std::string& error);
 
 // The words of --kinematics, for the completion.
 inline constexpr std::string_view kModeWords[] = {"planar", "wedge", "flexural", "direct"};

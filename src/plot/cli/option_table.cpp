@@ -6,8 +6,10 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "plot/cli/command_line.h"
+#include "plot/cli/option_values.h"
 #include "plot/text/wording.h"
 #include "textio/format/shown_name.h"
 
@@ -71,22 +73,38 @@ double angle_value(std::string_view option, std::string_view value, double most)
   return v;
 }
 
-// --sets N: a whole number from 1 to kMaxSets.
+// --sets N: a whole number from 1 to kMaxSets, or auto.
 void apply_sets(CommandLine& line, std::string_view value) {
+  if (value == "auto") {
+    line.options.sets = 0;
+    line.options.sets_auto = true;
+    return;
+  }
   int n = 0;
   const char* end = value.data() + value.size();
   const auto [ptr, ec] = std::from_chars(value.data(), end, n);
   if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSets) {
-    throw UsageError{"--sets takes a number of sets from 1 to " + std::to_string(kMaxSets) + ": " +
-                     shown_name(std::string(value))};
+    throw UsageError{"--sets takes a number of sets from 1 to " + std::to_string(kMaxSets) +
+                     ", or auto: " + shown_name(std::string(value))};
   }
   line.options.sets = n;
+  line.options.sets_auto = false;
 }
+
+void apply_set_method(CommandLine& line, std::string_view value) {
+  const std::optional<orient::PoleSets::Method> method = set_method_of_option(value);
+  if (!method) {
+    throw UsageError{"--set-method '" + shown_name(value) + "': not mixture or kmeans"};
+  }
+  line.options.set_method = *method;
+}
+
+constexpr std::string_view kSetMethods[] = {"mixture", "kmeans"};
 
 // --set NAME=TREND/PLUNGE/RADIUS, each name once.
 void apply_set(CommandLine& line, std::string_view value) {
   std::string error;
-  std::optional<orient::SetWindow> window = orient::parse_set_window(value, error);
+  std::optional<orient::SetWindow> window = parse_set_window(value, error);
   if (!window) throw UsageError{shown_name(error)};
   std::vector<orient::SetWindow>& windows = line.options.windows;
   if (std::any_of(windows.begin(), windows.end(),
@@ -99,6 +117,51 @@ void apply_set(CommandLine& line, std::string_view value) {
   windows.push_back(std::move(*window));
 }
 
+// The words of the options that take one of a few: the completion offers
+// them, and a value not among them is refused with their list.
+constexpr std::string_view kMethods[] = {"exp-kamb", "kamb", "schmidt"};
+constexpr std::string_view kFormats[] = {"svg", "pdf", "png", "html"};
+constexpr std::string_view kStrikeRules[] = {"right", "left"};
+constexpr std::string_view kGroupColumns[] = {"set", "type", "domain"};
+constexpr std::string_view kLegendPlaces[] = {"beside", "below", "none"};
+constexpr std::string_view kNotations[] = {"rhr", "dipdir"};
+
+// The index of an option's value among its words; else a usage error
+// "--NAME 'VALUE': not A, B or C".
+std::size_t word_of(std::string_view option, std::string_view value,
+                    std::span<const std::string_view> words) {
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (words[k] == value) return k;
+  }
+  std::string list;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (k > 0) list += k + 1 == words.size() ? " or " : ", ";
+    list += words[k];
+  }
+  throw UsageError{"--" + std::string(option) + " '" + shown_name(value) + "': not " + list};
+}
+
+// "A/B": two angles in degrees, the first 0 to 360, the second 0 to 90.
+std::pair<double, double> angle_pair(std::string_view option, std::string_view value,
+                                     std::string_view shape) {
+  const std::size_t slash = value.find('/');
+  double a = 0.0;
+  double b = 0.0;
+  if (slash == std::string_view::npos || !read_number(value.substr(0, slash), a) ||
+      !read_number(value.substr(slash + 1), b) || a < 0.0 || a > 360.0 || b < 0.0 || b > 90.0) {
+    throw UsageError{"--" + std::string(option) + " '" + shown_name(value) + "': not " +
+                     std::string(shape)};
+  }
+  return {a, b};
+}
+
+void set_terzaghi(CommandLine& line, const orient::Vec3& sampling) {
+  if (line.options.terzaghi) throw UsageError{"--terzaghi and --terzaghi-face: one sampling line"};
+  line.options.terzaghi = orient::TerzaghiLine{sampling, line.options.terzaghi_min_angle};
+}
+
+constexpr std::string_view kDensityUnits[] = {"sigma", "mud"};
+
 // An option of the kinematic analysis, which needs --slope.
 void note_kinematic(CommandLine& line, const char* option) {
   if (line.options.kinematics.first_given.empty()) line.options.kinematics.first_given = option;
@@ -108,7 +171,8 @@ constexpr OptionSpec kOptions[] = {
     {"output", 'o', "FILE",
      "write the picture to FILE (default: the first input's\n"
      "name with .svg; - writes to standard output); a name\n"
-     "ending .pdf or .png writes PDF or PNG",
+     "ending .pdf or .png writes PDF or PNG, .html a page\n"
+     "whose marks tell what they are when pointed at",
      [](CommandLine& line, std::string_view value) {
        if (value.empty()) throw UsageError{"the output name is empty"};
        line.options.output = value;
@@ -116,13 +180,39 @@ constexpr OptionSpec kOptions[] = {
     {"columns", 0, "ROLE=COLUMN,...",
      "the columns of a table whose header names them\n"
      "otherwise: ROLE is dipdir, strike, dip, trend, plunge,\n"
-     "type or azimuth (a dip direction beside a dip, a trend\n"
-     "beside a plunge), COLUMN a header name or a number from 1\n"
-     "(--columns dipdir=DDR,dip=DIP; --columns strike=3,dip=4)",
+     "pole_trend, pole_plunge, rake, type, set, domain or\n"
+     "azimuth (a dip direction beside a dip, a trend beside a\n"
+     "plunge), or two joined by a slash for a column of both\n"
+     "(dip/dipdir: 73/053); COLUMN a header name or a number\n"
+     "from 1 (--columns dipdir=DDR,dip=DIP; --columns\n"
+     "strike=3,dip=4)",
      [](CommandLine& line, std::string_view value) {
        const std::string fault = parse_column_picks(value, line.options.columns);
        if (!fault.empty()) throw UsageError{"--columns: " + fault};
      }},
+    {"strike-rule", 0, "RULE",
+     "how the strikes of tables are written: right (the dip\n"
+     "to the right of the strike, the default) or left; a\n"
+     "dip with its side (73NE) needs neither",
+     [](CommandLine& line, std::string_view value) {
+       line.options.strike_rule =
+           word_of("strike-rule", value, kStrikeRules) == 0 ? StrikeRule::right : StrikeRule::left;
+     },
+     kStrikeRules},
+    {"group-by", 0, "COLUMN",
+     "set, type or domain: draw the records of tables by the\n"
+     "values of that column, each group in its own colour and\n"
+     "marker, with its own statistics",
+     [](CommandLine& line, std::string_view value) {
+       static constexpr GroupColumn kColumns[] = {GroupColumn::set, GroupColumn::type,
+                                                  GroupColumn::domain};
+       line.options.group_by = kColumns[word_of("group-by", value, kGroupColumns)];
+     },
+     kGroupColumns},
+    {"strict", 0, "",
+     "refuse the run (status 2, nothing written) when any\n"
+     "record is skipped",
+     [](CommandLine& line, std::string_view) { line.options.strict = true; }},
     {"equal-area", 0, "", "equal-area (Schmidt) net (the default)",
      [](CommandLine& line, std::string_view) {
        line.options.figure.net = orient::Net::equal_area;
@@ -135,6 +225,8 @@ constexpr OptionSpec kOptions[] = {
      [](CommandLine& line, std::string_view) { line.options.figure.grid = true; }},
     {"planes", 0, "", "draw the great circles even above 2,000 planes",
      [](CommandLine& line, std::string_view) { line.options.figure.planes = true; }},
+    {"no-planes", 0, "", "draw no great circles: the poles and the statistics only",
+     [](CommandLine& line, std::string_view) { line.options.figure.no_planes = true; }},
     {"poles", 0, "",
      "draw the poles even above 50,000 planes, and the\nlines even above 50,000 lines",
      [](CommandLine& line, std::string_view) { line.options.figure.poles = true; }},
@@ -148,14 +240,13 @@ constexpr OptionSpec kOptions[] = {
      "kamb (counting cone of 3 sigma, Kamb 1959): both in\n"
      "sigma; schmidt (1% counting circle): in percent",
      [](CommandLine& line, std::string_view value) {
-       const std::optional<orient::ContourMethod> method = method_of_option(value);
-       if (!method) {
-         throw UsageError{"--contour-method '" + shown_name(value) +
-                          "': not exp-kamb, kamb or schmidt"};
-       }
+       const std::optional<orient::ContourMethod> method =
+           method_of_option(kMethods[word_of("contour-method", value, kMethods)]);
+       if (!method) throw UsageError{"--contour-method: " + shown_name(value)};
        line.options.figure.method = *method;
        line.options.figure.contours = true;
-     }},
+     },
+     kMethods},
     {"levels", 0, "LIST", "contour at these levels, e.g. 2,4,6 (the method's unit)",
      [](CommandLine& line, std::string_view value) {
        line.options.figure.levels = read_levels(value);
@@ -169,6 +260,14 @@ constexpr OptionSpec kOptions[] = {
            number_in("interval", value, 1e-6, 1e9, "an interval above 0");
        line.options.figure.contours = true;
      }},
+    {"density-unit", 0, "UNIT",
+     "sigma (the method's own unit; percent for schmidt; the\n"
+     "default) or mud (multiples of the uniform density)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.figure.mud = word_of("density-unit", value, kDensityUnits) == 1;
+       line.options.figure.contours = true;
+     },
+     kDensityUnits},
     {"contour-lines-only", 0, "", "draw the contour lines without filled bands",
      [](CommandLine& line, std::string_view) {
        line.options.figure.lines_only = true;
@@ -206,22 +305,50 @@ constexpr OptionSpec kOptions[] = {
        line.options.figure.width =
            number_in("width", value, kMinWidth, kMaxWidth, "a width from 60 to 500 (millimetres)");
      }},
-    {"format", 0, "FORMAT",
-     "svg, pdf or png (default: by the output's ending, else\n"
-     "svg)",
+    {"title", 0, "TEXT", "the figure's title, above the net",
      [](CommandLine& line, std::string_view value) {
-       if (value == "svg") {
-         line.options.format = OutputFormat::svg;
-       } else if (value == "pdf") {
-         line.options.format = OutputFormat::pdf;
-       } else if (value == "png") {
-         line.options.format = OutputFormat::png;
-       } else {
-         throw UsageError{"--format '" + shown_name(value) + "': not svg, pdf or png"};
+       if (value.find_first_not_of(" \t") == std::string_view::npos) {
+         throw UsageError{"the title is empty"};
        }
-       line.options.format_given = true;
+       line.options.figure.title = value;
      }},
-    {"dpi", 0, "N", "the PNG's resolution in dots per inch, 72 to 1200\n(default 300)",
+    {"legend", 0, "PLACE",
+     "beside (the net), below (it) or none; by default\n"
+     "beside from a width of 150 mm, else below",
+     [](CommandLine& line, std::string_view value) {
+       static constexpr LegendPlace kOrder[] = {LegendPlace::beside, LegendPlace::below,
+                                                LegendPlace::none};
+       line.options.figure.legend = kOrder[word_of("legend", value, kLegendPlaces)];
+     },
+     kLegendPlaces},
+    {"label", 0, "FILE=NAME", "show the input FILE by NAME in the legend (repeatable)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.labels_given.emplace_back(value);
+     }},
+    {"notation", 0, "FORM",
+     "planes as rhr (strike/dip by the right-hand rule; the\n"
+     "default) or dipdir (dip direction/dip), in the legend\n"
+     "and the statistics; lines as trend/plunge",
+     [](CommandLine& line, std::string_view value) {
+       static constexpr Notation kOrder[] = {Notation::rhr, Notation::dip_direction};
+       line.options.figure.notation = kOrder[word_of("notation", value, kNotations)];
+     },
+     kNotations},
+    {"upper", 0, "", "draw the upper hemisphere (seen from above)",
+     [](CommandLine& line, std::string_view) { line.options.figure.upper = true; }},
+    {"format", 0, "FORMAT",
+     "svg, pdf, png or html (default: by the output's\n"
+     "ending, else svg)",
+     [](CommandLine& line, std::string_view value) {
+       static constexpr OutputFormat kOrder[] = {OutputFormat::svg, OutputFormat::pdf,
+                                                 OutputFormat::png, OutputFormat::html};
+       line.options.format = kOrder[word_of("format", value, kFormats)];
+       line.options.format_given = true;
+     },
+     kFormats},
+    {"dpi", 0, "N",
+     "the PNG's resolution in dots per inch, 72 to 1200\n"
+     "(default 300); a PNG has at most 200 megapixels",
      [](CommandLine& line, std::string_view value) {
        const double dpi = number_in("dpi", value, kMinDpi, kMaxDpi,
                                     "a whole number of dots per inch from 72 to 1200");
@@ -262,11 +389,63 @@ constexpr OptionSpec kOptions[] = {
      "weight each pole by the inverse of its variance in the\n"
      "mean, k and alpha95",
      [](CommandLine& line, std::string_view) { line.options.weighted = true; }},
+    {"terzaghi", 0, "TREND/PLUNGE",
+     "weight each pole for the bias of a scanline or borehole\n"
+     "of that trend and plunge (Terzaghi 1965): 1 / cos of its\n"
+     "angle to the line, in the density and every statistic",
+     [](CommandLine& line, std::string_view value) {
+       const auto [trend, plunge] = angle_pair("terzaghi", value, "TREND/PLUNGE such as 120/10");
+       set_terzaghi(line, orient::line_direction(trend, plunge));
+     }},
+    {"terzaghi-face", 0, "DIPDIR/DIP",
+     "as --terzaghi for planes mapped on a wall or face of\n"
+     "that dip direction and dip (its normal is the line)",
+     [](CommandLine& line, std::string_view value) {
+       const auto [dipdir, dip] = angle_pair("terzaghi-face", value, "DIPDIR/DIP such as 200/70");
+       set_terzaghi(line, orient::pole_of_plane(dipdir - 90.0, dip));
+     }},
+    {"terzaghi-min-angle", 0, "DEG",
+     "the least angle between a plane and the sampling line\n"
+     "(default 15, so no weight above 3.86)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.terzaghi_min_angle =
+           number_in("terzaghi-min-angle", value, 1.0, 90.0, "an angle from 1 to 90 degrees");
+       if (line.options.terzaghi)
+         line.options.terzaghi->min_angle = line.options.terzaghi_min_angle;
+     }},
+    {"bootstrap", 0, "N",
+     "give every group's 95% regions by a bootstrap of N\n"
+     "resamples (100 to 100000; by default only below 25 poles,\n"
+     "or 50 for a girdle's axis, with 1000)",
+     [](CommandLine& line, std::string_view value) {
+       const double n = number_in("bootstrap", value, 100.0, 100000.0,
+                                  "a whole number of resamples from 100 to 100000");
+       if (n != std::floor(n)) {
+         throw UsageError{"--bootstrap '" + shown_name(value) +
+                          "': not a whole number of resamples from 100 to 100000"};
+       }
+       line.options.cones.bootstrap = static_cast<int>(n);
+     }},
     {"sets", 0, "N",
-     "sort the poles into N sets (1 to 9) by axial k-means;\n"
-     "each set in its colour and marker, with its mean\n"
-     "plane, its mean pole and the 95% cone about it",
+     "sort the poles into N sets (1 to 9), or auto: the\n"
+     "number from 1 to 9 of least BIC; each set in its colour\n"
+     "and marker, with its mean plane, its mean pole and the\n"
+     "95% cone about it",
      apply_sets},
+    {"set-method", 0, "METHOD",
+     "how --sets finds them: mixture (of Watson distributions\n"
+     "and a uniform scatter, fitted by EM; the default) or\n"
+     "kmeans (axial k-means, for comparison)",
+     apply_set_method, kSetMethods},
+    {"set-probability", 0, "P",
+     "a pole is in its likeliest set of the mixture when\n"
+     "that probability is at least P (0 to 1, default 0.5),\n"
+     "else unassigned",
+     [](CommandLine& line, std::string_view value) {
+       line.options.set_probability =
+           number_in("set-probability", value, 0.0, 1.0, "a probability from 0 to 1");
+       line.options.set_probability_given = true;
+     }},
     {"set", 0, "NAME=T/P/R",
      "a set of the poles within R degrees of the axis of\n"
      "trend T and plunge P (repeatable, up to 9; poles in\n"
@@ -278,27 +457,20 @@ constexpr OptionSpec kOptions[] = {
      "apart): planar and wedge sliding, flexural and direct\n"
      "toppling, drawn on the net and in the legend",
      [](CommandLine& line, std::string_view value) {
-       orient::SlopeFace face;
-       std::string error;
-       if (!read_slope(value, face, error)) throw UsageError{error};
-       line.options.kinematics.slopes.push_back(face);
+       const auto [dipdir, dip] =
+           angle_pair("slope", value, "the face's DIPDIR/DIP in degrees such as 075/70");
+       line.options.kinematics.slopes.push_back({dipdir == 360.0 ? 0.0 : dipdir, dip});
      }},
     {"friction", 0, "DEG", "the friction angle of the kinematic tests (default 30)",
      [](CommandLine& line, std::string_view value) {
-       std::string error;
-       if (!read_kinematic_angle("friction", value, line.options.kinematics.friction, error)) {
-         throw UsageError{error};
-       }
+       line.options.kinematics.friction = angle_value("friction", value, 90.0);
        note_kinematic(line, "--friction");
      }},
     {"lateral-limits", 0, "DEG",
      "the lateral limits about the face's dip direction\n"
      "(default 20)",
      [](CommandLine& line, std::string_view value) {
-       std::string error;
-       if (!read_kinematic_angle("lateral-limits", value, line.options.kinematics.lateral, error)) {
-         throw UsageError{error};
-       }
+       line.options.kinematics.lateral = angle_value("lateral-limits", value, 90.0);
        note_kinematic(line, "--lateral-limits");
      }},
     {"curved-limits", 0, "",
@@ -340,6 +512,13 @@ constexpr OptionSpec kOptions[] = {
      [](CommandLine& line, std::string_view) {
        line.options.kinematics.friction_curve = true;
        note_kinematic(line, "--friction-curve");
+     }},
+    {"memberships", 0, "FILE",
+     "write each plane's set (of a mixture, with its\n"
+     "probability) as CSV to FILE (- for standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the memberships file's name is empty"};
+       line.options.memberships = value;
      }},
     {"stats", 0, "FILE",
      "write every statistic as JSON to FILE (- writes to\n"

@@ -166,7 +166,7 @@ void write_kinematic_overlay(XmlWriter& w, const Scene& c, const Frame& net, Pla
   // The critical poles, ringed.
   if (c.poles && (planar || flexural || direct)) {
     w.start("g").attribute("class", "critical-poles").newline();
-    const double radius = pole_radius(c.many_poles) + 0.35;
+    const double radius = pole_radius(net.radius, c.count()) + 0.35;
     planes.for_each([&](const Plane& p) {
       const struct {
         bool asked;

@@ -1,5 +1,6 @@
 #include "plot/draw/legend.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "orient/uncertainty/region.h"
@@ -23,6 +24,9 @@ constexpr const char* kDegree = "\xC2\xB0";
 constexpr const char* kSigma = "\xCF\x83";
 constexpr const char* kInfinity = "\xE2\x88\x9E";
 
+// The most density bands listed one a line; more are shown as one bar.
+constexpr std::size_t kListedBands = 5;
+
 std::string net_name(orient::Net net) {
   return net == orient::Net::equal_area ? "Equal-area" : "Equal-angle";
 }
@@ -39,30 +43,84 @@ std::string k_text(double k) {
   return group_digits(std::llround(k));
 }
 
-// What a group's statistics give: the mean plane with k and alpha95 (a
-// cluster), the girdle axis (a girdle), or neither (uniform); each absence
-// with its reason. mean_index: the set whose marker stands before a mean.
-LegendEntry figures_entry(const orient::AxialStatistics& s, int mean_index) {
-  switch (s.shape) {
-    case orient::Shape::uniform:
-      return {Kind::text, "No mean or cone: uniform (Bingham, 5%)"};
-    case orient::Shape::girdle:
-      return {Kind::text,
-              "Girdle axis (S3) " + trend_plunge_text(s.girdle_axis) + "; no Fisher cone"};
-    case orient::Shape::cluster:
+// A multimodal group: no pooled mean, the maxima that show it.
+std::string multimodal_text(const orient::AxialStatistics& s) {
+  if (s.modes.empty()) return "No pooled mean: the planes fall in several sets";
+  std::string text = "No pooled mean: " + std::to_string(s.modes.size()) + " density maxima (";
+  for (std::size_t k = 0; k < s.modes.size() && k < 4; ++k) {
+    text += (k > 0 ? ", " : "") + trend_plunge_text(s.modes[k].axis);
+  }
+  return text + (s.modes.size() > 4 ? ", \xE2\x80\xA6); --sets" : "); --sets");
+}
+
+// "12.3° × 4.5°": a cone's semi-axes.
+std::string cone_size_text(const orient::Cone95& c) {
+  return fixed_text(c.semi_major, 1) + kDegree + " \xC3\x97 " + fixed_text(c.semi_minor, 1) +
+         kDegree;
+}
+
+const char* cone_method_word(orient::ConeMethod method) {
+  switch (method) {
+    case orient::ConeMethod::eigenvector:
+      return "eigenvector";
+    case orient::ConeMethod::bootstrap:
+      return "bootstrap";
+    case orient::ConeMethod::fisher:
+      return "Fisher";
+    case orient::ConeMethod::none:
       break;
   }
-  std::string text = "Mean plane " + strike_dip_text(orient::axis_plane(s.mean_pole));
-  if (s.fisher) {
-    text += ", k = " + k_text(s.k) + ", " + kAlpha95 + " = " + fixed_text(s.alpha95, 1) + kDegree;
-  } else if (s.count < 2) {
-    text += "; one plane: no k or ";
-    text += kAlpha95;
-  } else {
-    text += "; no k or ";
-    text += kAlpha95;
-    text += ": weights under two planes";
+  return "";
+}
+
+// The notes beside a group's figures: the shape test's where it did not
+// decide, the 95% regions of the mean axis and of the girdle axis, a
+// window's bias.
+void add_group_notes(std::vector<LegendEntry>& out, const orient::AxialStatistics& s) {
+  if (s.count == 0 || s.shape == orient::Shape::multimodal) return;
+  if (s.count >= 2 && s.shape == orient::Shape::cluster) {
+    if (s.shape_test.call == orient::ShapeCall::too_few) {
+      out.push_back({Kind::text, "Too few to tell a cluster from a girdle"});
+    } else if (s.shape_test.call == orient::ShapeCall::undecided) {
+      out.push_back({Kind::text, "Cluster or girdle: undecided (5%)"});
+    }
   }
+  if (s.mean_cone.defined() && s.mean_cone.method != orient::ConeMethod::fisher) {
+    out.push_back({Kind::text, "95% region of the mean: " + cone_size_text(s.mean_cone) + " (" +
+                                   cone_method_word(s.mean_cone.method) + ")"});
+  }
+  if (s.girdle_defined && s.girdle_cone.defined() && s.shape == orient::Shape::girdle) {
+    out.push_back({Kind::text, "Girdle axis " + trend_plunge_text(s.girdle_axis) + ", 95% " +
+                                   cone_size_text(s.girdle_cone) + " (" +
+                                   cone_method_word(s.girdle_cone.method) + ")"});
+  }
+  if (s.window_radius > 0.0) {
+    out.push_back({Kind::text, "k biased high: the window cuts the tails"});
+  }
+}
+
+// "k = 12.3, α95 = 4.5°", or why there are none.
+std::string fisher_text(const orient::AxialStatistics& s, const char* one) {
+  if (s.fisher) {
+    return ", k = " + k_text(s.k) + ", " + kAlpha95 + " = " + fixed_text(s.alpha95, 1) + kDegree;
+  }
+  std::string text = s.count < 2 ? std::string("; one ") + one + ": no k or " : "; no k or ";
+  text += kAlpha95;
+  if (s.count >= 2) text += std::string(": weights under two ") + one + "s";
+  return text;
+}
+
+// What a group's statistics give: the mean plane with k and alpha95 (for
+// every shape but multimodal, whose reason is given instead); a cluster's
+// line carries the mean's marker. mean_index: the set whose marker stands
+// before a mean; compact: the plane's attitude without its words.
+LegendEntry figures_entry(const orient::AxialStatistics& s, int mean_index, Notation notation,
+                          bool compact = false) {
+  if (s.shape == orient::Shape::multimodal) return {Kind::text, multimodal_text(s)};
+  const std::string text = (compact ? "" : "Mean plane ") +
+                           plane_text(orient::axis_plane(s.mean_pole), notation) +
+                           fisher_text(s, "plane");
+  if (s.shape != orient::Shape::cluster) return {Kind::text, text};
   return {Kind::mean, text, mean_index};
 }
 
@@ -72,36 +130,65 @@ LegendEntry eigenvalues_entry(const orient::AxialStatistics& s) {
                           "; " + shape_name(s.shape)};
 }
 
-// A file's entries; with several files each has its own statistics.
+std::string counts_text(std::int64_t planes, std::int64_t lines) {
+  return planes_text(planes) +
+         (lines > 0 ? ", " + group_digits(lines) + (lines == 1 ? " line" : " lines") : "");
+}
+
+// A file's entries; with several files each has its own statistics. With
+// record groups the groups have the looks and the statistics.
 void add_files(std::vector<LegendEntry>& out, const Scene& c) {
-  const bool several = c.files.size() > 1;
+  const bool several = c.files.size() > 1 && !c.by_group();
   for (std::size_t k = 0; k < c.files.size(); ++k) {
     const InputFile& f = c.files[k];
-    out.push_back({Kind::file, shown_file_name(f), static_cast<int>(k + 1)});
+    out.push_back({Kind::file, shown_file_name(f), c.by_group() ? 0 : static_cast<int>(k + 1)});
     if (!f.title.empty()) {
       out.push_back({Kind::text, abbreviated("\xE2\x80\x9C" + f.title + "\xE2\x80\x9D")});
     }
     out.push_back(
-        {Kind::text,
-         planes_text(f.planes) +
-             (f.lines > 0 ? ", " + group_digits(f.lines) + (f.lines == 1 ? " line" : " lines")
-                          : "") +
-             (f.skipped > 0 ? ", " + group_digits(f.skipped) + " skipped" : "")});
+        {Kind::text, counts_text(f.planes, f.lines) +
+                         (f.skipped > 0 ? ", " + group_digits(f.skipped) + " skipped" : "")});
     const orient::AxialStatistics& s = c.groups.at(k + 1).statistics;
     if (several && s.count > 0) {
-      LegendEntry figures = figures_entry(s, 0);
+      LegendEntry figures = figures_entry(s, 0, c.notation);
       if (figures.kind == Kind::mean) figures.kind = Kind::text;  // no marker drawn for files
       out.push_back(figures);
+      if (!compact_legend(c)) {
+        out.push_back(eigenvalues_entry(s));
+        add_group_notes(out, s);
+      }
+    }
+  }
+}
+
+// The record groups (--group-by): each in its look, with its counts and
+// statistics (its group follows the files' in c.groups).
+void add_record_groups(std::vector<LegendEntry>& out, const Scene& c) {
+  if (!c.by_group()) return;
+  out.push_back({Kind::gap, "", 0});
+  out.push_back({Kind::heading, "Groups by " + c.grouped_by});
+  for (std::size_t k = 0; k < c.record_groups.size(); ++k) {
+    const RecordGroup& g = c.record_groups[k];
+    out.push_back({Kind::group, abbreviated(g.name), static_cast<int>(k + 1)});
+    out.push_back({Kind::text, counts_text(g.planes, g.lines)});
+    const orient::AxialStatistics& s = c.groups.at(1 + c.files.size() + k).statistics;
+    if (s.count == 0) continue;
+    LegendEntry figures = figures_entry(s, 0, c.notation);
+    if (figures.kind == Kind::mean) figures.kind = Kind::text;  // no mean marker for groups
+    out.push_back(figures);
+    if (!compact_legend(c)) {
       out.push_back(eigenvalues_entry(s));
+      add_group_notes(out, s);
     }
   }
 }
 
 // The girdle asked for, or why there is none.
-void add_girdle(std::vector<LegendEntry>& out, const orient::AxialStatistics& s) {
+void add_girdle(std::vector<LegendEntry>& out, const orient::AxialStatistics& s,
+                Notation notation) {
   if (s.girdle_defined) {
-    out.push_back(
-        {Kind::girdle, "Best-fit girdle " + strike_dip_text(orient::axis_plane(s.girdle_axis))});
+    out.push_back({Kind::girdle,
+                   "Best-fit girdle " + plane_text(orient::axis_plane(s.girdle_axis), notation)});
   } else if (s.shape == orient::Shape::uniform) {
     out.push_back({Kind::text, "No girdle: no preferred orientation"});
   } else {
@@ -113,63 +200,107 @@ void add_girdle(std::vector<LegendEntry>& out, const orient::AxialStatistics& s)
 // all of them is not drawn or given (it is in the statistics file).
 void add_statistics(std::vector<LegendEntry>& out, const Scene& c) {
   const orient::AxialStatistics& s = c.all();
+  // A compact legend with sets: the files' lines count the planes, and the
+  // sets stand for them.
+  if (compact_legend(c) && c.sets && !c.girdle) return;
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Statistics (poles as axes)"});
   out.push_back({Kind::text, "Planes plotted: " + group_digits(s.count) +
                                  ", skipped: " + group_digits(c.skipped)});
   if (s.count == 0) return;
-  if (!c.sets) out.push_back(figures_entry(s, 0));
+  if (!c.sets) out.push_back(figures_entry(s, 0, c.notation));
   out.push_back(eigenvalues_entry(s));
-  if (c.girdle) add_girdle(out, s);
+  if (!c.sets) add_group_notes(out, s);
+  if (c.girdle) add_girdle(out, s, c.notation);
+}
+
+// How a mixture's sets were found: the number chosen by BIC, or fewer than
+// asked for.
+void add_mixture_notes(std::vector<LegendEntry>& out, const orient::PoleSets& sets) {
+  if (sets.chosen_by_bic()) {
+    const int most = sets.tried.empty() ? 1 : sets.tried.back().sets;
+    out.push_back({Kind::text, std::to_string(sets.size()) + (sets.size() == 1 ? " set" : " sets") +
+                                   ": least BIC of 1 to " + std::to_string(most)});
+  } else if (static_cast<int>(sets.size()) < sets.requested) {
+    out.push_back({Kind::text, "Only " + std::to_string(sets.size()) + " of " +
+                                   std::to_string(sets.requested) + " found"});
+  }
+}
+
+// The poles of a mixture in no set.
+LegendEntry mixture_unassigned(const orient::PoleSets& sets) {
+  return {Kind::unassigned, "Unassigned: " + planes_text(sets.unassigned) + " (p < " +
+                                number_text(sets.threshold, 3) + ")"};
 }
 
 void add_sets(std::vector<LegendEntry>& out, const Scene& c) {
   if (!c.sets || c.count() == 0) return;
   const orient::PoleSets& sets = *c.sets;
   const bool kmeans = sets.method == orient::PoleSets::Method::kmeans;
-  out.push_back({Kind::gap, "", 0});
-  out.push_back({Kind::heading, kmeans ? "Sets (k-means)" : "Sets (windows)"});
+  const bool mixture = sets.method == orient::PoleSets::Method::mixture;
+  // A compact legend says how the sets were found in its note.
+  if (!compact_legend(c)) {
+    out.push_back({Kind::gap, "", 0});
+    out.push_back({Kind::heading, kmeans    ? "Sets (k-means)"
+                                  : mixture ? "Sets (Watson mixture)"
+                                            : "Sets (windows)"});
+  }
+  if (mixture) add_mixture_notes(out, sets);
   if (kmeans && static_cast<int>(sets.size()) < sets.requested) {
     out.push_back({Kind::text, "Only " + std::to_string(sets.size()) + " of " +
                                    std::to_string(sets.requested) + ": too few distinct poles"});
   }
+  const bool compact = compact_legend(c);
   for (std::size_t j = 0; j < sets.size(); ++j) {
     const orient::AxialStatistics& s = sets.statistics[j];
     const int index = static_cast<int>(j + 1);
+    if (compact) {
+      // "Set 1 (112): 027/33, k = 69.4, α95 = 1.6°" by the set's marker: its
+      // planes, mean plane, k and alpha95.
+      std::string text = abbreviated("Set " + sets.names[j]) + " (" + group_digits(s.count) + ")";
+      if (s.count > 0) text += ": " + figures_entry(s, index, c.notation, true).text;
+      out.push_back({Kind::set, text, index});
+      continue;
+    }
     out.push_back(
         {Kind::set, abbreviated("Set " + sets.names[j] + ": " + planes_text(s.count)), index});
     if (s.count == 0) continue;
-    out.push_back(figures_entry(s, index));
+    out.push_back(figures_entry(s, index, c.notation));
     out.push_back(eigenvalues_entry(s));
+    add_group_notes(out, s);
   }
-  if (!kmeans) out.push_back({Kind::unassigned, "Unassigned: " + planes_text(sets.unassigned)});
+  if (mixture) {
+    // The mixture's scattered planes, when there are any.
+    if (sets.unassigned > 0) out.push_back(mixture_unassigned(sets));
+  } else if (!kmeans) {
+    out.push_back({Kind::unassigned, "Unassigned: " + planes_text(sets.unassigned)});
+  }
 }
 
 // What the statistics of lines give, as figures_entry for planes: the mean
 // line with k and alpha95 (a cluster), the girdle axis, or neither.
 std::string line_figures_text(const orient::AxialStatistics& s) {
-  switch (s.shape) {
-    case orient::Shape::uniform:
-      return "No mean line or cone: uniform (Bingham, 5%)";
-    case orient::Shape::girdle:
-      return "Girdle axis (S3) " + trend_plunge_text(s.girdle_axis) + "; no Fisher cone";
-    case orient::Shape::cluster:
-      break;
-  }
-  std::string text = "Mean line " + trend_plunge_text(s.mean_pole);
-  if (s.fisher) {
-    text += ", k = " + k_text(s.k) + ", " + kAlpha95 + " = " + fixed_text(s.alpha95, 1) + kDegree;
-  } else {
-    text += s.count < 2 ? "; one line: no k or " : "; no k or ";
-    text += kAlpha95;
-  }
-  return text;
+  if (s.shape == orient::Shape::multimodal) return "No pooled mean line: several sets";
+  return "Mean line " + trend_plunge_text(s.mean_pole) + fisher_text(s, "line");
 }
 
 // The lines: their marker and number, and their own statistics (all lines
 // of the run; each file's are in the statistics file).
 void add_lines(std::vector<LegendEntry>& out, const Scene& c) {
   if (c.lines == 0) return;
+  if (compact_legend(c)) {
+    // "Lines (20): 098/25, k = 50.6, α95 = 4.6°": the mean line, or what
+    // the lines are (as axes) instead.
+    std::string text = "Lines (" + group_digits(c.lines) + ")";
+    if (!c.line_groups.empty()) {
+      const orient::AxialStatistics& s = c.line_groups.front().statistics;
+      std::string figures = line_figures_text(s);
+      if (s.shape == orient::Shape::cluster) figures.erase(0, std::string("Mean line ").size());
+      text += ": " + figures;
+    }
+    out.push_back({Kind::line, text});
+    return;
+  }
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Lines (as axes)"});
   out.push_back({Kind::line, "Lines plotted: " + group_digits(c.lines)});
@@ -177,14 +308,16 @@ void add_lines(std::vector<LegendEntry>& out, const Scene& c) {
   const orient::AxialStatistics& s = c.line_groups.front().statistics;
   out.push_back({Kind::text, line_figures_text(s)});
   out.push_back(eigenvalues_entry(s));
+  add_group_notes(out, s);
 }
 
 void add_left_out(std::vector<LegendEntry>& out, const Scene& c) {
   const bool lines_left_out = c.lines > 0 && !c.line_markers;
-  if (c.planes && c.poles && !lines_left_out) return;
+  const bool circles_left_out = !c.planes && !c.no_planes;
+  if (!circles_left_out && c.poles && !lines_left_out) return;
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Left out"});
-  if (!c.planes) {
+  if (circles_left_out) {
     out.push_back({Kind::text,
                    "Great circles: over " + group_digits(kMaxPlanesDrawn) + " planes (--planes)"});
   }
@@ -200,8 +333,8 @@ void add_left_out(std::vector<LegendEntry>& out, const Scene& c) {
 void add_density(std::vector<LegendEntry>& out, const Scene& c) {
   if (!c.contours) return;
   const DensityBands& d = c.density;
-  const bool sigmas = orient::in_sigmas(d.method);
-  const std::string unit = sigmas ? kSigma : "%";
+  const bool sigmas = orient::in_sigmas(d.method) && !d.mud;
+  const std::string unit = d.mud ? "\xC3\x97" : sigmas ? kSigma : "%";
   auto levels_text = [&](const std::vector<double>& levels) {
     std::string text;
     for (double level : levels) text += (text.empty() ? "" : ", ") + number_text(level);
@@ -209,10 +342,28 @@ void add_density(std::vector<LegendEntry>& out, const Scene& c) {
   };
   out.push_back({Kind::gap, "", 0});
   out.push_back({Kind::heading, "Pole density"});
-  out.push_back({Kind::text, std::string(method_title(d.method))});
-  out.push_back(
-      {Kind::text, (sigmas ? "In \xCF\x83; uniform: " : "In % of poles per 1% of area; uniform: ") +
-                       number_text(d.uniform) + unit + "; max " + fixed_text(d.maximum, 1) + unit});
+  const std::string figures = (d.mud    ? "In multiples of uniform; uniform: "
+                               : sigmas ? "In \xCF\x83; uniform: "
+                                        : "In % of poles per 1% of area; uniform: ") +
+                              number_text(d.uniform) + unit + "; max " + fixed_text(d.maximum, 1) +
+                              unit;
+  // Many bands (or a compact legend's) as one bar of their colours.
+  const bool bar =
+      !c.lines_only && d.bands.size() > 1 && (compact_legend(c) || d.bands.size() > kListedBands);
+  if (compact_legend(c) && bar) {
+    out.push_back({Kind::text, std::string(method_title(d.method)) + ". " + figures});
+  } else {
+    out.push_back({Kind::text, std::string(method_title(d.method))});
+    out.push_back({Kind::text, figures});
+  }
+  if (bar) {
+    LegendEntry scale{Kind::scale, unit, static_cast<int>(d.bands.size())};
+    for (const orient::ContourBand& band : d.bands) scale.levels.push_back(number_text(band.level));
+    out.push_back(std::move(scale));
+    if (!d.unreached.empty())
+      out.push_back({Kind::text, "Not reached: " + levels_text(d.unreached)});
+    return;
+  }
   if (d.bands.empty()) {
     const double first = d.unreached.empty() ? 2.0 : d.unreached.front();
     out.push_back({Kind::text, "No contour: density below " + number_text(first) + unit});
@@ -265,9 +416,17 @@ void add_uncertainty(std::vector<LegendEntry>& out, const Scene& c) {
   out.push_back({Kind::text,
                  "Weighted by 1/(\xCF\x83"
                  "1\xC2\xB2 + \xCF\x83"
-                 "2\xC2\xB2):"});
+                 "2\xC2\xB2 + 2\xCF\x84\xC2\xB2):"});
+  out.push_back({Kind::text, "  \xCF\x84 = " + fixed_text(c.tau, 2) + kDegree +
+                                 " between planes (DerSimonian & Laird)"});
   if (w.count == 0 || w.weight <= 0.0) return;
-  out.push_back({Kind::text, "  mean plane " + strike_dip_text(orient::axis_plane(w.mean_pole))});
+  // With sets, or over several, there is no pooled mean.
+  if (c.sets || w.shape == orient::Shape::multimodal) {
+    out.push_back({Kind::text, "  no pooled mean: see the sets"});
+    return;
+  }
+  out.push_back(
+      {Kind::text, "  mean plane " + plane_text(orient::axis_plane(w.mean_pole), c.notation)});
   if (w.fisher) {
     const std::string k = std::isinf(w.k) ? "\xE2\x88\x9E" : fixed_text(w.k, 1);
     out.push_back({Kind::text, "  k = " + k +
@@ -278,7 +437,7 @@ void add_uncertainty(std::vector<LegendEntry>& out, const Scene& c) {
     out.push_back({Kind::text,
                    "  k, \xCE\xB1"
                    "95: " +
-                       w.fisher_reason});
+                       fisher_reason_text(w)});
   }
 }
 
@@ -317,14 +476,65 @@ std::string abbreviated(std::string_view text, std::size_t chars) {
          std::string(text.substr(starts[starts.size() - tail]));
 }
 
+// Terzaghi's weighting: every figure is of weighted poles.
+void add_terzaghi(std::vector<LegendEntry>& out, const Scene& c) {
+  if (!c.terzaghi) return;
+  out.push_back({Kind::gap, "", 0});
+  out.push_back({Kind::heading, "Weighted for sampling bias"});
+  out.push_back({Kind::text, "Terzaghi (1965): line " + trend_plunge_text(c.terzaghi->line) +
+                                 ", at least " + number_text(c.terzaghi->min_angle) + kDegree});
+  if (c.count() > 0) {
+    out.push_back({Kind::text, "Effective count " + fixed_text(c.all().effective_count, 1) +
+                                   " of " + group_digits(c.count())});
+  }
+}
+
+bool compact_legend(const Scene& content) { return !net_at_left(content.width, content.legend); }
+
 std::vector<LegendEntry> legend_entries(const Scene& content) {
   std::vector<LegendEntry> out;
-  out.push_back({Kind::heading, net_name(content.net) + " net, lower hemisphere"});
-  out.push_back({Kind::gap, "", 0});
-  add_files(out, content);
-  add_statistics(out, content);
-  add_sets(out, content);
-  add_lines(out, content);
+  const std::string net =
+      net_name(content.net) + " net, " + (content.upper ? "upper" : "lower") + " hemisphere";
+  // What every "NNN/NN" of the legend means, once.
+  const bool attitudes = content.count() > 0 || content.lines > 0;
+  const std::string notation(notation_text(content.notation));
+  if (compact_legend(content)) {
+    // The net, the notation, the sets and the lines across the page.
+    std::string note = net + (attitudes ? "; " + notation : "");
+    if (content.sets && content.count() > 0) {
+      switch (content.sets->method) {
+        case orient::PoleSets::Method::kmeans:
+          note += "; sets by k-means";
+          break;
+        case orient::PoleSets::Method::mixture:
+          note += "; sets by a Watson mixture";
+          break;
+        case orient::PoleSets::Method::windows:
+          note += "; sets by windows";
+          break;
+      }
+    }
+    out.push_back({Kind::note, note});
+    out.push_back({Kind::gap, "", 0});
+    add_sets(out, content);
+    add_lines(out, content);
+    for (LegendEntry& entry : out) entry.across = true;
+    out.push_back({Kind::gap, "", 0});
+    add_files(out, content);
+    add_record_groups(out, content);
+    add_statistics(out, content);
+    add_terzaghi(out, content);
+  } else {
+    out.push_back({Kind::heading, net});
+    if (attitudes) out.push_back({Kind::text, "Attitudes: " + notation});
+    out.push_back({Kind::gap, "", 0});
+    add_files(out, content);
+    add_record_groups(out, content);
+    add_statistics(out, content);
+    add_terzaghi(out, content);
+    add_sets(out, content);
+    add_lines(out, content);
+  }
   add_left_out(out, content);
   add_density(out, content);
   add_uncertainty(out, content);

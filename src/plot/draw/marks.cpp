@@ -17,6 +17,12 @@ const double kTriangleSide = std::sqrt(4.0 * orient::kPi / std::sqrt(3.0));
 // area: its area is 20/9 of the half span squared.
 const double kCrossHalf = std::sqrt(9.0 * orient::kPi / 20.0);
 
+// The widths of a mean's outline and of its cone's (the style sheet's), and
+// the radius of a mean's centre drawn alone.
+constexpr double kMeanStroke = 0.35;
+constexpr double kConeStroke = 0.3;
+constexpr double kMeanDot = 0.22;
+
 // Pieces of the cone's curve: one Bezier piece per this many degrees.
 constexpr double kConePieceDegrees = 15.0;
 
@@ -92,60 +98,68 @@ void append_line_marker(PathData& d, double x, double y, double half_span) {
   d.close();
 }
 
-void write_line_markers(XmlWriter& w, orient::Net net, const Frame& frame, double half_span,
-                        LineStore& lines) {
-  w.start("g").attribute("class", "lines").attribute("clip-path", "url(#net-clip)").newline();
-  int open_file = -1;
-  lines.for_each([&](const Line& line) {
-    if (line.file != open_file) {
-      if (open_file >= 0) w.end_line();
-      open_file = line.file;
-      w.start("g").attribute("class", "file-" + std::to_string(line.file + 1)).newline();
-    }
-    const orient::Point q = orient::project(net, orient::line_direction(line.trend, line.plunge));
-    w.start("path")
-        .attribute("class", "line")
-        .attribute("data-record", line.record)
-        .path("d",
-              [&](PathData& d) {
-                append_line_marker(d, frame.page_x(q), frame.page_y(q), half_span);
-              })
-        .end_line();
-  });
-  if (open_file >= 0) w.end_line();
-  w.end_line();
-}
-
 void write_marker(XmlWriter& w, MarkerShape shape, std::string_view cls, double x, double y,
-                  double r, std::int64_t record) {
+                  double r, std::int64_t record, const MoreAttributes& more) {
+  w.start(shape == MarkerShape::circle ? "circle" : "path").attribute("class", cls);
+  if (record > 0) w.attribute("data-record", record);
+  if (more) more(w);
   if (shape == MarkerShape::circle) {
-    w.start("circle").attribute("class", cls);
-    if (record > 0) w.attribute("data-record", record);
     w.attribute("cx", x).attribute("cy", y).attribute("r", r).end_line();
     return;
   }
-  w.start("path").attribute("class", cls);
-  if (record > 0) w.attribute("data-record", record);
   w.path("d", [&](PathData& d) { append_marker(d, shape, x, y, r); }).end_line();
 }
 
 void write_pole(XmlWriter& w, int set, double x, double y, double r, std::int64_t record,
-                bool hollow) {
+                bool hollow, const MoreAttributes& more) {
   write_marker(w, set <= 0 ? MarkerShape::circle : set_shape(set), hollow ? "pole hollow" : "pole",
-               x, y, r, record);
+               x, y, r, record, more);
 }
 
-void write_mean(XmlWriter& w, int set, double x, double y, double r) {
-  w.start("path")
-      .attribute("class", "mean")
-      .path("d", [&](PathData& d) { append_marker(d, set_shape(set), x, y, r); })
-      .end_line();
-  w.start("circle")
-      .attribute("class", "mean-centre")
-      .attribute("cx", x)
-      .attribute("cy", y)
-      .attribute("r", 0.35)
-      .end_line();
+void write_mean(XmlWriter& w, int set, double x, double y, double r, const MoreAttributes& more) {
+  if (r > 0.0) {
+    w.start("path").attribute("class", "mean");
+    if (more) more(w);
+    w.path("d", [&](PathData& d) { append_marker(d, set_shape(set), x, y, r); }).end_line();
+  }
+  w.start("circle").attribute("class", "mean-centre");
+  if (r <= 0.0 && more) more(w);
+  w.attribute("cx", x).attribute("cy", y).attribute("r", r > 0.0 ? 0.35 : kMeanDot).end_line();
+}
+
+double mean_radius(double cone, MarkerShape shape) {
+  if (cone <= 0.0) return kMeanRadius;
+  // The marker's reach from its centre per unit of radius (a triangle's
+  // corners the farthest), and the half widths of the two outlines.
+  const double reach = shape == MarkerShape::circle ? 1.0
+                       : shape == MarkerShape::triangle || shape == MarkerShape::inverted_triangle
+                           ? kTriangleSide / std::sqrt(3.0)
+                           : kSquareHalf * std::sqrt(2.0);
+  const double r = (cone - kConeGap - kMeanStroke / 2.0 - kConeStroke / 2.0) / reach;
+  return r < kLeastMean ? 0.0 : std::min(kMeanRadius, r);
+}
+
+double cone_extent(orient::Net net, const Frame& frame, const orient::Vec3& axis, double radius) {
+  // The axis by its lower end, where the mean is drawn.
+  const orient::Vec3 a = orient::normalized(axis);
+  const orient::Vec3 m = a.d >= 0.0 ? a : orient::Vec3{-a.e, -a.n, -a.d};
+  const orient::Vec3 u = orient::normalized(
+      orient::cross(m, std::fabs(m.d) < 0.9 ? orient::Vec3{0, 0, 1} : orient::Vec3{1, 0, 0}));
+  const orient::Vec3 v = orient::cross(m, u);
+  const double ca = std::cos(orient::radians(radius));
+  const double sa = std::sin(orient::radians(radius));
+  const orient::Point centre = orient::project(net, m);
+  double least = 1e9;
+  for (int k = 0; k < 72; ++k) {
+    const double c = std::cos(orient::radians(5.0 * k));
+    const double s = std::sin(orient::radians(5.0 * k));
+    const orient::Vec3 p{ca * m.e + sa * (c * u.e + s * v.e), ca * m.n + sa * (c * u.n + s * v.n),
+                         ca * m.d + sa * (c * u.d + s * v.d)};
+    if (p.d < 0.0) continue;  // beyond the primitive: drawn on the other side
+    const orient::Point q = orient::project(net, p);
+    least = std::min(least, std::hypot(q.x - centre.x, q.y - centre.y) * frame.radius);
+  }
+  return least < 1e9 ? least : 0.0;
 }
 
 void append_cone(PathData& d, orient::Net net, const Frame& frame, const orient::Vec3& axis,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "orient/attitude.h"
@@ -29,27 +30,40 @@ void append_marker(PathData& d, MarkerShape shape, double x, double y, double r)
 // that no set's pole shape is taken for it. Absolute commands, closed.
 void append_line_marker(PathData& d, double x, double y, double half_span);
 
-// <g class="lines">, clipped to the net, with a <g class="file-K"> per file:
-// each line's marker, <path class="line" data-record="N">, centred where the
-// line is projected on the net in the frame.
-void write_line_markers(XmlWriter& w, orient::Net net, const Frame& frame, double half_span,
-                        LineStore& lines);
+// Writes more of a mark's attributes (mark_data.h).
+using MoreAttributes = std::function<void(XmlWriter&)>;
 
 // A marker at (x, y) of the area of a circle of radius r: <circle> for the
-// circle, else <path>, of class cls, with data-record when record > 0.
+// circle, else <path>, of class cls, with data-record when record > 0 and
+// what `more` writes.
 void write_marker(XmlWriter& w, MarkerShape shape, std::string_view cls, double x, double y,
-                  double r, std::int64_t record = 0);
+                  double r, std::int64_t record = 0, const MoreAttributes& more = {});
 
 // A pole of set k (0: no sets), r the radius of its circle:
 // <circle class="pole"> for the circle, else <path class="pole">, with
 // data-record when record > 0; class "pole hollow" when hollow.
 void write_pole(XmlWriter& w, int set, double x, double y, double r, std::int64_t record = 0,
-                bool hollow = false);
+                bool hollow = false, const MoreAttributes& more = {});
 
 // A mean: <path class="mean"> of the set's shape (k from 1) or the diamond
-// of all planes (0), r the radius of the circle of the same area, and
-// <circle class="mean-centre"> in its middle.
-void write_mean(XmlWriter& w, int set, double x, double y, double r);
+// of all planes (0), r the radius of the circle of the same area (none when
+// r is 0), and <circle class="mean-centre"> in its middle.
+void write_mean(XmlWriter& w, int set, double x, double y, double r,
+                const MoreAttributes& more = {});
+
+// The radius of a mean's marker of the shape inside its cone, whose least
+// radius on the page is cone (mm; 0: no cone): kMeanRadius, or smaller so
+// that a white gap of kConeGap parts the marker's outline from the cone's;
+// 0 when that leaves no marker worth drawing (under kLeastMean): the
+// mean's centre alone then marks it, the cone round it.
+inline constexpr double kMeanRadius = 1.3;
+inline constexpr double kLeastMean = 0.35;
+inline constexpr double kConeGap = 0.3;
+double mean_radius(double cone, MarkerShape shape);
+
+// The least distance on the page from the axis's point to its cone's
+// outline on the same side of the net (mm).
+double cone_extent(orient::Net net, const Frame& frame, const orient::Vec3& axis, double radius);
 
 // The cone of confidence: the closed curve of the axes at `radius` degrees
 // (above 0, below 90) from the axis, projected on the lower hemisphere. Its

@@ -1,5 +1,6 @@
 #include "plot/draw/picture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -7,24 +8,27 @@
 #include <string_view>
 
 #include "blocks/version.h"
+#include "plot/draw/contour_labels.h"
 #include "plot/draw/file_style.h"
 #include "plot/draw/friction_chart.h"
 #include "plot/draw/kinematic_marks.h"
 #include "plot/draw/legend.h"
+#include "plot/draw/mark_data.h"
 #include "plot/draw/marks.h"
 #include "plot/draw/page_layout.h"
 #include "plot/draw/picture_panels.h"
 #include "plot/draw/picture_style.h"
+#include "plot/draw/pole_layers.h"
 #include "plot/draw/region_path.h"
+#include "plot/text/wording.h"
 #include "textio/base/write_fully.h"
 
 namespace kvx::plot {
 
 namespace {
 
-constexpr double kMeanRadius = 1.3;      // of the circle of the mean marker's area
-constexpr double kLineMarkerSize = 1.1;  // half the span of a line's plus sign
 constexpr int kCurvePieces = 12;
+constexpr std::size_t kNoLook = static_cast<std::size_t>(-1);  // before the first record
 // The primitive's ticks (mm).
 constexpr double kMajorTick = 2.2;
 constexpr double kMinorTick = 1.3;
@@ -33,14 +37,20 @@ std::string numbered(std::string_view prefix, std::size_t n) {
   return std::string(prefix) + std::to_string(n);
 }
 
+// What the page is laid out from: the same for the picture and its size.
+PageContent page_content(const Scene& content, const std::vector<std::string>& caption) {
+  return {content.width, content.legend, content.title, legend_entries(content),
+          content.rose_panel ? &caption : nullptr};
+}
+
 class Picture {
  public:
   Picture(XmlWriter& w, const Scene& content)
       : w_(w),
         c_(content),
         caption_(content.rose_panel ? rose_caption(content.rose) : std::vector<std::string>{}),
-        l_(page_layout(content.width, legend_entries(content),
-                       content.rose_panel ? &caption_ : nullptr)) {
+        l_(page_layout(page_content(content, caption_))) {
+    l_.net.upper = content.upper;
     if (content.kinematics.shown && content.kinematics.friction_curve) place_friction_chart(l_);
   }
 
@@ -54,17 +64,15 @@ class Picture {
   void contour_paths(bool edges);
   void rings(PathData& d, const std::vector<std::vector<orient::Point>>& rings) const;
   void net_grid();
-  void planes_and_poles(PlaneStore& planes);
-  void regions(PlaneStore& planes);
-  void poles_of_sets(PlaneStore& planes);
+  void great_circles(PlaneStore& planes);
   void girdle();
   void means_and_cones();
-  // A pole drawn hollow: its region is wider than --max-cone, or not computed.
-  bool hollow(const Plane& p) const {
-    return c_.regions_drawn && (p.mark == RegionMark::hollow || p.mark == RegionMark::wide);
-  }
   void mean_and_cone(const orient::AxialStatistics& s, int set);
+  void region_outline(PathData& d, const orient::Cone95& cone) const;
+  void region_cone(const orient::Cone95& cone, const char* css_class);
+  void girdle_axis_cone(const orient::AxialStatistics& s);
   void primitive();
+  void page_title();
   void great_circle(PathData& d, double strike, double dip) const;
 
   XmlWriter& w_;
@@ -78,44 +86,52 @@ void Picture::write(PlaneStore& planes, LineStore& lines) {
   if (c_.contours && !c_.lines_only) contours();
   write_kinematic_zones(w_, c_, l_.net);
   if (c_.grid) net_grid();
-  if (c_.count() > 0 && (c_.planes || c_.poles)) planes_and_poles(planes);
-  if (c_.count() > 0 && c_.regions_drawn) regions(planes);
+  if (c_.count() > 0 && c_.planes) great_circles(planes);
+  // The contour lines over the bands and under the poles, each pole on its
+  // halo over them; over many poles (a haze, without halos), over them.
+  if (c_.contours && !c_.many_poles) contour_lines();
+  if (c_.count() > 0 && c_.poles) write_poles(w_, c_, l_.net, planes);
+  if (c_.count() > 0 && c_.regions_drawn) write_regions(w_, c_, l_.net, planes);
   write_kinematic_overlay(w_, c_, l_.net, planes);
-  if (c_.line_markers) write_line_markers(w_, c_.net, l_.net, kLineMarkerSize, lines);
-  if (c_.contours) contour_lines();
+  if (c_.line_markers) write_lines(w_, c_, l_.net, lines);
+  if (c_.contours && c_.many_poles) contour_lines();
   if (c_.count() > 0 && c_.girdle && c_.all().girdle_defined) girdle();
   if (c_.count() > 0) means_and_cones();
   primitive();
+  if (!l_.title.empty()) page_title();
   if (c_.rose_panel) write_rose_panel(w_, l_, c_.rose);
   if (l_.chart) write_friction_chart(w_, l_, c_.kinematics);
-  write_legend(w_, l_, c_.planes);
+  if (c_.legend != LegendPlace::none) write_legend(w_, l_, c_.planes, c_.interactive);
   w_.end_line();  // </svg>
   w_.finish();
 }
 
 void Picture::head() {
-  std::string title;
-  for (std::size_t k = 0; k < c_.files.size(); ++k) {
+  std::string title = c_.title;
+  for (std::size_t k = 0; title.empty() && k < c_.files.size(); ++k) {
     if (k > 0) title += "; ";
     const InputFile& f = c_.files[k];
     title += f.title.empty() ? shown_file_name(f) : f.title;
   }
   const std::string width = number_text(l_.width);
   const std::string height = number_text(l_.height);
-  w_.declaration();
+  // Inside the HTML page the SVG is an element of the page, without the
+  // declaration of a document of its own.
+  if (!c_.interactive) w_.declaration();
   w_.start("svg")
       .attribute("xmlns", "http://www.w3.org/2000/svg")
       .attribute("version", "1.1")
       .attribute("width", width + "mm")
       .attribute("height", height + "mm")
-      .attribute("viewBox", "0 0 " + width + " " + height)
-      .newline();
+      .attribute("viewBox", "0 0 " + width + " " + height);
+  if (c_.interactive) w_.attribute("data-notation", plane_notation_name(c_.notation));
+  w_.newline();
   w_.start("title").text("Stereonet: " + title).end_line();
   const std::string lines =
       c_.lines > 0 ? " and " + group_digits(c_.lines) + (c_.lines == 1 ? " line" : " lines") : "";
   w_.start("desc")
       .text(std::string(c_.net == orient::Net::equal_area ? "Equal-area" : "Equal-angle") +
-            " lower-hemisphere net of " + group_digits(c_.count()) +
+            (c_.upper ? " upper" : " lower") + "-hemisphere net of " + group_digits(c_.count()) +
             (c_.count() == 1 ? " plane" : " planes") + lines + ", drawn by korvanplot " +
             std::string(program_version))
       .end_line();
@@ -160,7 +176,10 @@ void Picture::contours() { contour_paths(false); }
 
 // The line of every level, over the poles, so that neighbouring bands stay
 // apart in grey too and the poles do not hide them.
-void Picture::contour_lines() { contour_paths(true); }
+void Picture::contour_lines() {
+  contour_paths(true);
+  write_contour_labels(w_, l_.net, c_.density);
+}
 
 // The bands (<g class="contours">, filled) or their lines (<g
 // class="contour-lines">), a path a level.
@@ -228,100 +247,24 @@ void Picture::great_circle(PathData& d, double strike, double dip) const {
       0.0, 180.0, kCurvePieces);
 }
 
-// Great circles, then poles, one group per file inside each (per set when
-// there are sets).
-void Picture::planes_and_poles(PlaneStore& planes) {
-  for (const bool circles : {true, false}) {
-    if (circles ? !c_.planes : !c_.poles) continue;
-    if (!circles && c_.sets) {
-      poles_of_sets(planes);
-      continue;
-    }
-    w_.start("g")
-        .attribute("class", circles ? "planes" : "poles")
-        .attribute("clip-path", "url(#net-clip)")
-        .newline();
-    int open_file = -1;
-    MarkerShape shape = MarkerShape::circle;
-    const double radius = pole_radius(c_.many_poles);
-    planes.for_each([&](const Plane& p) {
-      if (p.file != open_file) {
-        if (open_file >= 0) w_.end_line();
-        open_file = p.file;
-        shape = file_style(static_cast<std::size_t>(p.file)).shape;
-        w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(p.file) + 1));
-        w_.newline();
-      }
-      if (circles) {
-        w_.start("path")
-            .attribute("class", "plane")
-            .attribute("data-record", p.record)
-            .path("d", [&](PathData& d) { great_circle(d, p.strike, p.dip); })
-            .end_line();
-      } else {
-        const orient::Point q = orient::project(c_.net, orient::pole_of_plane(p.strike, p.dip));
-        write_marker(w_, shape, hollow(p) ? "pole hollow" : "pole", l_.net.page_x(q),
-                     l_.net.page_y(q), radius, p.record);
-      }
-    });
-    if (open_file >= 0) w_.end_line();
-    w_.end_line();
-  }
-}
-
-// Each plane's 95% region round its pole, one group per file.
-void Picture::regions(PlaneStore& planes) {
-  w_.start("g").attribute("class", "regions").attribute("clip-path", "url(#net-clip)").newline();
-  int open_file = -1;
+// The great circles, one group a file (a record group with --group-by).
+void Picture::great_circles(PlaneStore& planes) {
+  w_.start("g").attribute("class", "planes").attribute("clip-path", "url(#net-clip)").newline();
+  std::size_t open_look = kNoLook;
   planes.for_each([&](const Plane& p) {
-    if (p.mark != RegionMark::region && p.mark != RegionMark::hollow) return;
-    if (p.file != open_file) {
-      if (open_file >= 0) w_.end_line();
-      open_file = p.file;
-      w_.start("g").attribute("class", numbered("file-", static_cast<std::size_t>(p.file) + 1));
+    const std::size_t look = c_.look(p.file, p.group);
+    if (look != open_look) {
+      if (open_look != kNoLook) w_.end_line();
+      open_look = look;
+      w_.start("g").attribute("class", c_.look_class(look));
+      look_data(w_, c_, look);
       w_.newline();
     }
-    const orient::PoleRegion region = plane_region(p);
-    w_.start("path")
-        .attribute("class", "uncertainty")
-        .attribute("data-record", p.record)
-        .path("d",
-              [&](PathData& d) {
-                append_region_outline(d, c_.net, l_.net, region, outline_points(region.major));
-              })
-        .end_line();
+    w_.start("path").attribute("class", "plane").attribute("data-record", p.record);
+    plane_data(w_, c_, p, c_.by_group());
+    w_.path("d", [&](PathData& d) { great_circle(d, p.strike, p.dip); }).end_line();
   });
-  if (open_file >= 0) w_.end_line();
-  w_.end_line();
-}
-
-// The poles of each set in a group of its own, <g class="set-K"
-// data-set="NAME">, then those in no set (<g class="unassigned">): each in its
-// set's marker. A pole is put in its set as the sets saw it, to the binary32
-// of the poles they were found from.
-void Picture::poles_of_sets(PlaneStore& planes) {
-  const orient::PoleSets& sets = *c_.sets;
-  w_.start("g").attribute("class", "poles").attribute("clip-path", "url(#net-clip)").newline();
-  for (int set = 0; set <= static_cast<int>(sets.size()); ++set) {
-    const bool unassigned = set == static_cast<int>(sets.size());
-    if (unassigned && sets.method != orient::PoleSets::Method::windows) break;
-    w_.start("g");
-    if (unassigned) {
-      w_.attribute("class", "unassigned");
-    } else {
-      w_.attribute("class", numbered("set-", static_cast<std::size_t>(set) + 1))
-          .attribute("data-set", sets.names[static_cast<std::size_t>(set)]);
-    }
-    w_.newline();
-    planes.for_each([&](const Plane& p) {
-      const orient::Vec3 pole = orient::pole_of_plane(p.strike, p.dip);
-      if (sets.assign(orient::PoleSample::as_kept(pole)) != (unassigned ? -1 : set)) return;
-      const orient::Point q = orient::project(c_.net, pole);
-      write_pole(w_, unassigned ? 0 : set + 1, l_.net.page_x(q), l_.net.page_y(q),
-                 pole_radius(c_.many_poles), p.record, hollow(p));
-    });
-    w_.end_line();
-  }
+  if (open_look != kNoLook) w_.end_line();
   w_.end_line();
 }
 
@@ -338,6 +281,7 @@ void Picture::girdle() {
 void Picture::means_and_cones() {
   if (!c_.sets) {
     mean_and_cone(c_.all(), 0);
+    if (c_.girdle || c_.all().shape == orient::Shape::girdle) girdle_axis_cone(c_.all());
     return;
   }
   const orient::PoleSets& sets = *c_.sets;
@@ -365,15 +309,61 @@ void Picture::mean_and_cone(const orient::AxialStatistics& s, int set) {
         .path("d", [&](PathData& d) { great_circle(d, sd.strike, sd.dip); })
         .end_line();
   }
-  // The cone over the mean: a cone smaller than the marker shows inside it.
+  // The cone over the mean, on a white halo of its own, the mean's marker
+  // small enough that a gap parts the two (mean_radius): the region shaped
+  // like the data where there is one, else Fisher's circle.
   const orient::Point p = orient::project(c_.net, s.mean_pole);
-  write_mean(w_, set, l_.net.page_x(p), l_.net.page_y(p), kMeanRadius);
-  if (s.fisher && s.alpha95 > 0.0 && s.alpha95 < 90.0) {
-    w_.start("path")
-        .attribute("class", "cone")
-        .path("d", [&](PathData& d) { append_cone(d, c_.net, l_.net, s.mean_pole, s.alpha95); })
-        .end_line();
+  const orient::Cone95& region = s.mean_cone;
+  const bool shaped = region.defined() && region.method != orient::ConeMethod::fisher &&
+                      region.semi_major > 0.0 && region.semi_major < 90.0;
+  const bool circle = !shaped && s.fisher && s.alpha95 > 0.0 && s.alpha95 < 90.0;
+  // The gap is kept to the cone's nearest side: a region's semi-minor axis
+  // (0 for poles on one great circle: then the centre alone is drawn).
+  const double extent =
+      shaped   ? std::max(cone_extent(c_.net, l_.net, s.mean_pole, region.semi_minor), 1e-9)
+      : circle ? cone_extent(c_.net, l_.net, s.mean_pole, s.alpha95)
+               : 0.0;
+  auto data = [&](XmlWriter& m) { mean_data(m, c_, s); };
+  write_mean(w_, set, l_.net.page_x(p), l_.net.page_y(p), mean_radius(extent, set_shape(set)),
+             data);
+  if (!shaped && !circle) return;
+  for (const char* cls : {"cone-halo", "cone"}) {
+    w_.start("path").attribute("class", cls);
+    if (cls[4] == '\0') data(w_);
+    w_.path("d", [&](PathData& d) {
+        if (shaped) {
+          region_outline(d, region);
+        } else {
+          append_cone(d, c_.net, l_.net, s.mean_pole, s.alpha95);
+        }
+      }).end_line();
   }
+}
+
+// A 95% region as an ellipse on the sphere, by the outline of a pole's region.
+void Picture::region_outline(PathData& d, const orient::Cone95& cone) const {
+  orient::PoleRegion region;
+  region.pole = cone.axis;
+  region.major_axis = cone.major_axis;
+  region.minor_axis = cone.minor_axis;
+  region.major = cone.semi_major;
+  region.minor = cone.semi_minor;
+  append_region_outline(d, c_.net, l_.net, region, outline_points(cone.semi_major));
+}
+
+void Picture::region_cone(const orient::Cone95& cone, const char* css_class) {
+  w_.start("path")
+      .attribute("class", css_class)
+      .path("d", [&](PathData& d) { region_outline(d, cone); })
+      .end_line();
+}
+
+// A girdle's axis (the fold axis) and its 95% region, where the group is a
+// girdle or the girdle is asked for.
+void Picture::girdle_axis_cone(const orient::AxialStatistics& s) {
+  if (!s.girdle_defined || !s.girdle_cone.defined()) return;
+  if (s.girdle_cone.semi_major <= 0.0 || s.girdle_cone.semi_major >= 90.0) return;
+  region_cone(s.girdle_cone, "girdle-cone");
 }
 
 void Picture::primitive() {
@@ -398,10 +388,37 @@ void Picture::primitive() {
   w_.end_line();
 }
 
+// The title across the page's top, each line centred.
+void Picture::page_title() {
+  w_.start("text")
+      .attribute("class", "page-title")
+      .attribute("x", l_.width / 2.0)
+      .attribute("y", l_.title_y);
+  if (l_.title.size() == 1) {
+    w_.text(l_.title.front());
+  } else {
+    for (std::size_t k = 0; k < l_.title.size(); ++k) {
+      w_.start("tspan")
+          .attribute("x", l_.width / 2.0)
+          .attribute("y", l_.title_y + kTitleLineHeight * static_cast<double>(k))
+          .text(l_.title[k])
+          .end();
+    }
+  }
+  w_.end_line();
+}
+
 }  // namespace
 
 void write_picture(XmlWriter& w, const Scene& content, PlaneStore& planes, LineStore& lines) {
   Picture(w, content).write(planes, lines);
+}
+
+PageSize page_size(const Scene& content) {
+  const std::vector<std::string> caption =
+      content.rose_panel ? rose_caption(content.rose) : std::vector<std::string>{};
+  const PageLayout l = page_layout(page_content(content, caption));
+  return {l.width, l.height};
 }
 
 }  // namespace kvx::plot

@@ -29,4 +29,12 @@ namespace kvx::plot {
 // as they are drawn.
 void write_picture(XmlWriter& w, const Scene& content, PlaneStore& planes, LineStore& lines);
 
+// The page's size (mm) as write_picture lays it out, known before it is
+// drawn.
+struct PageSize {
+  double width = 0.0;
+  double height = 0.0;
+};
+PageSize page_size(const Scene& content);
+
 }  // namespace kvx::plot

@@ -26,7 +26,7 @@ void write_swatch_line(XmlWriter& w, const std::string& cls, double x, double y)
       .path("d",
             [&](PathData& d) {
               d.move(x - 0.3, y);
-              d.horizontal(x + 4.3);
+              d.horizontal(x + 3.9);
             })
       .end_line();
 }
@@ -34,10 +34,13 @@ void write_swatch_line(XmlWriter& w, const std::string& cls, double x, double y)
 // What stands before a legend entry's text, centred on the line at y.
 void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y, bool planes) {
   switch (entry.kind) {
-    case Kind::file: {
+    case Kind::file:
+    case Kind::group: {
+      if (entry.index == 0) break;  // a file whose records are drawn by their groups
       if (planes) write_swatch_line(w, numbered("swatch-line line-", entry.index), x, y);
       const FileStyle style = file_style(static_cast<std::size_t>(entry.index - 1));
-      w.start("g").attribute("class", numbered("file-", entry.index));
+      w.start("g").attribute("class",
+                             numbered(entry.kind == Kind::file ? "file-" : "group-", entry.index));
       write_marker(w, style.shape, "marker", x + 2.0, y, 1.1);
       w.end_line();
       break;
@@ -76,7 +79,7 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y, b
           .path("d",
                 [&](PathData& d) {
                   d.move(x - 0.3, y);
-                  d.horizontal(x + 4.3);
+                  d.horizontal(x + 3.9);
                 })
           .end_line();
       break;
@@ -92,8 +95,52 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y, b
     case Kind::heading:
     case Kind::text:
     case Kind::gap:
+    case Kind::note:
+    case Kind::scale:
       break;
   }
+}
+
+// The density's bands as a bar across the column, each band's lower level
+// under its left edge (a level too near the last one written left out), the
+// unit after the last.
+void write_scale(XmlWriter& w, const PlacedEntry& placed) {
+  const LegendEntry& entry = placed.entry;
+  const int bands = entry.index;
+  const double x0 = placed.x + 0.3;
+  const double step = (placed.width - 0.6) / bands;
+  w.start("g").attribute("class", "scale").newline();
+  for (int k = 0; k < bands; ++k) {
+    w.start("rect")
+        .attribute("class", numbered("swatch band-", k + 1))
+        .attribute("x", x0 + step * k)
+        .attribute("y", placed.y - 1.3)
+        .attribute("width", step)
+        .attribute("height", 2.6)
+        .end_line();
+  }
+  const double baseline = placed.y + kLineHeight + kFontSize * 0.35;
+  // The last level (with the unit) always, ending at the bar's end at most;
+  // the others from the first on where they leave room.
+  const std::size_t n = entry.levels.size();
+  auto left_of = [&](std::size_t k, double width) {
+    const double at = x0 + step * static_cast<double>(k);
+    return k == 0 ? at : std::min(at - width / 2.0, x0 + step * bands - width);
+  };
+  const std::string last_text = n > 0 ? entry.levels[n - 1] + entry.text : std::string();
+  const double last_width = text_width_em(last_text) * kFontSize;
+  const double last_from = n > 0 ? left_of(n - 1, last_width) : 0.0;
+  double free_from = -1e9;  // where the last label written ends
+  for (std::size_t k = 0; k < n; ++k) {
+    const bool last = k + 1 == n;
+    const std::string text = last ? last_text : entry.levels[k];
+    const double width = text_width_em(text) * kFontSize;
+    const double from = left_of(k, width);
+    if (!last && (from < free_from + 0.8 || from + width > last_from - 0.8)) continue;
+    free_from = from + width;
+    w.start("text").attribute("x", from).attribute("y", baseline).text(text).end_line();
+  }
+  w.end_line();
 }
 
 // The bin whose petal is shortest: the rings' labels go along it.
@@ -242,15 +289,54 @@ void write_rose_panel(XmlWriter& w, const PageLayout& layout, const orient::Rose
   w.end_line();
 }
 
-void write_legend(XmlWriter& w, const PageLayout& layout, bool planes) {
+namespace {
+
+// The class of the marks a legend entry stands for, which the interactive
+// page hides and shows from it; empty for none.
+std::string toggled_class(const LegendEntry& entry) {
+  if (entry.index <= 0 && entry.kind != Kind::unassigned && entry.kind != Kind::line) return {};
+  switch (entry.kind) {
+    case Kind::file:
+      return numbered("file-", entry.index);
+    case Kind::group:
+      return numbered("group-", entry.index);
+    case Kind::set:
+      return numbered("set-", entry.index);
+    case Kind::unassigned:
+      return "unassigned";
+    case Kind::line:
+      return "lines";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+void write_legend(XmlWriter& w, const PageLayout& layout, bool planes, bool interactive) {
   w.start("g").attribute("class", "legend").newline();
   for (const PlacedEntry& placed : layout.legend) {
     const LegendEntry& entry = placed.entry;
     const double x = placed.x;
     if (entry.kind == Kind::gap) continue;
+    if (entry.kind == Kind::scale) {
+      write_scale(w, placed);
+      continue;
+    }
+    const std::string toggled = interactive ? toggled_class(entry) : std::string();
+    if (!toggled.empty()) {
+      w.start("g")
+          .attribute("class", "entry")
+          .attribute("data-toggle", toggled)
+          .attribute("tabindex", "0")
+          .attribute("role", "button")
+          .attribute("aria-pressed", "true")
+          .newline();
+    }
     legend_swatch(w, entry, x, placed.y, planes);
     // One text an entry; a wrapped entry's lines each a tspan.
-    const double text_x = entry.kind == Kind::heading ? x : x + kSwatchRoom;
+    const bool across = entry.kind == Kind::heading || entry.kind == Kind::note;
+    const double text_x = across ? x : x + kSwatchRoom;
     const double baseline = placed.y + kFontSize * 0.35;
     w.start("text");
     if (entry.kind == Kind::heading) w.attribute("class", "heading");
@@ -267,6 +353,7 @@ void write_legend(XmlWriter& w, const PageLayout& layout, bool planes) {
       }
     }
     w.end_line();
+    if (!toggled.empty()) w.end_line();
   }
   w.end_line();
 }

@@ -28,7 +28,10 @@ void write_rose_panel(XmlWriter& w, const PageLayout& layout, const orient::Rose
 
 // <g class="legend">: each entry's lines from layout.legend, its swatch
 // before the first. planes: the great circles are drawn (a file's swatch
-// shows their line behind its marker).
-void write_legend(XmlWriter& w, const PageLayout& layout, bool planes);
+// shows their line behind its marker). interactive: the entries of a file,
+// a record group, a set, the unassigned poles and the lines each in a <g
+// class="entry" data-toggle="CLASS"> that the page's script makes a switch
+// of the marks of that class (file-K, group-K, set-K, unassigned, lines).
+void write_legend(XmlWriter& w, const PageLayout& layout, bool planes, bool interactive = false);
 
 }  // namespace kvx::plot

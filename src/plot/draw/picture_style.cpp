@@ -23,12 +23,16 @@ constexpr std::string_view kBase =
     ".grid path { fill: none; stroke: #9a9a9a; stroke-width: 0.1; }\n"
     ".contours path { stroke: none; }\n"
     ".contour-lines .edge { fill: none; }\n"
+    ".contour-label { text-anchor: middle; fill: #000000; paint-order: stroke; stroke: #ffffff; "
+    "stroke-width: 0.5; stroke-linejoin: round; }\n"
     ".uncertainty { fill: none; stroke-width: 0.15; stroke-opacity: 0.8; }\n"
     ".mean { fill: #ffffff; stroke: #000000; stroke-width: 0.35; }\n"
     ".mean-centre { fill: #000000; }\n"
     ".cone { fill: none; stroke: #000000; stroke-width: 0.3; }\n"
+    ".cone-halo { fill: none; stroke: #ffffff; stroke-width: 0.8; }\n"
     ".mean-plane { fill: none; stroke: #000000; stroke-width: 0.4; stroke-dasharray: 1.6 0.8; }\n"
     ".girdle { fill: none; stroke: #000000; stroke-width: 0.4; stroke-dasharray: 1.8 1.1; }\n"
+    ".girdle-cone { fill: none; stroke: #000000; stroke-width: 0.3; stroke-dasharray: 0.6 0.4; }\n"
     ".rose .petal { fill: #8d99ae; stroke: #2b2d42; stroke-width: 0.2; }\n"
     ".rose .ring { fill: none; stroke: #9a9a9a; stroke-width: 0.12; }\n"
     ".rose .frame { fill: none; stroke: #000000; stroke-width: 0.3; }\n"
@@ -65,13 +69,21 @@ std::string ramp_colour(double t) {
   return colour_text(c[0], c[1], c[2]);
 }
 
+constexpr double kPoleRadius = 0.6;
+constexpr double kLeastPoleRadius = 0.25;
+constexpr double kFewPoles = 30.0;
+
 std::string size_rule(std::string_view selector, double size) {
   return std::string(selector) + " { font-size: " + number_text(size) + "px; }\n";
 }
 
 }  // namespace
 
-double pole_radius(bool many) { return many ? 0.3 : 0.6; }
+double pole_radius(double net_radius, std::int64_t poles) {
+  const double full = kPoleRadius * net_radius / plot::net_radius(kDefaultWidth);
+  const double many = std::pow(kFewPoles / std::max(static_cast<double>(poles), kFewPoles), 0.25);
+  return std::clamp(full * many, kLeastPoleRadius, kPoleRadius);
+}
 
 std::string band_colour(int band, int bands) {
   return ramp_colour(bands == 1 ? 0.35 : (band - 1.0) / (bands - 1.0));
@@ -83,6 +95,10 @@ std::string style_sheet(const Scene& c) {
   sheet += size_rule("text", kFontSize);
   sheet += size_rule(".cardinal", kCardinalSize);
   sheet += ".cardinal { font-weight: bold; text-anchor: middle; fill: #000000; }\n";
+  if (!c.title.empty()) {
+    sheet += size_rule(".page-title", kTitleSize);
+    sheet += ".page-title { font-weight: bold; text-anchor: middle; }\n";
+  }
   // Great circles: fainter the more there are, so that they do not hide
   // the poles and the contours.
   const double planes = static_cast<double>(std::max<std::int64_t>(c.count(), 1));
@@ -96,7 +112,12 @@ std::string style_sheet(const Scene& c) {
         std::clamp(0.6 * std::sqrt(static_cast<double>(kManyPoles) / planes), 0.2, 0.6);
     sheet += ".poles .pole { stroke-width: 0.1; stroke-opacity: " + number_text(faint) + "; }\n";
   } else {
-    sheet += ".pole { stroke: #ffffff; stroke-width: 0.1; }\n";
+    // Each marker's dark edge on its group's white halo: one of the two
+    // stands out from any band under it (3:1 or more against white, or
+    // against the darkest band's red).
+    sheet += ".pole { stroke: #1a1a1a; stroke-width: 0.12; }\n";
+    sheet +=
+        ".halo { fill: #ffffff; stroke: #ffffff; stroke-width: 0.5; stroke-linejoin: round; }\n";
   }
   // A group's poles: filled, or hollow in its colour when there are many.
   // (A file's marker in the legend is a .marker in the file's group.)
@@ -108,21 +129,29 @@ std::string style_sheet(const Scene& c) {
       sheet += selector + " { fill: " + std::string(colour) + "; }\n";
     }
   };
-  for (std::size_t k = 0; k < c.files.size(); ++k) {
+  // Each file's look, or each record group's with --group-by.
+  for (std::size_t k = 0; k < c.looks(); ++k) {
     const FileStyle style = file_style(k);
     const std::string n = std::to_string(k + 1);
-    sheet += ".file-" + n + " .plane, .legend .line-" + n + " { stroke: " + style.colour + ";" +
+    std::string group(1, '.');
+    group += c.look_class(k);
+    sheet += group + " .plane, .legend .line-" + n + " { stroke: " + style.colour + ";" +
              (style.dash.empty() ? "" : " stroke-dasharray: " + std::string(style.dash) + ";") +
              " }\n";
-    poles(".file-" + n, style.colour);
+    poles(group, style.colour);
     if (c.regions_drawn) {
-      sheet += ".file-" + n + " .uncertainty, .file-" + n +
-               " .pole.hollow { stroke: " + style.colour + "; }\n";
+      sheet +=
+          group + " .uncertainty, " + group + " .pole.hollow { stroke: " + style.colour + "; }\n";
     }
-    if (c.lines > 0) sheet += ".file-" + n + " .line { fill: " + style.colour + "; }\n";
+    if (c.lines > 0) sheet += group + " .line { fill: " + style.colour + "; }\n";
   }
   if (c.lines > 0) {
-    sheet += ".line { stroke: #ffffff; stroke-width: 0.12; }\n";
+    sheet += ".line { stroke: #1a1a1a; stroke-width: 0.12; }\n";
+    if (c.many_poles) {
+      sheet +=
+          ".lines .halo { fill: #ffffff; stroke: #ffffff; stroke-width: 0.5; "
+          "stroke-linejoin: round; }\n";
+    }
     sheet += ".legend .line { fill: #000000; }\n";
   }
   for (std::size_t k = 0; c.sets && k < c.sets->size(); ++k) {

@@ -10,9 +10,12 @@
 
 namespace kvx::plot {
 
-// The radius of a pole's marker: filled with a white halo, or small and
-// hollow when there are many (Scene::many_poles).
-double pole_radius(bool many);
+// The radius of a pole's marker (mm): 0.6 for up to 30 poles on the net of
+// a full page (kDefaultWidth), in proportion to the net's radius on another
+// page, and smaller as the fourth root of the poles' number beyond 30
+// (0.33 at 300 on a full page, 0.25 at 300 on a column), so that a cluster's
+// markers do not merge into a blot over its density; 0.25 at least.
+double pole_radius(double net_radius, std::int64_t poles);
 
 // The style sheet for what the content shows.
 std::string style_sheet(const Scene& content);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "orient/density_maxima.h"
+
 namespace kvx::plot {
 
 namespace {
@@ -26,7 +28,8 @@ bool has_area(const std::vector<orient::Point>& ring) {
 
 std::vector<double> contour_levels(const FigureSettings& figure, double maximum) {
   if (!figure.levels.empty()) return figure.levels;
-  const bool sigmas = orient::in_sigmas(figure.method);
+  // Multiples of the uniform density step as percentages do.
+  const bool sigmas = orient::in_sigmas(figure.method) && !figure.mud;
   const double step = figure.interval > 0.0 ? figure.interval
                       : sigmas              ? orient::contour_step(maximum, kMaxBands)
                                             : orient::percent_step(maximum, kMaxBands);
@@ -41,7 +44,12 @@ std::vector<double> contour_levels(const FigureSettings& figure, double maximum)
 }
 
 std::string shown_file_name(const InputFile& file) {
+  if (!file.label.empty()) return file.label;
   return file.name == "-" ? "standard input" : file.name;
+}
+
+std::string Scene::look_class(std::size_t look) const {
+  return (by_group() ? "group-" : "file-") + std::to_string(look + 1);
 }
 
 std::vector<orient::ContourBand> drawn_bands(std::vector<orient::ContourBand> bands) {
@@ -65,7 +73,7 @@ Scene build_scene(const FigureSettings& figure, std::vector<InputFile> files,
     c.lines += f.lines;
   }
   const std::int64_t n = c.count();
-  c.planes = figure.planes || n <= kMaxPlanesDrawn;
+  c.planes = !figure.no_planes && (figure.planes || n <= kMaxPlanesDrawn);
   c.poles = figure.poles || n <= kMaxPolesDrawn;
   c.line_markers = c.lines > 0 && (figure.poles || c.lines <= kMaxPolesDrawn);
   // Without a picture the density is only worked out when asked for.
@@ -76,14 +84,34 @@ Scene build_scene(const FigureSettings& figure, std::vector<InputFile> files,
   c.lines_only = figure.lines_only;
   c.many_poles = c.poles && n > kManyPoles;
   c.width = figure.width;
+  c.no_planes = figure.no_planes;
+  c.title = figure.title;
+  c.legend = figure.legend;
+  c.notation = figure.notation;
+  c.upper = figure.upper;
+  c.interactive = figure.interactive;
   if (c.contours) {
     DensityBands& d = c.density;
-    const orient::DensityGrid grid =
-        density.grid(figure.net, density_cells(figure.width), figure.method);
+    orient::DensityGrid grid =
+        density.grid(figure.net, density_cells(figure.width, figure.legend), figure.method);
     d.method = figure.method;
-    d.maximum = grid.maximum;
+    d.mud = figure.mud;
     d.uniform = orient::uniform_density(figure.method, static_cast<double>(density.count()));
+    if (figure.mud) {
+      // Both Kamb counts put 3 sigma where the poles are uniform (n A for
+      // Kamb's cone, n / f for the exponential kernel: Vollmer 1995): sigma / 3
+      // is the multiple of the uniform density; Schmidt's percent per 1% of
+      // the area already is.
+      const double to_mud = orient::in_sigmas(figure.method) ? 1.0 / 3.0 : 1.0;
+      for (double& v : grid.values) {
+        if (v >= 0.0) v *= to_mud;
+      }
+      grid.maximum *= to_mud;
+      d.uniform *= to_mud;
+    }
+    d.maximum = grid.maximum;
     const std::vector<double> levels = contour_levels(figure, grid.maximum);
+    d.maxima = orient::density_maxima(grid, figure.net, levels.front());
     if (figure.levels.empty() && levels.size() > 1) d.step = levels[1] - levels[0];
     std::vector<orient::ContourBand> reached;
     for (orient::ContourBand& band : orient::contour_bands(grid, levels)) {

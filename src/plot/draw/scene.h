@@ -14,11 +14,14 @@
 #include "orient/axial_statistics.h"
 #include "orient/contours.h"
 #include "orient/density.h"
+#include "orient/density_maxima.h"
 #include "orient/projection.h"
 #include "orient/rose.h"
 #include "orient/sets.h"
+#include "orient/terzaghi.h"
 #include "plot/draw/kinematic_scene.h"
 #include "plot/draw/page_geometry.h"
+#include "plot/text/numbers.h"
 
 namespace kvx::plot {
 
@@ -43,7 +46,16 @@ struct FigureSettings {
   std::vector<double> levels;
   double interval = 0.0;
   bool lines_only = false;
+  // The density in multiples of the uniform density (--density-unit mud),
+  // else in the method's own unit (sigma; percent for Schmidt).
+  bool mud = false;
   bool picture = true;  // false: no picture, only the figures computed
+  std::string title;    // above the net and the document's title; empty: none shown
+  LegendPlace legend = LegendPlace::automatic;
+  bool no_planes = false;  // no great circles whatever their number
+  Notation notation = Notation::rhr;
+  bool upper = false;        // the upper hemisphere, seen from above
+  bool interactive = false;  // each mark carries what a pointer at it shows (HTML)
 };
 
 // Above these numbers of planes the great circles, then the single poles are
@@ -56,14 +68,29 @@ inline constexpr long long kMaxPolesDrawn = 50000;
 // records and its lines.
 struct InputFile {
   std::string name;
+  std::string label;  // --label: the name the legend shows instead
   std::string title;
   std::int64_t planes = 0;
   std::int64_t skipped = 0;
   std::int64_t lines = 0;
+  bool table = false;  // a table (its records are rows), else a results file
 };
 
-// The name a file is shown by in the legend and the title.
+// The name a file is shown by in the legend and the title: its label, else
+// its name.
 std::string shown_file_name(const InputFile& file);
+
+// A group of the records of the run by the value of a column of its tables
+// (--group-by): its name (the value as first met), its planes and lines.
+struct RecordGroup {
+  std::string name;
+  std::int64_t planes = 0;
+  std::int64_t lines = 0;
+};
+
+// The most groups --group-by makes: the looks a picture tells apart at a
+// glance (seven colours by six markers, file_style.h).
+inline constexpr std::size_t kMaxGroups = 42;
 
 // Above this number of poles drawn they are drawn smaller and hollow, so
 // that the contours under them show.
@@ -81,6 +108,9 @@ struct DensityBands {
   double uniform = 0.0;  // the expected density of uniform poles, their number given
   std::vector<orient::ContourBand> bands;  // of the levels the density reaches
   std::vector<double> unreached;           // levels asked for above the maximum
+  bool mud = false;  // in multiples of the uniform density, not the method's unit
+  // Every local maximum at or above the lowest level.
+  std::vector<orient::DensityMaximum> maxima;
 };
 inline constexpr double kMinRingExtent = 1e-3;  // 0.06 mm on a net of 60 mm
 
@@ -95,14 +125,19 @@ struct UncertaintyCounts {
   std::int64_t none = 0;      // converted records without a region
   std::int64_t hollow = 0;    // wider than --max-cone (too_wide included)
   // Of the hollow ones, by reason (WideReason, none unused).
-  std::array<std::int64_t, 6> reasons{};
+  std::array<std::int64_t, 7> reasons{};
 };
 
 struct Scene {
   orient::Net net = orient::Net::equal_area;
   std::vector<InputFile> files;
-  // The statistics of the poles as axes: "all" first, then each file.
+  // The statistics of the poles as axes: "all" first, then each file, then
+  // each record group.
   std::vector<orient::Group> groups;
+  // --group-by: the column ("set", "type", "domain"; empty: none) and its
+  // groups, each drawn in a look of its own in place of the files' looks.
+  std::string grouped_by;
+  std::vector<RecordGroup> record_groups;
   std::optional<orient::PoleSets> sets;  // with --sets or --set
   orient::RoseCounts rose;
   std::int64_t skipped = 0;  // records skipped in all files
@@ -110,6 +145,7 @@ struct Scene {
 
   // The layers drawn.
   bool planes = false;        // the great circles
+  bool no_planes = false;     // the great circles left out as asked (--no-planes)
   bool poles = false;         // the single poles
   bool line_markers = false;  // the markers of the lines
   bool contours = false;      // the density bands (filled in `density`)
@@ -119,6 +155,11 @@ struct Scene {
   bool lines_only = false;       // contour lines without filled bands
   bool many_poles = false;       // poles drawn small and hollow
   double width = kDefaultWidth;  // of the page, mm
+  std::string title;             // shown above the net when not empty
+  LegendPlace legend = LegendPlace::automatic;
+  Notation notation = Notation::rhr;
+  bool upper = false;
+  bool interactive = false;
   DensityBands density;
 
   // The uncertainty of the planes (--uncertainty, --table, --weighted): the
@@ -132,9 +173,24 @@ struct Scene {
   UncertaintyCounts uncertainty;
   bool weighted = false;
   orient::AxialStatistics weighted_statistics;
+  // --weighted: the spread between planes (the random-effects tau, degrees)
+  // added to each plane's reading variance.
+  double tau = 0.0;
+  // Terzaghi's weighting, when asked for: every figure is weighted.
+  std::optional<orient::TerzaghiLine> terzaghi;
 
   const orient::AxialStatistics& all() const { return groups.front().statistics; }
   std::int64_t count() const { return all().count; }
+
+  // The look (file_style.h, from 0) a record is drawn in: its group's with
+  // --group-by, else its file's; the number of looks; the class of the SVG
+  // group of a look's records, "file-K" or "group-K" (K from 1).
+  bool by_group() const { return !grouped_by.empty(); }
+  std::size_t look(std::int32_t file, std::int32_t group) const {
+    return static_cast<std::size_t>(by_group() ? group : file);
+  }
+  std::size_t looks() const { return by_group() ? record_groups.size() : files.size(); }
+  std::string look_class(std::size_t look) const;
 
   // The lines' groups ("all", then each file; kind lines); none without
   // lines.

@@ -20,12 +20,14 @@ double char_width(std::string_view text, std::size_t k, std::size_t& length) {
   length = 1;
   switch (c) {
     case ' ':
-    case '!':
-    case '\'':
     case ',':
     case '.':
     case ':':
     case ';':
+      // DejaVu Sans's are 0.32 em, Helvetica's and Arial's 0.28.
+      return 0.34;
+    case '!':
+    case '\'':
     case '|':
     case 'i':
     case 'j':

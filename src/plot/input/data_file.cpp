@@ -2,10 +2,17 @@
 
 #include <utility>
 
+#include "textio/format/shown_name.h"
+
 namespace kvx::plot {
 
-DataFile::DataFile(std::string name, const ColumnPicks& picks) {
-  TextSource source(std::move(name));
+DataFile::DataFile(std::string name, const ColumnPicks& picks)
+    : DataFile(std::move(name), TableSettings{picks, StrikeRule::right, GroupColumn::none}) {}
+
+DataFile::DataFile(std::string name, const TableSettings& settings)
+    : DataFile(TextSource(std::move(name)), settings) {}
+
+DataFile::DataFile(TextSource source, const TableSettings& settings) {
   std::string_view first;
   if (!source.read_line(first)) {
     source.fail("empty file: neither a results file of korvandelix nor a table");
@@ -15,10 +22,15 @@ DataFile::DataFile(std::string name, const ColumnPicks& picks) {
   }
   const bool results = is_results_title_line(first);
   source.put_back(first);
+  if (results && settings.group_by != GroupColumn::none) {
+    const std::string column(group_column_name(settings.group_by));
+    source.fail_at(
+        1, "--group-by " + column + ": a results file of korvandelix has no " + column + " column");
+  }
   if (results) {
     results_.emplace(std::move(source));
   } else {
-    table_.emplace(std::move(source), picks);
+    table_.emplace(std::move(source), settings);
   }
 }
 
@@ -33,12 +45,20 @@ bool DataFile::next(DataRecord& record) {
   if (table_) return table_->next(record);
   ResultRecord& r = result_;
   if (!results_->next(r)) return false;
-  record = DataRecord{};
   record.number = r.number;
   record.line = r.line;
   record.has_plane = r.converted;
   record.strike = r.strike;
   record.dip = r.dip;
+  record.has_line = false;
+  record.trend = record.plunge = 0.0f;
+  record.fault = r.converted ? RecordFault::none : RecordFault::skipped;
+  record.reason.clear();
+  if (!r.converted) {
+    record.reason = "rejected by korvandelix";
+    if (!r.comment.empty()) record.reason += " (" + shown_name(r.comment) + ")";
+  }
+  record.group.clear();
   return true;
 }
 

@@ -16,16 +16,22 @@ namespace kvx::plot {
 
 class DataFile {
  public:
-  // Opens the file ("-" is standard input) and reads its header; picks are
-  // the columns named by --columns, for a table. Throws InputError.
+  // Opens the file ("-" is standard input) and reads its header; the
+  // settings are how a table is read (--columns, --strike-rule,
+  // --group-by): a results file, which has no column to group by, is
+  // refused with --group-by. Throws InputError.
+  DataFile(std::string name, const TableSettings& settings);
   DataFile(std::string name, const ColumnPicks& picks);
+  // Reads the source given (a file held open by the caller).
+  DataFile(TextSource source, const TableSettings& settings);
 
   const std::string& name() const;
   // A results file's title; empty for a table.
   const std::string& title() const;
   bool is_table() const { return table_.has_value(); }
 
-  // The next record; false at the end of the file. Throws InputError.
+  // The next record; false at the end of the file. A record korvandelix
+  // rejected is skipped, its error the reason. Throws InputError.
   bool next(DataRecord& record);
 
   // The record just read as a results file has it, with its measured values

@@ -74,8 +74,14 @@ ResultsFile::ResultsFile(TextSource source) : source_(std::move(source)) {
         "not a results file of korvandelix (the first line should be the quoted title, "
         "a tab and \"input file = \")");
   }
+  // korvandelix writes an apostrophe of the title doubled between the
+  // quotes ('Jones'' wall'): read back as one.
   const std::string_view head = line.substr(0, line.find('\t'));
-  title_ = std::string(head.substr(1, head.size() - 2));
+  const std::string_view quoted = head.substr(1, head.size() - 2);
+  for (std::size_t i = 0; i < quoted.size(); ++i) {
+    title_ += quoted[i];
+    if (quoted[i] == '\'' && i + 1 < quoted.size() && quoted[i + 1] == '\'') ++i;
+  }
   if (blank(title_)) title_.clear();
 
   if (!read_line(line)) fail("the column-name line is missing");

@@ -1,10 +1,11 @@
 #include "plot/input/table_file.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <utility>
 
+#include "orient/attitude.h"
+#include "plot/input/cell_values.h"
+#include "plot/input/csv_rows.h"
 #include "textio/base/fixed_text.h"
 #include "textio/format/shown_name.h"
 
@@ -12,157 +13,15 @@ namespace kvx::plot {
 
 namespace {
 
-constexpr char kBlanks = ' ';  // the separator of a table in blank-separated columns
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The separator of a header line: the most frequent of tab, semicolon and
-// comma outside quotes (on a tie, in that order), else blanks.
-char separator_of(std::string_view line) {
-  std::size_t tabs = 0, semicolons = 0, commas = 0;
-  bool inside = false;
-  for (const char c : line) {
-    if (c == '"') inside = !inside;
-    if (inside) continue;
-    tabs += c == '\t';
-    semicolons += c == ';';
-    commas += c == ',';
-  }
-  if (tabs == 0 && semicolons == 0 && commas == 0) return kBlanks;
-  if (tabs >= semicolons && tabs >= commas) return '\t';
-  return semicolons >= commas ? ';' : ',';
-}
-
-bool separates(char c, char separator) {
-  return separator == kBlanks ? is_blank(c) : c == separator;
-}
-
-// True when a cell starts at `at`: only blanks dropped before a cell stand
-// between it and a separator, or the start of the row.
-bool cell_starts(std::string_view row, std::size_t at, char separator) {
-  for (; at > 0; --at) {
-    const char c = row[at - 1];
-    if (separates(c, separator)) return true;
-    if (c != ' ' && c != '\t') return false;
-  }
-  return true;
-}
-
-// Where a row stands in its quotes, read a piece at a time: a quote opens a
-// quoted cell only at the start of a cell (after blanks); inside, "" is a
-// quote and a lone " closes it. A row whose text ends inside a quoted cell
-// continues on the next line. The quotes are found with memchr, so a row
-// costs little more than its length.
-struct QuoteScan {
-  bool inside = false;
-  std::size_t done = 0;  // the text scanned so far
-
-  void scan(std::string_view text, char separator) {
-    for (std::size_t k = done; k < text.size();) {
-      const std::size_t q = text.find('"', k);
-      if (q == std::string_view::npos) break;
-      if (!inside) {
-        inside = cell_starts(text, q, separator);
-        k = q + 1;
-      } else if (q + 1 < text.size() && text[q + 1] == '"') {
-        k = q + 2;
-      } else {
-        inside = false;
-        k = q + 1;
-      }
-    }
-    done = text.size();
-  }
-};
-
-// The end of the cell's text that starts at k: the next separator, or the
-// end of the row.
-std::size_t cell_end(std::string_view row, std::size_t k, char separator) {
-  const std::size_t end =
-      separator == kBlanks ? row.find_first_of(" \t", k) : row.find(separator, k);
-  return end == std::string_view::npos ? row.size() : end;
-}
-
-// Splits a row into its first `limit` cells (at most); returns where it
-// stopped (the row's length when it went to the end). Quoted cells are
-// written into `unquoted`, which must not grow beyond the room it has (the
-// row's length) while the cells are in use: they point into it.
-std::size_t split_row(std::string_view row, char separator, std::size_t limit,
-                      std::vector<std::string_view>& cells, std::string& unquoted) {
-  cells.clear();
-  unquoted.clear();
-  unquoted.reserve(row.size());
-  std::size_t k = 0;
-  const std::size_t n = row.size();
-  // Blanks before a cell are dropped, but for the tabs of a tab-separated row.
-  auto dropped = [&](char c) { return c == ' ' || (c == '\t' && separator != '\t'); };
-  while (cells.size() < limit) {
-    while (k < n && dropped(row[k])) ++k;
-    if (separator == kBlanks && k == n) return n;
-    if (k < n && row[k] == '"') {
-      const std::size_t start = unquoted.size();
-      ++k;
-      for (;;) {
-        const std::size_t q = row.find('"', k);
-        unquoted += row.substr(k, q == std::string_view::npos ? q : q - k);
-        if (q == std::string_view::npos) {
-          k = n;
-          break;
-        }
-        k = q + 1;
-        if (k < n && row[k] == '"') {
-          unquoted += '"';
-          ++k;
-        } else {
-          break;
-        }
-      }
-      // Text after the closing quote (not RFC 4180) is kept, stripped.
-      const std::size_t end = cell_end(row, k, separator);
-      unquoted += stripped(row.substr(k, end - k));
-      cells.emplace_back(unquoted.data() + start, unquoted.size() - start);
-      k = end;
-    } else {
-      const std::size_t end = cell_end(row, k, separator);
-      cells.push_back(stripped(row.substr(k, end - k)));
-      k = end;
-    }
-    if (k >= n) return n;
-    ++k;  // the separator
-  }
-  return k;
-}
-
-bool is_comment_or_blank(std::string_view line) {
+// A comment line starts with '#', but for a row whose first cell is a
+// spreadsheet's error value ("#VALUE!;35").
+bool is_comment_or_blank(std::string_view line, char separator) {
   const std::string_view text = stripped(line);
-  return text.empty() || text.front() == '#';
-}
-
-// A number as a cell holds it: a sign, digits with a decimal point (or a
-// decimal comma where allowed), an exponent; "nan", "inf". False for
-// anything else.
-bool parse_number(std::string_view text, bool decimal_comma, double& value) {
-  char copy[64];
-  if (decimal_comma && text.find(',') != std::string_view::npos) {
-    if (text.size() > sizeof copy) return false;
-    for (std::size_t k = 0; k < text.size(); ++k) copy[k] = text[k] == ',' ? '.' : text[k];
-    text = std::string_view(copy, text.size());
-  }
-  if (text.starts_with('+')) {
-    text.remove_prefix(1);
-    if (text.starts_with('-')) return false;
-  }
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (stop != end) return false;
-  if (error == std::errc::result_out_of_range) {
-    // Beyond the range of a double: as large as infinity, or as small as 0.
-    const bool tiny =
-        text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
-    value = tiny ? 0.0 : HUGE_VAL;
-    return true;
-  }
-  return error == std::errc();
+  if (text.empty()) return true;
+  if (text.front() != '#') return false;
+  const std::size_t end = separator == kBlanks ? text.find_first_of(" \t") : text.find(separator);
+  const std::string_view first = stripped(text.substr(0, end));
+  return first == "#" || !is_missing(first);
 }
 
 // The text of a cell in a message: control characters escaped, at most 40
@@ -180,11 +39,38 @@ std::string shown_cell(std::string_view text) {
   return out;
 }
 
-bool is_angle(double value, double top) { return value >= 0.0 && value <= top; }
+double turned(double azimuth) { return azimuth >= 360.0 ? azimuth - 360.0 : azimuth; }
+
+// Sets a record's fault, keeping the first reason (a row that cannot be
+// read wins over one skipped).
+void fault(DataRecord& record, RecordFault kind, std::string reason) {
+  if (record.fault == RecordFault::unreadable) return;
+  if (record.fault == RecordFault::skipped && kind == RecordFault::skipped) return;
+  record.fault = kind;
+  record.reason = std::move(reason);
+}
+
+// True when a cell could hold one of the values of a table's columns: a
+// number, a quadrant bearing, a dip with its side, a compass point, two
+// values joined by a slash; a missing value.
+bool looks_like_value(std::string_view text, bool decimal_comma) {
+  double value;
+  SidedAngle angle;
+  std::string_view a, b;
+  if (split_pair(text, a, b)) {
+    return looks_like_value(a, decimal_comma) && looks_like_value(b, decimal_comma);
+  }
+  return is_missing(text) || sided_angle(text, decimal_comma, angle) ||
+         quadrant_bearing(text, decimal_comma, value) || compass_point(text, value);
+}
 
 }  // namespace
 
-TableFile::TableFile(TextSource source, const ColumnPicks& picks) : source_(std::move(source)) {
+TableFile::TableFile(TextSource source, const ColumnPicks& picks)
+    : TableFile(std::move(source), TableSettings{picks, StrikeRule::right, GroupColumn::none}) {}
+
+TableFile::TableFile(TextSource source, const TableSettings& settings)
+    : source_(std::move(source)), strike_rule_(settings.strike_rule) {
   std::string_view line;
   do {
     if (!source_.read_line(line)) {
@@ -192,39 +78,47 @@ TableFile::TableFile(TextSource source, const ColumnPicks& picks) : source_(std:
           "no header line: neither a results file of korvandelix nor a table (a header line "
           "naming the columns, then a row a line)");
     }
-  } while (is_comment_or_blank(line));
+  } while (stripped(line).empty() || stripped(line).front() == '#');
   separator_ = separator_of(line);
+  decimal_comma_ = separator_ != ',';
   source_.put_back(line);
   next_row();
-  const std::vector<std::string> no_header;
-  if (by_position_only(picks)) {
-    // A first row whose picked cells are numbers is data.
-    const std::string fault = find_table_columns(no_header, picks, columns_);
-    bool numbers = fault.empty();
-    for (const std::size_t c :
-         {columns_.plane_azimuth, columns_.dip, columns_.trend, columns_.plunge}) {
-      double value;
-      if (numbers && c != TableColumns::none) {
-        numbers = parse_number(cell(c), separator_ != ',', value);
-      }
-    }
-    if (numbers) {
-      pending_ = true;  // the row read is the first record
-      needing_columns();
-      return;
+  row_width_ = row_cells_;
+  if (by_position_only(settings.columns) && first_row_is_data(settings.columns)) {
+    pending_ = true;  // the row read is the first record
+  } else {
+    for (const std::string_view name : cells_) header_.emplace_back(name);
+    const std::string fault = find_table_columns(header_, settings.columns, columns_);
+    if (!fault.empty()) source_.fail_at(row_line_, fault);
+  }
+  if (settings.group_by != GroupColumn::none) {
+    group_column_ = columns_.group(settings.group_by);
+    if (group_column_ == TableColumns::none) {
+      const std::string name(group_column_name(settings.group_by));
+      source_.fail_at(row_line_, "--group-by " + name + ": the table has no " + name +
+                                     " column (--columns " + name + "=COLUMN names one)");
     }
   }
-  for (const std::string_view name : cells_) header_.emplace_back(name);
-  const std::string fault = find_table_columns(header_, picks, columns_);
-  if (!fault.empty()) source_.fail_at(row_line_, fault);
   needing_columns();
+}
+
+// A first row whose picked cells read as values is data.
+bool TableFile::first_row_is_data(const ColumnPicks& picks) {
+  const std::vector<std::string> no_header;
+  if (!find_table_columns(no_header, picks, columns_).empty()) return false;
+  for (const std::size_t c :
+       {columns_.plane_azimuth, columns_.dip, columns_.trend, columns_.plunge, columns_.rake}) {
+    if (c != TableColumns::none && !looks_like_value(cell(c), decimal_comma_)) return false;
+  }
+  return true;
 }
 
 // The rows need be split only up to the last column read.
 void TableFile::needing_columns() {
   cells_needed_ = 0;
   for (const std::size_t c :
-       {columns_.plane_azimuth, columns_.dip, columns_.trend, columns_.plunge, columns_.kind}) {
+       {columns_.plane_azimuth, columns_.dip, columns_.strike_beside, columns_.trend,
+        columns_.plunge, columns_.rake, columns_.kind, group_column_}) {
     if (c != TableColumns::none) cells_needed_ = std::max(cells_needed_, c + 1);
   }
 }
@@ -233,15 +127,16 @@ bool TableFile::next_row() {
   for (;;) {
     std::string_view line;
     if (!source_.read_line(line)) return false;
-    if (is_comment_or_blank(line)) continue;
+    if (is_comment_or_blank(line, separator_)) continue;
     row_line_ = source_.line_number();
     row_.clear();
-    if (line.find('"') != std::string_view::npos) {
-      QuoteScan quotes;
-      quotes.scan(line, separator_);
-      if (quotes.inside) {
+    const bool quotes = line.find('"') != std::string_view::npos;
+    if (quotes) {
+      QuoteScan scan;
+      scan.scan(line, separator_);
+      if (scan.inside) {
         row_.assign(line);
-        while (quotes.inside) {
+        while (scan.inside) {
           if (!source_.read_line(line)) {
             source_.fail_at(row_line_, "a quoted cell is not closed by the end of the file");
           }
@@ -250,12 +145,13 @@ bool TableFile::next_row() {
           if (row_.size() > TextSource::longest_line) {
             source_.fail_at(row_line_, "a row longer than 1 MiB (a quoted cell not closed?)");
           }
-          quotes.scan(row_, separator_);
+          scan.scan(row_, separator_);
         }
         line = row_;
       }
     }
-    const std::size_t stop = split_row(line, separator_, cells_needed_, cells_, unquoted_);
+    bool more = false;
+    const std::size_t stop = split_row(line, separator_, cells_needed_, cells_, unquoted_, more);
     bool empty = true;
     for (const std::string_view c : cells_) empty = empty && c.empty();
     // A row of empty cells is a blank line; the cells not split count too.
@@ -263,56 +159,233 @@ bool TableFile::next_row() {
       empty =
           line.find_first_not_of(std::string(" \t\"") + separator_, stop) == std::string_view::npos;
     }
-    if (!empty) return true;
+    if (!empty) {
+      // The cells not split, counted from where the split stopped.
+      const std::string_view rest = line.substr(stop);
+      row_cells_ = cells_.size();
+      if (more) {
+        row_cells_ +=
+            count_cells(rest, separator_, quotes && rest.find('"') != std::string_view::npos);
+      }
+      return true;
+    }
   }
 }
 
-bool TableFile::number(std::size_t column, double& value) const {
-  const std::string_view text = stripped(cell(column));
-  if (text.empty()) return false;
-  if (parse_number(text, separator_ != ',', value)) return true;
+std::string TableFile::column_text(std::size_t column) const {
   std::string what = "column " + std::to_string(column + 1);
   if (column < header_.size()) what += " (" + shown_cell(header_[column]) + ")";
-  source_.fail_at(row_line_, what + " is not a number: " + shown_cell(text));
+  return what;
 }
 
-bool TableFile::read_plane(DataRecord& record, std::size_t azimuth, bool strike, std::size_t dip) {
-  double a, d;
-  const bool has_azimuth = number(azimuth, a);
-  const bool has_dip = number(dip, d);
-  if (!has_azimuth || !has_dip || !is_angle(a, 360.0) || !is_angle(d, 90.0)) return false;
-  double s = strike ? a : a - 90.0;
-  if (s < 0.0) s += 360.0;
-  record.has_plane = true;
-  record.strike = static_cast<float>(s);
-  record.dip = static_cast<float>(d);
+bool TableFile::blank(std::size_t column) const { return is_missing(cell(column)); }
+
+bool TableFile::present(DataRecord& record, std::size_t column, std::string_view text) const {
+  // Most cells are numbers (a cell is stripped): no marker starts with a digit.
+  if (!text.empty() && text.front() >= '0' && text.front() <= '9') return true;
+  if (!is_missing(text)) return true;
+  fault(record, RecordFault::skipped,
+        column_text(column) + (text.empty() ? " is empty" : " holds " + shown_cell(text)));
+  return false;
+}
+
+bool TableFile::number_in(DataRecord& record, std::size_t column, std::string_view text,
+                          double& value) const {
+  if (parse_number(text, decimal_comma_, value)) return true;
+  fault(record, RecordFault::unreadable,
+        column_text(column) + " is not a number: " + shown_cell(text));
+  return false;
+}
+
+bool TableFile::azimuth_in(DataRecord& record, std::size_t column, std::string_view text,
+                           double& value) const {
+  if (parse_number(text, decimal_comma_, value) || quadrant_bearing(text, decimal_comma_, value)) {
+    return true;
+  }
+  fault(record, RecordFault::unreadable,
+        column_text(column) + " is not a number: " + shown_cell(text));
+  return false;
+}
+
+bool TableFile::within(DataRecord& record, std::size_t column, std::string_view text, double value,
+                       double top, std::string_view what) const {
+  if (value >= 0.0 && value <= top) return true;
+  fault(record, RecordFault::skipped,
+        column_text(column) + " is " + shown_cell(text) + ": not " + std::string(what));
+  return false;
+}
+
+bool TableFile::two_values(DataRecord& record, std::size_t first, std::size_t second, bool pair,
+                           bool swapped, std::string_view& a, std::string_view& b) const {
+  if (!pair) {
+    a = cell(first);
+    b = cell(second);
+    return present(record, first, a) && present(record, second, b);
+  }
+  const std::string_view whole = cell(first);
+  if (!present(record, first, whole)) return false;
+  std::string_view x, y;
+  if (!split_pair(whole, x, y)) {
+    fault(record, RecordFault::unreadable,
+          column_text(first) + " is not two values joined by a slash: " + shown_cell(whole));
+    return false;
+  }
+  if (is_missing(x) || is_missing(y)) {
+    fault(record, RecordFault::skipped,
+          column_text(first) + " holds " + shown_cell(whole) + ": a value is missing");
+    return false;
+  }
+  a = swapped ? y : x;
+  b = swapped ? x : y;
   return true;
 }
 
-bool TableFile::read_line(DataRecord& record, std::size_t trend, std::size_t plunge) {
+bool TableFile::read_plane(DataRecord& record) {
+  const TableColumns& c = columns_;
+  std::string_view azimuth_text, dip_text;
+  if (!two_values(record, c.plane_azimuth, c.dip, c.plane_pair, c.pair_dip_first, azimuth_text,
+                  dip_text)) {
+    return false;
+  }
+  if (c.plane == PlaneForm::pole) {
+    double trend, plunge;
+    if (!azimuth_in(record, c.plane_azimuth, azimuth_text, trend) ||
+        !number_in(record, c.dip, dip_text, plunge) ||
+        !within(record, c.plane_azimuth, azimuth_text, trend, 360.0, "a trend from 0 to 360") ||
+        !within(record, c.dip, dip_text, plunge, 90.0, "a plunge from 0 to 90")) {
+      return false;
+    }
+    // The plane normal to the pole: its dip direction opposite the pole's trend.
+    strike_ = turned(trend + 90.0);
+    dip_ = 90.0 - plunge;
+  } else {
+    SidedAngle dip;
+    if (!sided_angle(dip_text, decimal_comma_, dip)) {
+      fault(record, RecordFault::unreadable,
+            column_text(c.dip) + " is not a number: " + shown_cell(dip_text));
+      return false;
+    }
+    if (!within(record, c.dip, dip_text, dip.value, 90.0, "a dip from 0 to 90")) return false;
+    double azimuth = 0.0;
+    double side = 0.0;
+    bool strike = c.strike();
+    std::size_t strike_column = c.plane_azimuth;
+    std::string_view strike_text = azimuth_text;
+    if (!strike && compass_point(azimuth_text, side)) {
+      // A dip direction as a compass point: the side of dip of the strike beside it.
+      if (c.strike_beside == TableColumns::none) {
+        fault(record, RecordFault::unreadable,
+              column_text(c.plane_azimuth) + " gives only the side of dip, " +
+                  shown_cell(azimuth_text) + ", and the table has no strike column");
+        return false;
+      }
+      strike = true;
+      strike_column = c.strike_beside;
+      strike_text = cell(strike_column);
+      if (!present(record, strike_column, strike_text)) return false;
+      if (!dip.sided) {
+        dip.sided = true;
+        dip.side = side;
+      }
+    } else if (!strike && !azimuth_in(record, c.plane_azimuth, azimuth_text, azimuth)) {
+      return false;
+    }
+    if (strike) {
+      if (!azimuth_in(record, strike_column, strike_text, azimuth) ||
+          !within(record, strike_column, strike_text, azimuth, 360.0, "a strike from 0 to 360")) {
+        return false;
+      }
+      bool right = strike_rule_ == StrikeRule::right;
+      if (dip.sided && !dips_right(azimuth, dip.side, right)) {
+        fault(record, RecordFault::unreadable,
+              column_text(c.dip) + ": the side of dip, " + shown_cell(dip_text) +
+                  ", lies along the strike, " + shown_cell(strike_text));
+        return false;
+      }
+      strike_ = right ? azimuth : turned(azimuth + 180.0);
+    } else {
+      if (!within(record, c.plane_azimuth, azimuth_text, azimuth, 360.0,
+                  "a dip direction from 0 to 360")) {
+        return false;
+      }
+      if (dip.sided && azimuth_difference(azimuth, dip.side) >= 90.0) {
+        fault(record, RecordFault::unreadable,
+              column_text(c.dip) + ": the side of dip, " + shown_cell(dip_text) +
+                  ", is not that of the dip direction, " + shown_cell(azimuth_text));
+        return false;
+      }
+      strike_ = azimuth - 90.0;
+      if (strike_ < 0.0) strike_ += 360.0;
+    }
+    dip_ = dip.value;
+  }
+  record.has_plane = true;
+  record.strike = static_cast<float>(strike_);
+  record.dip = static_cast<float>(dip_);
+  return true;
+}
+
+bool TableFile::read_line(DataRecord& record, std::size_t trend, std::size_t plunge, bool pair,
+                          bool plunge_first) {
+  std::string_view trend_text, plunge_text;
   double t, p;
-  const bool has_trend = number(trend, t);
-  const bool has_plunge = number(plunge, p);
-  if (!has_trend || !has_plunge || !is_angle(t, 360.0) || !is_angle(p, 90.0)) return false;
+  if (!two_values(record, trend, plunge, pair, plunge_first, trend_text, plunge_text) ||
+      !azimuth_in(record, trend, trend_text, t) || !number_in(record, plunge, plunge_text, p) ||
+      !within(record, trend, trend_text, t, 360.0, "a trend from 0 to 360") ||
+      !within(record, plunge, plunge_text, p, 90.0, "a plunge from 0 to 90")) {
+    return false;
+  }
   record.has_line = true;
   record.trend = static_cast<float>(t);
   record.plunge = static_cast<float>(p);
   return true;
 }
 
-bool TableFile::next(DataRecord& record) {
-  if (pending_) {
-    pending_ = false;
-  } else if (!next_row()) {
+// The line of the rake in the plane just read.
+bool TableFile::read_rake(DataRecord& record) {
+  const std::size_t column = columns_.rake;
+  const std::string_view text = cell(column);
+  double rake;
+  if (!present(record, column, text) || !number_in(record, column, text, rake) ||
+      !within(record, column, text, rake, 180.0, "a rake from 0 to 180")) {
     return false;
   }
-  record = DataRecord{};
-  record.number = ++records_;
-  record.line = row_line_;
+  const orient::TrendPlunge line = orient::rake_line(strike_, dip_, rake);
+  record.has_line = true;
+  record.trend = static_cast<float>(line.trend);
+  record.plunge = static_cast<float>(line.plunge);
+  return true;
+}
+
+// A row typed as a line: from its trend and plunge, else from its plane and
+// rake, else from the dip direction and dip columns.
+void TableFile::read_typed_line(DataRecord& record, std::string_view kind) {
+  const TableColumns& c = columns_;
+  if (c.lines() && !(blank(c.trend) && blank(c.plunge))) {
+    read_line(record, c.trend, c.plunge, c.line_pair, c.pair_plunge_first);
+  } else if (c.rake != TableColumns::none && !blank(c.rake)) {
+    if (read_plane(record) && read_rake(record)) {
+      record.has_plane = false;
+    } else {
+      record.has_plane = record.has_line = false;
+    }
+  } else if (c.plane == PlaneForm::dip_direction) {
+    read_line(record, c.plane_azimuth, c.dip, c.plane_pair, c.pair_dip_first);
+  } else if (c.lines()) {
+    read_line(record, c.trend, c.plunge, c.line_pair, c.pair_plunge_first);
+  } else {
+    fault(record, RecordFault::unreadable,
+          "a line (type " + shown_cell(kind) + ") in a table with " +
+              (c.strike() ? "strike and dip" : "poles of planes") +
+              " but no trend and plunge columns");
+  }
+}
+
+void TableFile::read_row(DataRecord& record) {
   const TableColumns& c = columns_;
   if (!c.planes()) {
-    read_line(record, c.trend, c.plunge);
-    return true;
+    read_line(record, c.trend, c.plunge, c.line_pair, c.pair_plunge_first);
+    return;
   }
   const std::string_view kind = cell(c.kind);
   if (!kind.empty() && kind != kind_) {
@@ -321,29 +394,64 @@ bool TableFile::next(DataRecord& record) {
     kind_is_line_ = names_a_line(kind);
   }
   if (!kind.empty() && kind_is_line_) {
-    // A line: from its own columns, else from the plane's.
-    if (c.lines() && !blank_cells(c.trend, c.plunge)) {
-      read_line(record, c.trend, c.plunge);
-    } else if (!c.strike) {
-      read_line(record, c.plane_azimuth, c.dip);
-    } else if (!c.lines()) {
-      source_.fail_at(row_line_, "a line (type " + shown_cell(kind) +
-                                     ") in a table with strike and dip but no trend and "
-                                     "plunge columns");
-    }
-    return true;
+    read_typed_line(record, kind);
+    return;
   }
-  if (!c.lines()) {
-    read_plane(record, c.plane_azimuth, c.strike, c.dip);
-    return true;
+  if (!c.lines() && c.rake == TableColumns::none) {
+    read_plane(record);
+    return;
   }
   // Both kinds of columns: what the row fills in. A half-filled pair, or a
   // value that is impossible, makes the whole row a record skipped.
-  const bool plane = !blank_cells(c.plane_azimuth, c.dip);
-  const bool line = !blank_cells(c.trend, c.plunge);
-  const bool plane_ok = plane && read_plane(record, c.plane_azimuth, c.strike, c.dip);
-  const bool line_ok = line && read_line(record, c.trend, c.plunge);
-  if (plane != plane_ok || line != line_ok) record.has_plane = record.has_line = false;
+  const bool plane = !(blank(c.plane_azimuth) && blank(c.dip));
+  const bool line = c.lines() && !(blank(c.trend) && blank(c.plunge));
+  const bool rake = !line && c.rake != TableColumns::none && !blank(c.rake);
+  bool ok = !plane || read_plane(record);
+  if (ok && line) ok = read_line(record, c.trend, c.plunge, c.line_pair, c.pair_plunge_first);
+  if (ok && rake) {
+    if (plane) {
+      ok = read_rake(record);
+    } else {
+      fault(record, RecordFault::skipped,
+            column_text(c.rake) + " holds a rake, but the row has no plane for it");
+      ok = false;
+    }
+  }
+  if (!ok) record.has_plane = record.has_line = false;
+}
+
+bool TableFile::next(DataRecord& record) {
+  if (pending_) {
+    pending_ = false;
+  } else if (!next_row()) {
+    return false;
+  }
+  record.number = ++records_;
+  record.line = row_line_;
+  record.has_plane = record.has_line = false;
+  record.fault = RecordFault::none;
+  record.reason.clear();
+  record.group.clear();
+  const bool blanks = separator_ == kBlanks;
+  if (row_cells_ > row_width_ || (row_cells_ < row_width_ && !blanks)) {
+    std::string reason =
+        std::to_string(row_cells_) + (row_cells_ == 1 ? " cell where the " : " cells where the ") +
+        (header_.empty() ? "first row has " : "header has ") + std::to_string(row_width_);
+    if (separator_ == ',' && row_cells_ > row_width_) {
+      reason +=
+          " (a decimal comma, as in 35,5, splits a number in two in a comma-separated "
+          "table: write 35.5)";
+    }
+    fault(record, RecordFault::unreadable, std::move(reason));
+    return true;
+  }
+  if (group_column_ != TableColumns::none && !blank(group_column_)) {
+    record.group.assign(stripped(cell(group_column_)));
+  }
+  read_row(record);
+  if (record.skipped() && record.fault == RecordFault::none) {
+    fault(record, RecordFault::skipped, "no plane or line: their cells are empty");
+  }
   return true;
 }
 

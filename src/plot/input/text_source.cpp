@@ -28,6 +28,8 @@ TextSource::TextSource(std::string name) : name_(std::move(name)) {
   own_ = true;
 }
 
+TextSource::TextSource(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+
 TextSource::TextSource(TextSource&& other) noexcept
     : name_(std::move(other.name_)),
       fd_(std::exchange(other.fd_, -1)),

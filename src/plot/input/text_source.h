@@ -30,6 +30,8 @@ class TextSource {
 
   // Opens the file for reading ("-" is standard input). Throws InputError.
   explicit TextSource(std::string name);
+  // Reads the file already open on fd (which stays the caller's, open).
+  TextSource(std::string name, int fd);
   TextSource(TextSource&& other) noexcept;
   TextSource& operator=(TextSource&&) = delete;
   ~TextSource();

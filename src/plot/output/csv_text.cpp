@@ -6,17 +6,6 @@
 
 namespace kvx::plot {
 
-std::string csv_field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
-
 void append_field(std::string& out, double value, int decimals) {
   out += ',';
   append_fixed(out, value, decimals);

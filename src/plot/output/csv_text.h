@@ -1,16 +1,12 @@
-// The pieces of korvanplot's CSV tables (the uncertainty table, the
-// kinematic and wedge tables): fields quoted as RFC 4180 says, numbers with
-// a fixed number of decimals (plot/text/numbers.h), azimuths in [0, 360).
+// The numbers of korvanplot's CSV tables (the uncertainty table, the
+// kinematic and wedge tables), with a fixed number of decimals
+// (plot/text/numbers.h), azimuths in [0, 360); their text fields go through
+// csv_field.h.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace kvx::plot {
-
-// A CSV field as RFC 4180 quotes it: in double quotes, each quote doubled,
-// when it holds a comma, a quote, a carriage return or a line feed.
-std::string csv_field(std::string_view text);
 
 // ",value" with that many decimals; ",", an empty field, for a value that
 // is not finite (append_optional).

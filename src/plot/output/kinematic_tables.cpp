@@ -1,6 +1,7 @@
 #include "plot/output/kinematic_tables.h"
 
 #include "orient/attitude.h"
+#include "plot/output/csv_field.h"
 #include "plot/output/csv_text.h"
 #include "plot/text/kinematic_words.h"
 

@@ -32,9 +32,9 @@ inline constexpr std::uint8_t kNoChance = 255;
 
 // One plane as drawn: its record number in its file, the file (from 0), its
 // strike and dip as read, its 95% region (uncertainty.h): the semi-axes in
-// degrees and the unit major axis in the tangent plane at the pole; and its
-// kinematic verdicts with their probabilities (planar sliding, flexural
-// toppling, base plane).
+// degrees and the unit major axis in the tangent plane at the pole; its
+// group (--group-by, from 0; -1 for none); and its kinematic verdicts with
+// their probabilities (planar sliding, flexural toppling, base plane).
 struct Plane {
   std::int64_t record;
   std::int32_t file;
@@ -44,17 +44,21 @@ struct Plane {
   float major = 0.0f;
   float minor = 0.0f;
   float major_axis[3] = {0.0f, 0.0f, 0.0f};
+  std::int32_t group = -1;
+  std::int64_t line = 0;  // its (first) line in its file
   std::uint8_t kinematic = 0;
   std::uint8_t chance[3] = {kNoChance, kNoChance, kNoChance};
 };
 
-// One line as drawn: its record number in its file, the file (from 0), and
-// its trend and plunge as read.
+// One line as drawn: its record number in its file, the file (from 0), its
+// trend and plunge as read, and its group (-1 for none).
 struct Line {
   std::int64_t record;
   std::int32_t file;
   float trend;
   float plunge;
+  std::int32_t group = -1;
+  std::int64_t line = 0;  // its line in its file
 };
 
 // Record: Plane or Line.

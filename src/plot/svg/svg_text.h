@@ -30,8 +30,12 @@ struct Frame {
   double cx = 0.0;
   double cy = 0.0;
   double radius = 1.0;
-  double page_x(const orient::Point& p) const { return cx + radius * p.x; }
-  double page_y(const orient::Point& p) const { return cy - radius * p.y; }
+  // The upper hemisphere seen from above: each axis by its upper end, at
+  // the opposite azimuth and the same angle from the vertical, so every
+  // point of the lower hemisphere's net turned half round the centre.
+  bool upper = false;
+  double page_x(const orient::Point& p) const { return cx + (upper ? -radius : radius) * p.x; }
+  double page_y(const orient::Point& p) const { return cy - (upper ? -radius : radius) * p.y; }
 };
 
 // The path data of one SVG path, written straight into the markup. It holds

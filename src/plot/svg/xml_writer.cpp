@@ -44,6 +44,7 @@ XmlWriter& XmlWriter::start(std::string_view name) {
   buffer_ += name;
   open_.emplace_back(name);
   tag_open_ = true;
+  ++elements_;
   return *this;
 }
 

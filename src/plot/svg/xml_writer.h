@@ -72,7 +72,9 @@ class XmlWriter {
   // Every element ended: the rest of the markup goes to flush.
   void finish();
 
-  // The number of elements open.
+  // The number of elements started so far (a renderer reads at most so
+  // many).
+  std::int64_t elements() const { return elements_; }
 
  private:
   void begin_attribute(std::string_view name);
@@ -85,6 +87,7 @@ class XmlWriter {
   std::size_t tag_start_ = 0;      // where the open start tag begins in buffer_
   bool tag_open_ = false;          // a start tag takes attributes
   bool root_done_ = false;         // the root element has ended
+  std::int64_t elements_ = 0;
 };
 
 }  // namespace kvx::plot

@@ -103,6 +103,16 @@ std::string strike_dip_text(const orient::StrikeDip& sd) {
   return text;
 }
 
+std::string dip_direction_dip_text(const orient::StrikeDip& sd) {
+  // Rounded before the turn, so that the two forms of one plane agree:
+  // 269.6/40 is 270/40 and 000/40.
+  return strike_dip_text({static_cast<double>(std::lround(sd.strike) % 360 + 90), sd.dip});
+}
+
+std::string plane_text(const orient::StrikeDip& sd, Notation notation) {
+  return notation == Notation::dip_direction ? dip_direction_dip_text(sd) : strike_dip_text(sd);
+}
+
 std::string trend_plunge_text(const orient::Vec3& axis) {
   const orient::TrendPlunge tp = orient::axis_trend_plunge(axis);
   return strike_dip_text({tp.trend, tp.plunge});

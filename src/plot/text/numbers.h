@@ -36,9 +36,18 @@ std::string general_text(double value);
 // with the degree sign: "8.0°", "12°".
 std::string degrees_text(double value);
 
+// How a plane's attitude is written: strike/dip by the right-hand rule (the
+// plane dips to the right of its strike), or dip direction/dip.
+enum class Notation { rhr, dip_direction };
+
 // "045/30": a plane's strike and dip (right-hand rule) in three and two
 // digits, rounded to whole degrees.
 std::string strike_dip_text(const orient::StrikeDip& sd);
+// "135/30": the same plane by its dip direction (the strike + 90 degrees by
+// the right-hand rule) and dip, in three and two digits, whole degrees.
+std::string dip_direction_dip_text(const orient::StrikeDip& sd);
+// The plane in the notation asked for.
+std::string plane_text(const orient::StrikeDip& sd, Notation notation);
 // "123/45": an axis's trend and plunge by the one rule for axes
 // (orient::axis_trend_plunge), in three and two digits.
 std::string trend_plunge_text(const orient::Vec3& axis);

@@ -33,6 +33,74 @@ void put_not_finite(LineBuilder& line, float v, int w) {
 
 }  // namespace
 
+constinit const std::array<std::uint64_t, 10000> kTenths = [] {
+  std::array<std::uint64_t, 10000> t{};
+  for (std::uint32_t r = 0; r < 10000; ++r) {
+    const std::uint32_t q = r / 10;
+    t[r] = kThreeDigits[q] | std::uint64_t{'.'} << 24 |
+           static_cast<std::uint64_t>('0' + (r - q * 10)) << 32;
+  }
+  return t;
+}();
+
+Fixed1 fixed_1_field_rest(float v, int w, std::uint64_t& x) {
+  static_assert(std::endian::native == std::endian::little);
+  const double y = std::fabs(static_cast<double>(v)) * 100.0;
+  if (!(y < 1e8)) return Fixed1::general;
+  const std::uint32_t r = (static_cast<std::uint32_t>(y) + 5) / 10;  // tenths, rounded
+  const bool s = std::signbit(v);
+  if (!s && r < 10000 && w >= 5) {
+    // The common case, dips and azimuths: "ddd.d" from the table, blanks
+    // before it (a value below 1 has its 0: w >= 5 leaves room for it).
+    const std::uint32_t q = r / 10;
+    const std::uint64_t text = kThreeDigits[q] | std::uint64_t{'.'} << 24 |
+                               static_cast<std::uint64_t>('0' + (r - q * 10)) << 32;
+    const int blanks = w - 5;  // 0 to 3
+    x = blanks == 0 ? text : text << (8 * blanks) | (0x2020202020202020u >> (64 - 8 * blanks));
+    return Fixed1::field;
+  }
+  const int f = w - (s ? 1 : 0) - 2;  // columns for the integer digits
+  std::uint32_t q = r / 10;
+  x = static_cast<std::uint64_t>('0' + (r - q * 10)) << 8 | '.';
+  int n = 2;
+  bool minus;
+  if (q == 0) {
+    if (f >= 1) {
+      x = x << 8 | '0';
+      ++n;
+    }
+    minus = s && (r != 0 || v == 0.0f);        // a value that rounds to zero has no sign
+    if (minus && f < 0) return Fixed1::stars;  // no room for the sign column
+  } else {
+    int digits = 0;
+    for (; q >= 100; q /= 100, digits += 2) {
+      const char* pair = &kDigitPairs[(q % 100) * 2];
+      x = x << 16 | static_cast<std::uint64_t>(static_cast<unsigned char>(pair[1])) << 8 |
+          static_cast<unsigned char>(pair[0]);
+    }
+    if (q >= 10) {
+      const char* pair = &kDigitPairs[q * 2];
+      x = x << 16 | static_cast<std::uint64_t>(static_cast<unsigned char>(pair[1])) << 8 |
+          static_cast<unsigned char>(pair[0]);
+      digits += 2;
+    } else {
+      x = x << 8 | ('0' + q);
+      digits += 1;
+    }
+    if (digits > f) return Fixed1::stars;
+    n += digits;
+    minus = s;
+  }
+  if (minus) {
+    x = x << 8 | '-';
+    ++n;
+  }
+  if (n > w) return Fixed1::stars;
+  const int blanks = w - n;  // 0 to 6
+  if (blanks != 0) x = x << (8 * blanks) | (0x2020202020202020u >> (64 - 8 * blanks));
+  return Fixed1::field;
+}
+
 void put_fixed(LineBuilder& line, float v, int w, int d) {
   if (d == 1 && w <= 8) {
     std::uint64_t x;

@@ -52,7 +52,7 @@ inline constexpr char kDigitPairs[] =
 // Measured against the general path for every F6.1 and F7.1, 100k records:
 // 4284 -> 2758 instructions per record (alphanumerical), 5318 -> 3053
 // (numerical); the table of three digits alone 2841 -> 2758 and 3196 -> 3053.
-// Compared with the general path by tests/textio/layout_fixed_paths_test.cpp.
+// Compared with the general path by tests/textio/format/layout_fixed_paths_test.cpp.
 enum class Fixed1 : std::uint8_t { field, stars, general };
 
 // The integer part of a positive value below 1000 as three characters in
@@ -66,62 +66,35 @@ inline constexpr auto kThreeDigits = [] {
   }
   return t;
 }();
-inline Fixed1 fixed_1_field(float v, int w, std::uint64_t& x) {
+// The cases of fixed_1_field other than its common one (field_writers.cpp).
+Fixed1 fixed_1_field_rest(float v, int w, std::uint64_t& x);
+
+// The field "ddd.d" of r tenths (r < 10000) as five characters in memory
+// order, blanks before the digits: 7 -> "  0.7", 369 -> " 36.9". One
+// lookup in place of the two divisions by ten and the joining of the three
+// digits and the decimal (80 KiB, of which dips and azimuths touch the
+// first 29; 100k records, callgrind: 1736 -> 1689 instructions per record,
+// alphanumerical, 1849 -> 1774 numerical).
+extern const std::array<std::uint64_t, 10000> kTenths;
+
+// The common case, dips and azimuths: a positive value below 9999.95
+// (t = floor(y) < 99995, so r < 10000) in a field of at least 5, "ddd.d"
+// from the table with blanks before it (a value below 1 has its 0). Sets x
+// and gives true; false (x not set) for every other case. Inline, for the
+// writers of result lines, which take it for every value.
+[[gnu::always_inline]] inline bool fixed_1_common(float v, int w, std::uint64_t& x) {
   static_assert(std::endian::native == std::endian::little);
   const double y = std::fabs(static_cast<double>(v)) * 100.0;
-  if (!(y < 1e8)) return Fixed1::general;
+  if (!(y < 99995.0) || std::signbit(v) || w < 5) return false;
   const std::uint32_t r = (static_cast<std::uint32_t>(y) + 5) / 10;  // tenths, rounded
-  const bool s = std::signbit(v);
-  if (!s && r < 10000 && w >= 5) {
-    // The common case, dips and azimuths: "ddd.d" from the table, blanks
-    // before it (a value below 1 has its 0: w >= 5 leaves room for it).
-    const std::uint32_t q = r / 10;
-    const std::uint64_t text = kThreeDigits[q] | std::uint64_t{'.'} << 24 |
-                               static_cast<std::uint64_t>('0' + (r - q * 10)) << 32;
-    const int blanks = w - 5;  // 0 to 3
-    x = blanks == 0 ? text : text << (8 * blanks) | (0x2020202020202020u >> (64 - 8 * blanks));
-    return Fixed1::field;
-  }
-  const int f = w - (s ? 1 : 0) - 2;  // columns for the integer digits
-  std::uint32_t q = r / 10;
-  x = static_cast<std::uint64_t>('0' + (r - q * 10)) << 8 | '.';
-  int n = 2;
-  bool minus;
-  if (q == 0) {
-    if (f >= 1) {
-      x = x << 8 | '0';
-      ++n;
-    }
-    minus = s && (r != 0 || v == 0.0f);        // a value that rounds to zero has no sign
-    if (minus && f < 0) return Fixed1::stars;  // no room for the sign column
-  } else {
-    int digits = 0;
-    for (; q >= 100; q /= 100, digits += 2) {
-      const char* pair = &kDigitPairs[(q % 100) * 2];
-      x = x << 16 | static_cast<std::uint64_t>(static_cast<unsigned char>(pair[1])) << 8 |
-          static_cast<unsigned char>(pair[0]);
-    }
-    if (q >= 10) {
-      const char* pair = &kDigitPairs[q * 2];
-      x = x << 16 | static_cast<std::uint64_t>(static_cast<unsigned char>(pair[1])) << 8 |
-          static_cast<unsigned char>(pair[0]);
-      digits += 2;
-    } else {
-      x = x << 8 | ('0' + q);
-      digits += 1;
-    }
-    if (digits > f) return Fixed1::stars;
-    n += digits;
-    minus = s;
-  }
-  if (minus) {
-    x = x << 8 | '-';
-    ++n;
-  }
-  if (n > w) return Fixed1::stars;
-  const int blanks = w - n;  // 0 to 6
-  if (blanks != 0) x = x << (8 * blanks) | (0x2020202020202020u >> (64 - 8 * blanks));
-  return Fixed1::field;
+  const std::uint64_t text = kTenths[r];
+  const int blanks = w - 5;  // 0 to 3
+  x = blanks == 0 ? text : text << (8 * blanks) | (0x2020202020202020u >> (64 - 8 * blanks));
+  return true;
+}
+
+[[gnu::always_inline]] inline Fixed1 fixed_1_field(float v, int w, std::uint64_t& x) {
+  return fixed_1_common(v, w, x) ? Fixed1::field : fixed_1_field_rest(v, w, x);
 }
 
 // One data descriptor with its item, within a walk that has made sure of

@@ -236,7 +236,7 @@ class FreeReader {
 // its start. Measured against the general reader
 // for every line, 100k records: 3403 -> 2758 instructions per record
 // (alphanumerical), 3892 -> 3053 (numerical). Random lines are read both ways
-// by tests/textio/freeform_plain_test.cpp.
+// by tests/textio/records/freeform_plain_test.cpp.
 //   fast: "19.2 59.9 36.9 109.5"   "16.0 'E'  50 'N'"   "-.5 3. 0 7"
 //   not:  "16,180"  "2*45"  "1e3"  "'it''s'"  "16 'E'x"  "30 /"  "16"
 class PlainLine {

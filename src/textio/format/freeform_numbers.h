@@ -1,4 +1,4 @@
-// The number tokens of free-form reading (textio/freeform.h): integers, and
+// The number tokens of free-form reading (textio/records/freeform.h): integers, and
 // reals converted exactly. Used by the free-form readers only.
 #pragma once
 
@@ -26,7 +26,7 @@ bool convert_integer(std::string_view token, std::int32_t& value);
 //   "36.9" -> 369 / 10;  "1.5e3" -> 15 * 100;  "0.000123" -> 123 / 10^6
 // Measured against from_chars for every number, 100k records: 3816 -> 2758
 // instructions per record (alphanumerical), 4677 -> 3053 (numerical).
-// Checked against from_chars by tests/textio/freeform_numbers_test.cpp.
+// Checked against from_chars by tests/textio/format/freeform_numbers_test.cpp.
 inline bool exact_decimal(std::uint64_t w, std::ptrdiff_t digits, std::int64_t e10, bool negative,
                           float& value) {
   if (digits > 19 || w >= (std::uint64_t{1} << 53)) return false;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,13 +19,21 @@ namespace kvx {
 
 enum class NodeKind : std::uint8_t { position, literal, data };
 
+struct LayoutPlan;
+// A writer specialised to the shape of a plan (textio/format/line_forms.h): writes
+// the one line of the items, without its line feed, at out (which has room
+// for kFormRoom characters) and gives its length; gives 0 when the items do
+// not suit it or the line would not fit.
+inline constexpr std::size_t kFormRoom = 256;
+using LineForm = std::size_t (*)(char* out, const LayoutPlan& plan, std::span<const Item> items);
+
 // How the walk writes a node, chosen when the plan is built: the data kind,
 // with the forms the program writes on every result line set apart.
 // The forms marked unchecked are written without a check of the room: the
 // walk makes sure of LayoutPlan::pass_room characters of room at the start
 // of each line, and every checked write keeps that much room after it.
 // Measured against the general form of every node (format_general, which
-// tests/textio/layout_written_out_test.cpp and the layout fuzz target compare
+// tests/textio/format/layout_written_out_test.cpp and the layout fuzz target compare
 // with these), 100k records: 3748 -> 2758 instructions per record
 // (alphanumerical), 4011 -> 3053 (numerical); the pair fixed_1_text_1 alone
 // 2838 -> 2758 and 3173 -> 3053.
@@ -71,6 +80,9 @@ struct LayoutPlan {
   // The room that the unchecked writes of one pass may use: their widths,
   // the skips of up to kMaxTakenSkip columns, and kLiteralSlack.
   std::size_t pass_room = 0;
+  // The writer of the plan's shape when it is one of the program's result
+  // lines, else null (line_form_of).
+  LineForm form = nullptr;
 
   std::string_view literal(const LayoutNode& n) const {
     return {literals.data() + n.literal_at, n.literal_length};  // always within literals

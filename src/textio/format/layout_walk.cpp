@@ -54,6 +54,7 @@ void format_layout(std::string& out, const Layout& layout, std::span<const Item>
 std::string layout_detail::format_general(const Layout& layout, std::span<const Item> items) {
   LayoutPlan plan = layout.plan();
   plan.pass_room = 0;
+  plan.form = nullptr;
   for (LayoutNode& n : plan.nodes) {
     if (n.op == Op::literal) n.op = Op::literal_checked;
     if (n.kind == NodeKind::data && n.op != Op::text) n.op = Op::other;

@@ -32,6 +32,14 @@ inline void walk_layout(const LayoutPlan& plan, std::span<const Item> items, Lin
   const Item* item = items.data();
   const Item* const items_end = item + items.size();
   const Item* pass_start = item;  // an item was taken in this pass: item != pass_start
+  if (plan.form != nullptr) {
+    char text[kFormRoom];
+    if (const std::size_t n = plan.form(text, plan, items); n != 0) {
+      line.text(std::string_view(text, n));
+      end_line();
+      return;
+    }
+  }
   line.set_keep(plan.pass_room);
   line.reserve();
   for (;;) {

@@ -20,10 +20,19 @@
 // names a folder is refused with EISDIR. A refused replace and a folder keep
 // the full path in `path`, so that the report can name it.
 //
+// A file dragged from a file manager into the terminal arrives as the path
+// quoted for a shell, often with a blank after it:
+//    '/home/ana/field data/wall 3.txt'
+// When the answer names nothing, but the same text with one level of shell
+// quoting removed (shell_unquoted) names an existing file, that file is
+// taken (to save: then asked about as any existing file); otherwise the
+// answer stands as typed.
+//
 // The end of the keyboard input while the chooser waits for an answer ends
 // the program as an unhandled end of file on unit 5.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,5 +54,18 @@ struct ChosenFile {
 };
 
 ChosenFile choose_file(ChooserKind kind, std::string_view suggested);
+
+// text as a POSIX shell reads one word: blanks and tabs around it dropped,
+// then single quotes (everything inside literal), double quotes (a
+// backslash inside escapes only $ ` " \ and is kept before anything else)
+// and backslashes outside quotes (the next character literal) removed:
+//   '/a/field data/x.txt'     -> /a/field data/x.txt
+//   "/a/o'brien.txt"          -> /a/o'brien.txt
+//   '/a/o'\''brien.txt'       -> /a/o'brien.txt
+//   /a/field\ data/x.txt      -> /a/field data/x.txt
+// Nothing for text that is not one word (a quote left open, a blank outside
+// quotes, a backslash at the end), that holds no quoting at all, or that
+// leaves an empty word.
+std::optional<std::string> shell_unquoted(std::string_view text);
 
 }  // namespace kvx

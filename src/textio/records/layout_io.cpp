@@ -4,6 +4,7 @@
 
 #include "textio/format/layout.h"
 #include "textio/format/layout_internal.h"
+#include "textio/format/layout_plan.h"
 #include "textio/format/layout_walk.h"
 #include "textio/format/line_builder.h"
 #include "textio/units/units.h"
@@ -45,6 +46,16 @@ IoStatus fail_layout_statement(int error, unsigned branches, Stmt stmt, int unit
 
 IoStatus write_layout(int unit, const Layout& layout, std::span<const Item> items,
                       unsigned branches) {
+  const LayoutPlan& plan = layout.plan();
+  if (plan.form != nullptr) {
+    // A result line, with its line feed, to the unit in one step.
+    char text[kFormRoom + 1];
+    if (const std::size_t n = plan.form(text, plan, items); n != 0) {
+      text[n] = '\n';
+      const IoStatus status = write_lines(unit, std::string_view(text, n + 1));
+      return status.ok() ? status : take_branch(status, branches, Stmt::write, unit);
+    }
+  }
   BufferLease buffer;
   LineBuilder line(buffer.get());
   IoStatus status;

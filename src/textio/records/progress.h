@@ -3,7 +3,7 @@
 // While records are read from a file and both standard output and standard
 // error are terminals, a run that has lasted about a second shows one line
 // on the terminal, redrawn a few times a second at the window's current
-// width (textio/progress_line.h):
+// width (textio/terminal/progress_line.h):
 //    1,234,567 records, 45% of the input file, 2,612,345 records/s
 // The line is never ended: it is blanked out (the cursor back at its start)
 // before the next line is written to the screen or standard error and at

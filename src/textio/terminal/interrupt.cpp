@@ -2,20 +2,18 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
-#include <sys/resource.h>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "textio/base/ending_signals.h"
 #include "textio/terminal/terminal_modes.h"
 
 namespace kvx {
 
 namespace {
-
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-volatile std::sig_atomic_t pending_signal = 0;
 
 // An output file a second signal cuts back (fd -1: a free slot).
 struct WatchedFile {
@@ -26,22 +24,10 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<off_t>::is_al
               "read by a signal handler");
 WatchedFile watched[kMaxWatchedFiles];
 
-// Puts the default action of sig back and raises it; the process ends there.
-// The same for every ending signal, in the handler and out of it.
-[[noreturn]] void die_by(int sig) {
-  if (sig == SIGQUIT) {
-    // The run ended in order: a core file would hold nothing of use.
-    const rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
-  }
-  ::signal(sig, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(sig);
-  ::_exit(128 + sig);  // not reached
-}
+// The file an abnormal end removes: its path, valid while `removal_ready`
+// is set (the ending signals held while either changes).
+char removal_path[PATH_MAX];
+volatile std::sig_atomic_t removal_ready = 0;
 
 // Cuts a regular file back to the last line feed at or after `whole`, the
 // length its unit knew to be whole lines (the unit may have written more
@@ -67,50 +53,34 @@ void cut_back(int fd, off_t whole) {
   if (keep < sb.st_size) (void)::ftruncate(fd, keep);
 }
 
-// Records the first signal. A second one ends the process at once: the
-// output files cut back to their whole lines, the terminal put back, then
-// the first signal's end. Only async-signal-safe calls.
-void note_signal(int sig) {
-  if (pending_signal == 0) {
-    pending_signal = sig;
-    return;
-  }
+// The last acts of every end by a signal: the file registered for removal
+// removed, the output files cut back to their whole lines (none is left
+// open at a safe point; a second signal or a fault finds them), the
+// terminal put back. Only async-signal-safe calls.
+void last_acts() {
+  remove_file_registered_for_removal();
   for (WatchedFile& file : watched) {
     const int fd = file.fd.load(std::memory_order_relaxed);
     if (fd >= 0) cut_back(fd, file.whole.load(std::memory_order_relaxed));
   }
   put_terminal_back();
-  die_by(pending_signal);
 }
 
 }  // namespace
 
 void install_interrupt_handler() {
   note_terminal_modes();
-  struct sigaction action {};
-  action.sa_handler = note_signal;
-  sigemptyset(&action.sa_mask);
-  for (const int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked write returns EINTR
-  for (const int sig : kEndingSignals) {
-    struct sigaction found {};
-    if (::sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
-    ::sigaction(sig, &action, nullptr);
-  }
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
+  // For the whole run: the handlers stay until the process ends, past the
+  // destructors that run at exit (which still write out the units).
+  set_ending_signals_for_good(FirstSignal::is_noted);
+  add_last_act(last_acts);
 }
 
-bool interrupt_requested() { return pending_signal != 0; }
+bool interrupt_requested() { return noted_signal() != 0; }
 
 void end_by_signal() {
-  const int sig = pending_signal != 0 ? static_cast<int>(pending_signal) : SIGINT;
-  put_terminal_back();
-  die_by(sig);
-}
-
-void add_ending_signals(sigset_t& set) {
-  for (const int sig : kEndingSignals) sigaddset(&set, sig);
+  const int sig = noted_signal();
+  end_process_by(sig != 0 ? sig : SIGINT);
 }
 
 bool wait_for_input(int fd, PollCall poll) {
@@ -118,14 +88,14 @@ bool wait_for_input(int fd, PollCall poll) {
   sigemptyset(&ending);
   add_ending_signals(ending);
   ::pthread_sigmask(SIG_BLOCK, &ending, &before);
-  while (pending_signal == 0) {
+  while (noted_signal() == 0) {
     pollfd p{fd, POLLIN, 0};
     const int n =
         poll != nullptr ? poll(&p, 1, nullptr, &before) : ::ppoll(&p, 1, nullptr, &before);
     if (n >= 0 || errno != EINTR) break;  // an error: the read that follows reports it
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return pending_signal == 0;
+  return noted_signal() == 0;
 }
 
 void watch_output_file(int fd) {
@@ -151,6 +121,27 @@ void unwatch_output_file(int fd) {
   for (WatchedFile& file : watched) {
     if (file.fd.load(std::memory_order_relaxed) == fd) file.fd.store(-1, std::memory_order_relaxed);
   }
+}
+
+bool remove_file_at_abnormal_end(const char* path) {
+  const std::size_t length = std::strlen(path);
+  if (length >= sizeof removal_path) return false;
+  const EndingSignalsHeld held;
+  removal_ready = 0;
+  std::memcpy(removal_path, path, length + 1);
+  removal_ready = 1;
+  return true;
+}
+
+void keep_file_at_abnormal_end() {
+  const EndingSignalsHeld held;
+  removal_ready = 0;
+}
+
+void remove_file_registered_for_removal() {
+  if (removal_ready == 0) return;
+  removal_ready = 0;
+  ::unlink(removal_path);
 }
 
 }  // namespace kvx

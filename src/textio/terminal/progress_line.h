@@ -2,7 +2,7 @@
 // place, blanked out before anything else is written to the screen or
 // standard error. The unit layer erases it before every screen line and
 // pauses it while the program waits for the keyboard; a progress display
-// above the units (textio/progress.h) draws it.
+// above the units (textio/records/progress.h) draws it.
 //
 // The line is drawn as a carriage return, the text and a clear to the end of
 // the line, and erased as a carriage return and that clear: what it blanks

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "textio/base/write_fully.h"
+#include "textio/terminal/interrupt.h"
 #include "textio/units/unit_table.h"
 #include "textio/units/units.h"
 
@@ -33,12 +34,14 @@ IoStatus take_branch(IoStatus status, unsigned branches, Stmt stmt, int unit) {
 
 void fail_unhandled(IoStatus status, Stmt stmt, int unit) {
   close_all_units();
+  remove_file_registered_for_removal();
   write_report(unhandled_report(status, stmt, unit) + "\n");
   std::_Exit(255);
 }
 
 void fail_out_of_memory() {
   close_all_units();
+  remove_file_registered_for_removal();
   static constexpr char report[] = "? System Error:\n? Cannot allocate memory\n? ALLOCATE\n";
   write_report(std::string_view(report, sizeof report - 1));
   std::_Exit(255);

@@ -36,6 +36,14 @@ void end_typed_line(const Unit& u) {
 // is not a terminal stays at its end once it has met it: later reads answer
 // at once, without asking the system again.
 ssize_t refill(Unit& u, IoStatus& st) {
+  if (u.count_lines) {
+    // The block is read to its end: its line feeds go to the count.
+    u.lines_before += u.counted + std::count(u.in.data() + std::min(u.counted_to, u.in_end),
+                                             u.in.data() + u.in_end, '\n');
+    if (u.in_end > 0) u.block_ended_in_line = u.in[u.in_end - 1] != '\n';
+    u.counted = 0;
+    u.counted_to = 0;
+  }
   u.in_pos = u.in_end = 0;
   if (u.fd < 0 || u.at_end) return 0;
   if (u.in.size() < read_block_size) u.in.resize(read_block_size);
@@ -150,9 +158,12 @@ IoStatus read_line(int unit, std::string& line) {
   Unit* found = find_unit(unit);
   if (found == nullptr || !found->readable) return IoStatus::failed(EBADF);
   Unit& u = *found;
-  // The prompt shows before the wait; at the end of a stream there is no
-  // wait, and the lines stay collected.
-  if (u.stream && !u.at_end) unit_detail::flush_streams();
+  // The lines of the files are out and the prompt shows before the wait; at
+  // the end of a stream there is no wait, and the lines stay collected.
+  if (u.stream && !u.at_end) {
+    unit_detail::flush_files();
+    unit_detail::flush_streams();
+  }
   // A run's progress stands still while the keyboard is waited for.
   const ProgressPause pause_while_waiting(u.stream);
   if (unit == keyboard_unit && !u.owns_fd && line_editing_for(u.fd)) {
@@ -167,6 +178,45 @@ IoStatus read_line(int unit, std::string& line) {
     if (!st.ok()) return st;
   }
   return read_block_line(u, line);
+}
+
+bool input_ended(int unit) {
+  const Unit* u = find_unit(unit);
+  if (u == nullptr || !u->readable || u->skip_line || u->in_pos != u->in_end) return false;
+  return u->fd < 0 || (u->stream && u->at_end);
+}
+
+bool read_buffered_line(int unit, BufferedLineReader read, void* context) {
+  Unit* u = find_unit(unit);
+  if (u == nullptr || !u->readable || u->stream || u->skip_line || !u->out.empty()) return false;
+  const char* const start = u->in.data() + u->in_pos;
+  const void* lf = std::memchr(start, '\n', u->in_end - u->in_pos);
+  if (lf == nullptr || !read(context, start, static_cast<const char*>(lf))) return false;
+  u->in_pos += static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
+  return true;
+}
+
+void count_unit_lines(int unit) {
+  if (Unit* u = find_unit(unit)) {
+    u->count_lines = true;
+    u->lines_before = 0;
+    u->counted = 0;
+    u->counted_to = u->in_pos;
+    u->block_ended_in_line = false;
+  }
+}
+
+std::int64_t unit_line_number(int unit) {
+  Unit* u = find_unit(unit);
+  if (u == nullptr || !u->count_lines) return 0;
+  // Counted as far as the reading has come; a later call goes on from there.
+  const char* const block = u->in.data();
+  if (u->counted_to < u->in_pos) {
+    u->counted += std::count(block + u->counted_to, block + u->in_pos, '\n');
+    u->counted_to = u->in_pos;
+  }
+  const bool in_line = u->in_pos > 0 ? block[u->in_pos - 1] != '\n' : u->block_ended_in_line;
+  return u->lines_before + u->counted + (in_line ? 1 : 0);
 }
 
 bool unit_read_percent(int unit, int& percent) {

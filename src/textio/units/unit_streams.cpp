@@ -17,11 +17,11 @@ inline constexpr std::size_t stream_buffer_size = 65536;
 
 }  // namespace
 
-IoStatus append_stream_line(int unit, Unit& u, std::string_view line) {
+IoStatus append_stream_text(int unit, Unit& u, std::string_view text, bool line_feed) {
   if (u.immediate) {
     if (progress_line_shown()) erase_progress_line();
-    u.scratch.assign(line);
-    u.scratch.push_back('\n');
+    u.scratch.assign(text);
+    if (line_feed) u.scratch.push_back('\n');
     std::size_t done = 0;
     return write_all(u.fd, u.scratch.data(), u.scratch.size(), done);
   }
@@ -31,8 +31,8 @@ IoStatus append_stream_line(int unit, Unit& u, std::string_view line) {
     const IoStatus st = flush_unit(*o);
     if (!st.ok()) fail_unhandled(st, Stmt::write, other);
   }
-  u.out.append(line);
-  u.out.push_back('\n');
+  u.out.append(text);
+  if (line_feed) u.out.push_back('\n');
   if (u.out.size() < stream_buffer_size) return IoStatus::success();
   return flush_unit(u);
 }

@@ -65,6 +65,16 @@ using unit_detail::Unit;
 
 bool unit_connected(int unit) { return find_unit(unit) != nullptr; }
 
+void connect_unit_to_nothing(int unit) {
+  close_unit(unit);
+  Unit u;
+  u.capture = true;
+  u.discard = true;
+  u.readable = true;
+  u.writable = true;
+  table().units[unit] = std::move(u);
+}
+
 IoStatus close_unit(int unit) {
   Unit* u = find_unit(unit);
   if (u == nullptr) return IoStatus::success();

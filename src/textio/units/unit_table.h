@@ -1,4 +1,4 @@
-// The unit table behind textio/units.h, shared by the files of the unit
+// The unit table behind textio/units/units.h, shared by the files of the unit
 // layer and by nothing else:
 //   unit_table.cpp     the table, the standard streams, disconnecting, the
 //                      close of every unit
@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -34,11 +35,13 @@ struct Unit {
   bool tty = false;        // a stream that is a terminal
   bool at_end = false;     // a stream, not a terminal, whose input has ended
   bool capture = false;    // memory unit: writes collected in `out`
+  bool discard = false;    // a memory unit whose writes are dropped
   bool readable = false;
   bool writable = false;
   bool write_through = false;  // a file whose every line is written at once
   bool skip_line = false;      // the rest of an over-long line is still to come
   bool broken = false;         // a write failed: the file was cut back, nothing more goes
+  int held_error = 0;  // that failure, met before a wait for an answer: the next statement's
   std::string name;
 
   std::string in;  // read buffer (a block of the file, or the whole text)
@@ -52,6 +55,16 @@ struct Unit {
   // line ends (the file is cut back there when a write fails).
   off_t written = 0;
   off_t whole = 0;
+
+  // Of a unit that counts its lines (count_unit_lines): the line feeds of
+  // the blocks read before the one in `in`, whether the last of those
+  // blocks ended inside a line, and the line feeds of the block in `in`
+  // counted so far (up to counted_to).
+  bool count_lines = false;
+  bool block_ended_in_line = false;
+  std::int64_t lines_before = 0;
+  std::int64_t counted = 0;
+  std::size_t counted_to = 0;
 };
 
 // Units 0, 5 and 6 on the process's standard streams.
@@ -104,10 +117,18 @@ IoStatus write_all(int fd, const char* data, std::size_t n, std::size_t& done);
 // Writes out what a unit holds (nothing for a memory unit).
 IoStatus flush_unit(Unit& u);
 
-// Appends a line to the screen or standard error unit (a standard stream
-// that writes): at once on a terminal, else collected behind the other
+// Writes out what every file unit holds, before the program waits for an
+// answer: the lines written before a question are then in their files
+// whatever signals come during the wait (a second one ends the process from
+// its handler, with no time to write them). A failure is held by its unit
+// and reported by the unit's next statement, as if met there.
+void flush_files();
+
+// Appends text to the screen or standard error unit (a standard stream that
+// writes), with a line feed after it when line_feed is set (else the text
+// ends with its own): at once on a terminal, else collected behind the other
 // stream's lines.
-IoStatus append_stream_line(int unit, Unit& u, std::string_view line);
+IoStatus append_stream_text(int unit, Unit& u, std::string_view text, bool line_feed);
 
 // Writes out what the screen and standard error units hold, so that the
 // text stands in its place before the program waits for the keyboard or

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -68,6 +69,11 @@ bool is_status(std::string_view status, std::string_view word);
 // An empty string when the current folder cannot be found.
 std::string full_path(std::string_view path);
 
+// Connects the unit to nothing: every line written to it is dropped, at
+// once (the dialogue's lines in a run that shows none); reading it meets
+// the end of the file.
+void connect_unit_to_nothing(int unit);
+
 // Writes out what is buffered and disconnects the unit; the file stays.
 // Closing a unit that is not connected does nothing.
 IoStatus close_unit(int unit);
@@ -79,9 +85,43 @@ IoStatus unit_file_name(int unit, FixedText& field);
 // Reads the next line of the unit into line (without its line feed).
 IoStatus read_line(int unit, std::string& line);
 
+// True when the next read of the unit meets the end of its input at once:
+// standard input that is not a terminal and has met its end, or a memory
+// unit read to its end.
+bool input_ended(int unit);
+
+// The next line of a file or memory unit when it stands whole in the unit's
+// read buffer, for a reader that takes the values of a plain line straight
+// from there and then the line, or leaves it to read_line, which reads it
+// again by the line rules: the reader must refuse what those rules would
+// change (a tab within a value, a carriage return). False, and nothing changes, for a
+// standard stream, a unit with output waiting or the rest of an over-long
+// line to skip, and a line not whole in the buffer (at the end of a block,
+// and the last line without line feed).
+// read(context, begin, end) reads the line, end at its line feed, and
+// gives true to take it (the next read of the unit starts after it) or
+// false to leave it. False also when the line is not there to peek.
+using BufferedLineReader = bool (*)(void* context, const char* begin, const char* end);
+bool read_buffered_line(int unit, BufferedLineReader read, void* context);
+
+// From now on the unit counts the lines its reading passes (from its
+// current block on: called right after open_unit, from the file's start).
+void count_unit_lines(int unit);
+
+// The number of the line on which the unit's last read ended, counting from
+// 1 (a read that ended on a line feed ended on that line): after a statement
+// that read lines 3 and 4 it is 4, also when line 4 is the last and has no
+// line feed. 0 before any read, and for a unit that does not count.
+std::int64_t unit_line_number(int unit);
+
 // Appends line and a line feed to the unit. A write that fails on a file
 // cuts the file back to its last whole line; nothing more is written to it.
 IoStatus write_line(int unit, std::string_view line);
+
+// Appends whole lines, each ended by its line feed, as that many write_line
+// calls would ("a\nb\n" is the lines a and b), in one step: a frame of
+// fixed lines goes out at once. Nothing for an empty text.
+IoStatus write_lines(int unit, std::string_view lines);
 
 // From now on every line written to the unit goes to its file at once (what
 // is buffered goes now): records typed at the keyboard are not lost when the
@@ -119,7 +159,7 @@ IoStatus take_branch(IoStatus status, unsigned branches, Stmt stmt, int unit);
 // the third line naming ALLOCATE.
 [[noreturn]] void fail_out_of_memory();
 
-// The end of the run on a signal (see textio/interrupt.h): closes all units,
+// The end of the run on a signal (see textio/terminal/interrupt.h): closes all units,
 // then ends by the signal.
 [[noreturn]] void end_on_interrupt();
 
@@ -150,7 +190,7 @@ void reset_unit_table();
 // full disk does; reset_unit_table (or reset_system_calls) puts the ordinary
 // calls back. Every member behaves as the POSIX call of the same name; ppoll
 // is the wait for input before each read of a unit (see wait_for_input in
-// textio/interrupt.h).
+// textio/terminal/interrupt.h).
 struct SystemCalls {
   ssize_t (*read)(int fd, void* buf, std::size_t n);
   ssize_t (*write)(int fd, const void* buf, std::size_t n);

@@ -254,6 +254,66 @@ TEST(Uncertainty, SeparationAndReasons) {
   EXPECT_EQ(wide_reason(Obs{82, 10, 85, 100, kTwo}), WideReason::steep_lines);
   EXPECT_EQ(wide_reason(Obs{30, 28, 0, 20, kStrike}), WideReason::near_strike);
   EXPECT_EQ(wide_reason(Obs{30, 10, 50, 100, kTwo}), WideReason::large_errors);
+  // Directions 45 degrees apart with dips of 70 (the report's "large reading
+  // errors"): the lines are 15 degrees apart, cos = cos^2 70 cos 45 + sin^2 70.
+  EXPECT_EQ(wide_reason(Obs{70, 0, 70, 45, kTwo}), WideReason::close_lines);
+  const double c70 = std::cos(radians(70.0));
+  EXPECT_NEAR(line_separation(Obs{70, 0, 70, 45, kTwo}),
+              degrees(std::acos(c70 * c70 * std::cos(radians(45.0)) + 1.0 - c70 * c70)), 1e-9);
+  EXPECT_TRUE(std::isnan(line_separation(Obs{30, 28, 0, 20, kStrike})));
+}
+
+// The 95% ranges of dip and dip direction from the region, against the
+// solver's own scatter: the report's record 30 20 30 30 (directions 10
+// degrees apart, a region long along the strike) implied +-1.6 degrees of dip
+// by sd_dip where the simulation's 95% range is 29.1 to 38.6. The ranges
+// hold at least 95% of the simulated dips and dip directions each and the
+// simulation's central 95% within a few tenths, and are not much wider.
+TEST(Uncertainty, RangesOfDipAndDipDirectionAgainstASimulation) {
+  for (const Obs o :
+       {Obs{30, 20, 30, 30, kTwo}, Obs{40, 10, 50, 100, kTwo}, Obs{60, 30, 0, 100, kStrike}}) {
+    const FieldErrors e;
+    RegionScratch scratch;
+    const truedip::Solution<double> s0 = truedip::solve(o);
+    const PoleRegion r = pole_region(o, e, scratch).centred_at(pole_of_plane(s0.strike, s0.dip));
+    ASSERT_TRUE(r.has_figures());
+    const AttitudeRange range = attitude_range(r);
+    std::mt19937_64 rng(5150);
+    std::normal_distribution<double> z;
+    std::vector<double> dips;
+    std::vector<double> turns;  // dip direction from the record's, degrees
+    for (int i = 0; i < 20000; ++i) {
+      Obs d = o;
+      d.dipa1 += e.dip * z(rng);
+      d.azimuth1 += e.azimuth * z(rng);
+      if (o.kind == kTwo) d.dipa2 += e.dip * z(rng);
+      d.azimuth2 += e.azimuth * z(rng);
+      const truedip::Solution<double> s = truedip::solve(d);
+      if (!truedip::converts(s.diagnosis)) continue;
+      dips.push_back(s.dip);
+      turns.push_back(std::remainder(s.strike - s0.strike, 360.0));
+    }
+    std::sort(dips.begin(), dips.end());
+    std::sort(turns.begin(), turns.end());
+    const std::size_t n = dips.size();
+    auto share_within = [](const std::vector<double>& v, double lo, double hi) {
+      return static_cast<double>(
+                 std::count_if(v.begin(), v.end(), [&](double x) { return x >= lo && x <= hi; })) /
+             static_cast<double>(v.size());
+    };
+    const double turn_lo = std::remainder(range.dip_direction_low - (s0.strike + 90.0), 360.0);
+    const double turn_hi = std::remainder(range.dip_direction_high - (s0.strike + 90.0), 360.0);
+    SCOPED_TRACE(testing::Message()
+                 << o.dipa1 << " " << o.azimuth1 << " " << o.dipa2 << " " << o.azimuth2 << ": dip "
+                 << range.dip_low << " to " << range.dip_high << ", simulated " << dips[n / 40]
+                 << " to " << dips[n - n / 40]);
+    EXPECT_GE(share_within(dips, range.dip_low, range.dip_high), 0.95);
+    EXPECT_GE(share_within(turns, turn_lo, turn_hi), 0.95);
+    EXPECT_LE(range.dip_low, dips[n / 40] + 0.3);
+    EXPECT_GE(range.dip_high, dips[n - n / 40] - 0.3);
+    EXPECT_LE(range.dip_high - range.dip_low, 1.7 * (dips[n - n / 40] - dips[n / 40]));
+    EXPECT_LE(turn_hi - turn_lo, 1.7 * (turns[n - n / 40] - turns[n / 40]));
+  }
 }
 
 }  // namespace

@@ -202,5 +202,52 @@ TEST(OptionDocs, InstalledCompletionOffersEveryOption) {
   }
 }
 
+// Every option that takes one of a few words: the installed completion
+// offers exactly those words after a blank and after "=" (which bash's
+// completion splits off), and those beginning as typed; the option takes
+// each word and refuses any other with the list of them. The options whose
+// words users complete most have theirs.
+TEST(OptionDocs, InstalledCompletionOffersEveryOptionsWords) {
+  const std::string script = read_file(build_dir() / "completion/korvanplot");
+  ASSERT_FALSE(script.empty()) << "the build writes completion/korvanplot";
+  ScratchDir dir;
+  Names with_words;
+  for (const OptionSpec& o : option_table()) {
+    if (o.values.empty()) continue;
+    const std::string name = "--" + std::string(o.name);
+    with_words.insert(std::string(o.name));
+    std::vector<std::string> words(o.values.begin(), o.values.end());
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(completions(dir, script, "korvanplot " + name + " ''"), words) << name;
+    EXPECT_EQ(completions(dir, script, "korvanplot in.csv " + name + " ="), words) << name;
+    std::vector<std::string> begun;
+    for (const std::string& w : words) {
+      if (w.front() == words.front().front()) begun.push_back(w);
+    }
+    EXPECT_EQ(completions(dir, script,
+                          "korvanplot " + name + " = " + std::string(1, words.front().front())),
+              begun)
+        << name;
+    // An option of the kinematic analysis is given the face it needs.
+    const bool kinematic = o.name == "kinematics";
+    for (const std::string& w : words) {
+      std::vector<std::string> args = {name, w, "in.csv"};
+      if (kinematic) args.insert(args.end(), {"--slope", "075/70"});
+      EXPECT_NO_THROW(parse_command_line(args)) << name << " " << w;
+    }
+    try {
+      parse_command_line({name + "=nonsense", "in.csv"});
+      ADD_FAILURE() << name << " took nonsense";
+    } catch (const UsageError& e) {
+      for (const std::string& w : words) {
+        EXPECT_NE(e.message.find(w), std::string::npos) << name << ": " << e.message;
+      }
+    }
+  }
+  for (const char* name : {"contour-method", "format", "strike-rule", "group-by"}) {
+    EXPECT_TRUE(with_words.count(name)) << "--" << name << " offers no words";
+  }
+}
+
 }  // namespace
 }  // namespace kvx::plot

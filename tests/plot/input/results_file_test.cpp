@@ -51,6 +51,24 @@ TEST(ResultsFile, ReadsTitleAndRecords) {
   EXPECT_FALSE(file.next(r));
 }
 
+// An apostrophe of the title is written doubled between its quotes; read
+// back as one.
+TEST(ResultsFile, TitleWithApostrophes) {
+  const struct {
+    const char* written;
+    const char* title;
+  } cases[] = {
+      {"Jones'' wall", "Jones' wall"}, {"''", "'"},   {"''''", "''"},
+      {"it''s ''x''", "it's 'x'"},     {"'' ", "' "},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_file(dir / "r.txt", results_text(c.written, {plane(10.0, 20.0)}));
+    ResultsFile file((dir / "r.txt").string());
+    EXPECT_EQ(file.title(), c.title) << c.written;
+  }
+}
+
 // The alphanumerical format, carriage returns, a last line without a line
 // feed, a blank line, a missing comment column: all as korvandelix would take
 // them.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plot/input/data_file.h"
+#include "plot/input/table_reading.h"
 #include "plot/plot_support.h"
 
 namespace kvx::plot {
@@ -19,40 +20,9 @@ namespace {
 
 using kvx_test::TempDir;
 using kvx_test::write_file;
-
-ColumnPicks picks_of(const std::string& text) {
-  ColumnPicks picks;
-  if (!text.empty()) {
-    const std::string fault = parse_column_picks(text, picks);
-    EXPECT_EQ(fault, "") << text;
-  }
-  return picks;
-}
-
-// Every record of a file of this text, read as korvanplot reads an input.
-struct Read {
-  bool table = false;
-  std::vector<DataRecord> records;
-  std::string error;  // the message without the file's name, or empty
-};
-
-Read read_text(const std::string& text, const std::string& columns = "") {
-  TempDir dir;
-  const std::string name = (dir / "t.csv").string();
-  write_file(name, text);
-  Read read;
-  try {
-    DataFile file(name, picks_of(columns));
-    read.table = file.is_table();
-    DataRecord r;
-    while (file.next(r)) read.records.push_back(r);
-  } catch (const InputError& e) {
-    const std::string what = e.what();
-    EXPECT_EQ(what.rfind(name + ":", 0), 0u) << what;
-    read.error = what.substr(name.size() + 1);
-  }
-  return read;
-}
+using table_reading::picks_of;
+using table_reading::Read;
+using table_reading::read_text;
 
 TableColumns columns_of(const std::string& header, const std::string& columns = "") {
   TempDir dir;
@@ -91,7 +61,7 @@ TEST(TableColumns, HeaderNamesRecognised) {
   for (const auto& c : cases) {
     const TableColumns t = columns_of(c.header);
     EXPECT_EQ(t.plane_azimuth, c.azimuth) << c.header;
-    EXPECT_EQ(t.strike, c.strike) << c.header;
+    EXPECT_EQ(t.strike(), c.strike) << c.header;
     EXPECT_EQ(t.dip, c.dip) << c.header;
     EXPECT_EQ(t.trend, c.trend) << c.header;
     EXPECT_EQ(t.plunge, c.plunge) << c.header;
@@ -107,27 +77,32 @@ TEST(TableColumns, ColumnsNamedOnTheCommandLine) {
   EXPECT_EQ(t.dip, 1u);
   t = columns_of("a,b,c,d", "strike=3,dip=4");
   EXPECT_EQ(t.plane_azimuth, 2u);
-  EXPECT_TRUE(t.strike);
+  EXPECT_TRUE(t.strike());
   EXPECT_EQ(t.dip, 3u);
   t = columns_of("dip direction,strike,dip", "strike=2");
   EXPECT_EQ(t.plane_azimuth, 1u);
-  EXPECT_TRUE(t.strike);
+  EXPECT_TRUE(t.strike());
   t = columns_of("type,dipdir,dip", "type=");
   EXPECT_EQ(t.kind, none);
-  t = columns_of("trend,plunge,dip,x", "dip=x");
-  EXPECT_EQ(t.dip, 3u);
+  t = columns_of("trend,plunge,dip,dipdir,x", "dip=x");
+  EXPECT_EQ(t.dip, 4u);
+  EXPECT_EQ(t.plane_azimuth, 3u);
 
+  const std::string roles =
+      "dipdir, strike, dip, trend, plunge, pole_trend, pole_plunge, rake, type, set, domain, "
+      "azimuth, or two joined by a slash: dip/dipdir";
   const struct {
     std::string text;
     std::string fault;
   } bad[] = {
-      {"", "\"\" is not ROLE=COLUMN (ROLE: dipdir, strike, dip, trend, plunge, type, azimuth)"},
-      {"dip",
-       "\"dip\" is not ROLE=COLUMN (ROLE: dipdir, strike, dip, trend, plunge, type, "
-       "azimuth)"},
-      {"colour=3", "unknown role \"colour\" (dipdir, strike, dip, trend, plunge, type, azimuth)"},
+      {"", "\"\" is not ROLE=COLUMN (ROLE: " + roles + ")"},
+      {"dip", "\"dip\" is not ROLE=COLUMN (ROLE: " + roles + ")"},
+      {"colour=3", "unknown role \"colour\" (" + roles + ")"},
       {"dip=3,Dip=4", "the dip column is named twice"},
       {"dip=0", "column numbers start at 1"},
+      // What was typed, its controls escaped.
+      {"\x1b[31m=3", "unknown role \"\\033[31m\" (" + roles + ")"},
+      {"dip=4,\xc2\x9b", "\"\\302\\233\" is not ROLE=COLUMN (ROLE: " + roles + ")"},
   };
   for (const auto& b : bad) {
     ColumnPicks picks;
@@ -135,6 +110,13 @@ TEST(TableColumns, ColumnsNamedOnTheCommandLine) {
   }
   EXPECT_EQ(read_text("a,b\n1,2\n", "dipdir=a,dip=c").error,
             "1: no column named \"c\" (--columns)");
+  // The column as typed, not as names are compared.
+  EXPECT_EQ(read_text("a,b\n1,2\n", "dipdir=-3,dip=b").error,
+            "1: no column named \"-3\" (--columns)");
+  EXPECT_EQ(read_text("a,b\n1,2\n", "dipdir=\x1b[31m,dip=b").error,
+            "1: no column named \"\\033[31m\" (--columns)");
+  EXPECT_EQ(read_text("a,b\n1,2\n", "dipdir=Dip Dir (deg),dip=b").error,
+            "1: no column named \"Dip Dir (deg)\" (--columns)");
   EXPECT_EQ(read_text("a,b\n1,2\n", "dipdir=1,dip=3").error,
             "1: no column 3 (--columns): the header line has 2");
 }
@@ -198,8 +180,8 @@ TEST(TableFile, SeparatorsQuotingAndLineRules) {
 // not a blank line.
 TEST(TableFile, CellsAfterTheLastColumnRead) {
   const Read read = read_text(
-      "dipdir,dip,notes,more\n120,35,\"a\nb, \"\"c\"\"\",x\n,,only a note\n, "
-      ",\"\",\n200,80,\"\n\"\n");
+      "dipdir,dip,notes,more\n120,35,\"a\nb, \"\"c\"\"\",x\n,,only a note,\n, "
+      ",\"\",\n200,80,\"\n\",\n");
   ASSERT_EQ(read.error, "");
   ASSERT_EQ(read.records.size(), 3u);
   EXPECT_EQ(read.records[0].strike, 30.0f);

@@ -87,7 +87,7 @@ void expect_group(const json& j, const Group& g) {
     EXPECT_TRUE(j.at("fisher").is_null());
   }
   if (!s.fisher || std::isinf(s.k)) {
-    EXPECT_EQ(j.at("reason").get<std::string>(), s.fisher_reason);
+    EXPECT_EQ(j.at("reason").get<std::string>(), fisher_reason_text(s));
   } else {
     EXPECT_FALSE(j.contains("reason"));
   }
@@ -104,7 +104,20 @@ void expect_group(const json& j, const Group& g) {
     EXPECT_FALSE(j.contains("girdle_reason"));
   } else {
     EXPECT_FALSE(j.contains("girdle_axis"));
-    EXPECT_EQ(j.at("girdle_reason").get<std::string>(), s.girdle_reason);
+    EXPECT_EQ(j.at("girdle_reason").get<std::string>(), girdle_reason_text(s));
+  }
+  expect_number(j.at("effective_count"), s.effective_count);
+  for (const auto& [key, c] :
+       {std::pair{"mean_cone95", &s.mean_cone}, std::pair{"girdle_axis_cone95", &s.girdle_cone}}) {
+    SCOPED_TRACE(key);
+    if (!c->defined()) {
+      EXPECT_TRUE(j.at(key).is_null());
+      continue;
+    }
+    expect_number(j.at(key).at("semi_major"), c->semi_major);
+    expect_number(j.at(key).at("semi_minor"), c->semi_minor);
+    expect_axis(j.at(key).at("major_axis"), c->major_axis);
+    EXPECT_EQ(j.at(key).at("method").get<std::string>(), cone_method_name(c->method));
   }
 }
 

@@ -71,3 +71,34 @@ TEST(FixedText, AssignCutsOrPads) {
 
 }  // namespace
 }  // namespace kvx
+
+namespace kvx {
+namespace {
+
+// A field given an empty value knows it is blank until its characters are
+// reached: every way of changing them afterwards shows in the trimmed text,
+// and blanking it again blanks it.
+TEST(FixedText, BlankUntilItsCharactersAreChanged) {
+  FixedText t(6, "");
+  EXPECT_EQ(t.trimmed(), " ");
+  t.span()[2] = 'x';
+  EXPECT_EQ(t.trimmed(), "x");
+  t = "";
+  EXPECT_EQ(t.view(), "      ");
+  t[5] = 'y';
+  EXPECT_EQ(t.trimmed(), "y");
+  EXPECT_EQ(t.view(), "     y");
+  t = "";
+  t = "";  // again: still blank
+  EXPECT_EQ(t.view(), "      ");
+  FixedText copy = t;
+  copy.span()[0] = 'z';
+  EXPECT_EQ(copy.trimmed(), "z");
+  EXPECT_EQ(t.trimmed(), " ");
+  t = copy;  // an assignment of another field's text
+  EXPECT_EQ(t.trimmed(), "z");
+  EXPECT_EQ(FixedText(0, "").trimmed(), "");
+}
+
+}  // namespace
+}  // namespace kvx

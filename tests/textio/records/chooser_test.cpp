@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <pwd.h>
 #include <sstream>
 #include <string>
@@ -92,6 +93,67 @@ TEST_F(ChooserTest, ExistingFileChosenByName) {
     EXPECT_TRUE(read_line(kChosenUnit, line).ok()) << "positioned at the start";
     EXPECT_EQ(line + "\n", kvx_test::read_file(c.opened));
   }
+}
+
+// One level of shell quoting taken off one word, as a file manager quotes
+// a dragged file; nothing for what is not one quoted word.
+TEST(ShellUnquoted, OneWordOfShellQuoting) {
+  const struct {
+    const char* text;
+    const char* word;  // null: none
+  } cases[] = {
+      {"'/home/ana/field data/wall 3.txt'", "/home/ana/field data/wall 3.txt"},
+      {" '/a/wall 3.txt'  ", "/a/wall 3.txt"},
+      {"\t'/a/b'\t", "/a/b"},
+      {"'/a/o'\\''brien.txt'", "/a/o'brien.txt"},
+      {"\"/a/o'brien \\\"x\\\" \\$HOME \\n.txt\"", "/a/o'brien \"x\" $HOME \\n.txt"},
+      {"/a/field\\ data/wall\\ 3.txt", "/a/field data/wall 3.txt"},
+      {"/a/'b c'/\"d e\"", "/a/b c/d e"},
+      {"''", nullptr},     // an empty word
+      {"'/a/b", nullptr},  // a quote left open
+      {"\"/a/b", nullptr},
+      {"/a/b\\", nullptr},             // a backslash at the end
+      {"'/a/b' '/c/d'", nullptr},      // two words
+      {"/a/plain name.txt", nullptr},  // no quoting: two words
+      {"/a/plain.txt", nullptr},       // no quoting at all
+      {"   ", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<std::string> word = shell_unquoted(c.text);
+    if (c.word == nullptr) {
+      EXPECT_FALSE(word.has_value()) << *word;
+    } else {
+      ASSERT_TRUE(word.has_value());
+      EXPECT_EQ(*word, c.word);
+    }
+  }
+}
+
+// A name that names nothing, but names a file once unquoted, is that file,
+// to read and (after the question) to replace; a quoted name that names a
+// file as typed, and one that names nothing either way, stand as typed.
+TEST_F(ChooserTest, ADraggedFileQuotedForAShellIsTaken) {
+  fs::create_directory(path("field data"));
+  kvx_test::write_file(path("field data/o'brien 3.txt"), "data\n");
+  kvx_test::write_file(path("'quoted'"), "a file named with quotes\n");
+  const std::string dragged = "'" + path("field data/o") + "'\\''brien 3.txt' ";
+  ASSERT_TRUE(choose(dragged + "\n", "old", "korvan_in.txt").ok());
+  EXPECT_EQ(name_of_unit(), path("field data/o'brien 3.txt"));
+  close_unit(kChosenUnit);
+
+  ASSERT_TRUE(choose("'quoted'\n", "old", "korvan_in.txt").ok());
+  EXPECT_EQ(name_of_unit(), path("'quoted'"));
+  close_unit(kChosenUnit);
+
+  EXPECT_EQ(choose("'missing file.txt'\n", "old", "korvan_in.txt").number, ENOENT);
+  EXPECT_EQ(chosen_.path, path("'missing file.txt'"));
+
+  take_captured(screen_unit);
+  ASSERT_TRUE(choose("field\\ data/o\\'brien\\ 3.txt\ny\n", "new", "korvan_out.txt").ok());
+  EXPECT_EQ(take_captured(screen_unit),
+            prompt("korvan_out.txt") + replace_question(path("field data/o'brien 3.txt")));
+  EXPECT_TRUE(chosen_.replace);
 }
 
 TEST_F(ChooserTest, HomeFolderFromThePasswordDatabase) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -164,6 +166,49 @@ TEST_F(Interrupt, ASecondSignalCutsTheFileBackToItsWholeLinesAndEndsByTheFirst) 
         ::testing::KilledBySignal(SIGTERM), "");
     EXPECT_EQ(read_file(out), whole);
   }
+}
+
+// The file registered for removal goes at every abnormal end: by a signal
+// at the run's end by it, on an unhandled outcome, when memory runs out;
+// one that is kept, or that the run renamed, stays.
+TEST_F(Interrupt, ARegisteredFileIsRemovedByEveryAbnormalEnd) {
+  const fs::path temp = dir_ / ".kvx-temp";
+  const auto registered = [&] {
+    kvx_test::write_file(temp, "part of the results\n");
+    if (!kvx::remove_file_at_abnormal_end(temp.c_str())) std::_Exit(3);
+  };
+  EXPECT_EXIT(
+      {
+        kvx::install_interrupt_handler();
+        registered();
+        ::raise(SIGTERM);
+        kvx::end_if_interrupted();
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_FALSE(fs::exists(temp));
+  EXPECT_EXIT(
+      {
+        registered();
+        kvx::fail_unhandled(kvx::IoStatus::failed(EIO), kvx::Stmt::write, 26);
+      },
+      ::testing::ExitedWithCode(255), "Input/output error");
+  EXPECT_FALSE(fs::exists(temp));
+  EXPECT_EXIT(
+      {
+        registered();
+        kvx::fail_out_of_memory();
+      },
+      ::testing::ExitedWithCode(255), "Cannot allocate memory");
+  EXPECT_FALSE(fs::exists(temp));
+  EXPECT_EXIT(
+      {
+        registered();
+        kvx::keep_file_at_abnormal_end();
+        kvx::fail_out_of_memory();
+      },
+      ::testing::ExitedWithCode(255), "");
+  EXPECT_TRUE(fs::exists(temp));
+  EXPECT_FALSE(kvx::remove_file_at_abnormal_end(std::string(PATH_MAX, 'x').c_str()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -101,6 +102,58 @@ TEST_F(UnitsTest, LinesAcrossBlockBoundariesAndAVeryLongLine) {
   const std::vector<std::string> got = read_all(kUnit);
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "line " << i;
+}
+
+// The line number of a counting unit after each read: the line the read
+// ended on, across the 64 KiB blocks, after an over-long line, at a last
+// line without line feed, and the same whatever reads the lines.
+TEST_F(UnitsTest, ACountingUnitKnowsTheLineItsReadingReached) {
+  std::string content;
+  for (int i = 1; i <= 30000; ++i)
+    content += std::string(static_cast<std::size_t>(i % 23), 'x') + "\r\n";
+  content += std::string(max_line_length + 10, 'L') + "\n";  // line 30001, a read failure
+  content += "after\nlast";                                  // lines 30002 and 30003
+  const std::string file = path("count.txt");
+  kvx_test::write_file(file, content);
+  for (const bool in_memory : {false, true}) {
+    SCOPED_TRACE(in_memory ? "memory" : "file");
+    if (in_memory) {
+      connect_unit_to_text(kUnit, content);
+    } else {
+      ASSERT_TRUE(open_unit(kUnit, file, "old").ok());
+    }
+    EXPECT_EQ(unit_line_number(kUnit), 0);  // not counting
+    count_unit_lines(kUnit);
+    EXPECT_EQ(unit_line_number(kUnit), 0);
+    std::string line;
+    for (std::int64_t n = 1; n <= 30000; ++n) {
+      ASSERT_TRUE(read_line(kUnit, line).ok());
+      if (n % 997 == 0 || n < 3 || n == 30000) {
+        ASSERT_EQ(unit_line_number(kUnit), n);
+      }
+    }
+    EXPECT_EQ(read_line(kUnit, line).number, ioerr::line_too_long);
+    EXPECT_EQ(unit_line_number(kUnit), 30001);
+    ASSERT_TRUE(read_line(kUnit, line).ok());
+    EXPECT_EQ(line, "after");
+    EXPECT_EQ(unit_line_number(kUnit), 30002);
+    ASSERT_TRUE(read_line(kUnit, line).ok());
+    EXPECT_EQ(line, "last");
+    EXPECT_EQ(unit_line_number(kUnit), 30003);
+    EXPECT_TRUE(read_line(kUnit, line).is_end());
+    EXPECT_EQ(unit_line_number(kUnit), 30003);
+    close_unit(kUnit);
+  }
+}
+
+// A unit connected to nothing takes every line and keeps none.
+TEST_F(UnitsTest, AUnitConnectedToNothingDropsWhatIsWritten) {
+  connect_unit_to_nothing(kUnit);
+  for (int i = 0; i < 100000; ++i) ASSERT_TRUE(write_line(kUnit, std::string(100, 'x')).ok());
+  EXPECT_EQ(take_captured(kUnit), "");
+  std::string line;
+  EXPECT_TRUE(read_line(kUnit, line).is_end());
+  EXPECT_TRUE(close_unit(kUnit).ok());
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // Building the plan of a layout while the parser walks its text.
-#include "textio/format/layout_plan.h"
-
 #include <cassert>
 #include <memory>
+
+#include "textio/format/layout_plan.h"
+#include "textio/format/line_forms.h"
 
 namespace kvx {
 
@@ -184,6 +185,7 @@ int build_plan(std::string_view text, std::unique_ptr<LayoutPlan>& out) {
   const int error = parse_layout_text(std::string_view(plan->text), builder);
   if (error != 0) return error;
   join_neighbours(*plan);
+  plan->form = line_form_of(*plan);
   out = std::move(plan);
   return 0;
 }
