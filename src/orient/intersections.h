@@ -11,6 +11,7 @@
 
 #include "orient/kinematic_chances.h"
 #include "orient/kinematics.h"
+#include "orient/line_chances.h"
 #include "orient/line_density.h"
 #include "orient/probability.h"
 #include "orient/vec3.h"

@@ -1,5 +1,6 @@
-// How likely each verdict of the kinematic tests (kinematics.h) is, given how
-// well each plane was measured.
+// How likely each plane's verdicts of the kinematic tests (kinematics.h)
+// are, given how well the plane was measured (those of a line of
+// intersection: line_chances.h).
 //
 // A plane's pole is spread as its region of uncertainty says
 // (orient/uncertainty/region.h): normal in the tangent plane at the pole,
@@ -18,16 +19,6 @@
 //   edge passing near the pole). A mode with no boundary within 4.8
 //   standard deviations keeps the pole's verdict. Against a Monte Carlo of
 //   the same normal the probabilities agree within 0.004.
-// - A line of intersection's probability takes the two planes' spreads as
-//   independent and normal, and the line to first order in them (its
-//   change: the change of the cross product of the poles, less its part
-//   along the line, over the cross product's length). The tests of wedge
-//   sliding and of direct toppling are each two half-spaces of directions,
-//   straight ones through the centre of the sphere (a line daylights, d <=
-//   tan(dip) h.f, is one), so their margins are jointly normal and the
-//   probability is a bivariate normal orthant's (probability.h). Curved
-//   lateral limits make direct toppling a band, the difference of two
-//   orthants.
 #pragma once
 
 #include <span>
@@ -53,19 +44,9 @@ struct PlaneChances {
   double flexural = 0.0;
   double base = 0.0;
 };
-struct LineChances {
-  double wedge = 0.0;
-  double direct = 0.0;
-};
 
 PlaneChances plane_chances(const SlopeTests& tests, const PoleSpread& spread);
 // The share of the draws (poles, either hemisphere) critical in each mode.
 PlaneChances plane_chances(const SlopeTests& tests, std::span<const Vec3> draws);
-
-// The line of intersection of the planes of spreads a and b. line: their
-// poles' cross product made a unit vector on the lower hemisphere; cross:
-// the cross product's length.
-LineChances line_chances(const SlopeTests& tests, const Vec3& line, double cross,
-                         const PoleSpread& a, const PoleSpread& b);
 
 }  // namespace kvx::orient

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "orient/attitude.h"
+#include "orient/line_chances.h"
 #include "orient/uncertainty/region.h"
 
 namespace kvx::orient {
