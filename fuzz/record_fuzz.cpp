@@ -14,7 +14,9 @@
 //
 // - the record read by the dedicated reader (read_record, straight from the
 //   unit's buffer) equals the record read by the general free-form reader:
-//   the same outcome and the same values, bit for bit.
+//   the same outcome and the same values, bit for bit;
+// - every result line written field by field (write_result_line) is the
+//   line of the layouts (write_result_line_by_layout).
 //
 // Input: a format byte (odd: alphanumerical), then the record text.
 #include <algorithm>
@@ -57,6 +59,8 @@ std::string result_line(kvx::DataFormat format, kvx::DipRecord& rec) {
   kvx::connect_unit_to_capture(kOut);
   kvx::write_result_line(kOut, format, outcome, rec);
   std::string line = kvx::take_captured(kOut);
+  kvx::write_result_line_by_layout(kOut, format, outcome, rec);
+  if (kvx::take_captured(kOut) != line) std::abort();
   kvx::close_unit(kOut);
   return line;
 }

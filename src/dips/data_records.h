@@ -49,5 +49,9 @@ void write_results_block(int unit);
 // for the header.
 IoStatus write_result_line(int unit, DataFormat format, RecordOutcome outcome, const DipRecord& rec,
                            unsigned branches = no_branch);
+// The same line by the layouts of its columns ("(6(f6.1,a1),a)" and its
+// kin): the reference the line written field by field is compared with.
+IoStatus write_result_line_by_layout(int unit, DataFormat format, RecordOutcome outcome,
+                                     const DipRecord& rec, unsigned branches = no_branch);
 
 }  // namespace kvx

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "textio/format/decimal_digits.h"
@@ -99,6 +100,27 @@ Fixed1 fixed_1_field_rest(float v, int w, std::uint64_t& x) {
   const int blanks = w - n;  // 0 to 6
   if (blanks != 0) x = x << (8 * blanks) | (0x2020202020202020u >> (64 - 8 * blanks));
   return Fixed1::field;
+}
+
+std::uint64_t fixed_1_word(float v, int w) {
+  std::uint64_t x = 0;
+  switch (fixed_1_field(v, w, x)) {
+    case Fixed1::field:
+      break;
+    case Fixed1::stars:
+      x = 0x2a2a2a2a2a2a2a2au;
+      break;
+    case Fixed1::general: {
+      // Through a kept buffer, so nothing is allocated.
+      static std::string kept;
+      LineBuilder line(kept);
+      put_fixed_general(line, v, w, 1);
+      x = 0;
+      std::memcpy(&x, line.line().data(), static_cast<std::size_t>(w));
+      return x;
+    }
+  }
+  return w == 8 ? x : x & ((std::uint64_t{1} << (8 * w)) - 1);
 }
 
 void put_fixed(LineBuilder& line, float v, int w, int d) {

@@ -77,15 +77,29 @@ Fixed1 fixed_1_field_rest(float v, int w, std::uint64_t& x);
 // alphanumerical, 1849 -> 1774 numerical).
 extern const std::array<std::uint64_t, 10000> kTenths;
 
-// The common case, dips and azimuths: a positive value below 9999.95
+// The bits of the greatest float v with v * 100 < 99995 (the product in
+// double, exact): the floats of the sign bit clear that are at most this
+// are, in their bits' order, the non-negative values below 999.95; a
+// negative value, infinity and not-a-number lie beyond it.
+inline constexpr std::uint32_t kCommonFixed1Last = [] {
+  std::uint32_t u = std::bit_cast<std::uint32_t>(999.95f);
+  while (static_cast<double>(std::bit_cast<float>(u)) * 100.0 >= 99995.0) --u;
+  while (static_cast<double>(std::bit_cast<float>(u + 1)) * 100.0 < 99995.0) ++u;
+  return u;
+}();
+
+// The common case, dips and azimuths: a non-negative value below 999.95
 // (t = floor(y) < 99995, so r < 10000) in a field of at least 5, "ddd.d"
 // from the table with blanks before it (a value below 1 has its 0). Sets x
 // and gives true; false (x not set) for every other case. Inline, for the
-// writers of result lines, which take it for every value.
+// writers of result lines, which take it for every value. The range is
+// one compare of the value's bits (100k records, callgrind: 1190 -> 1169
+// instructions per record, alphanumerical, 1362 -> 1330 numerical, against
+// y < 99995 and the sign bit tested apart).
 [[gnu::always_inline]] inline bool fixed_1_common(float v, int w, std::uint64_t& x) {
   static_assert(std::endian::native == std::endian::little);
-  const double y = std::fabs(static_cast<double>(v)) * 100.0;
-  if (!(y < 99995.0) || std::signbit(v) || w < 5) return false;
+  if (std::bit_cast<std::uint32_t>(v) > kCommonFixed1Last || w < 5) return false;
+  const double y = static_cast<double>(v) * 100.0;
   const std::uint32_t r = (static_cast<std::uint32_t>(y) + 5) / 10;  // tenths, rounded
   const std::uint64_t text = kTenths[r];
   const int blanks = w - 5;  // 0 to 3
@@ -96,6 +110,11 @@ extern const std::array<std::uint64_t, 10000> kTenths;
 [[gnu::always_inline]] inline Fixed1 fixed_1_field(float v, int w, std::uint64_t& x) {
   return fixed_1_common(v, w, x) ? Fixed1::field : fixed_1_field_rest(v, w, x);
 }
+
+// Fw.1 with w <= 8 of any value, as the layouts write it: the w characters
+// in the word's low bytes (memory order), its other bytes zero. For the
+// values fixed_1_common does not take; out of line.
+std::uint64_t fixed_1_word(float v, int w);
 
 // One data descriptor with its item, within a walk that has made sure of
 // the room of the unchecked forms (Op): those at once, the others through

@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "textio/format/field_writers.h"
-#include "textio/format/line_builder.h"
 
 namespace kvx {
 
@@ -86,27 +85,6 @@ template <Shape S, std::size_t I>
   }
 }
 
-// The F6.1 text of a value that the table does not take (infinity,
-// not-a-number, beyond 9999.95, negative), by the field writers: six
-// characters at p. Through a kept buffer, so nothing is allocated.
-void put_fixed_6_rest(char* p, float v) {
-  std::uint64_t x;
-  switch (fixed_1_field_rest(v, 6, x)) {
-    case Fixed1::field:
-      std::memcpy(p, &x, 6);
-      return;
-    case Fixed1::stars:
-      std::memset(p, '*', 6);
-      return;
-    case Fixed1::general:
-      break;
-  }
-  static std::string kept;
-  LineBuilder line(kept);
-  put_fixed_general(line, v, 6, 1);
-  std::memcpy(p, line.line().data(), 6);
-}
-
 // Writes node I at p (room for it made sure of) and gives the place after
 // it.
 template <Shape S, std::size_t I>
@@ -124,7 +102,8 @@ template <Shape S, std::size_t I>
       if (fixed_1_common(item.real(), 6, x)) {
         std::memcpy(p, &x, 8);
       } else {
-        put_fixed_6_rest(p, item.real());
+        x = fixed_1_word(item.real(), 6);
+        std::memcpy(p, &x, 6);
       }
       return p + 6;
     } else if constexpr (S[I] == 'C') {

@@ -1,19 +1,21 @@
-// A data record straight from the unit's read buffer.
+// The dip program's data records straight from the unit's read buffer.
 //
-// Measured against read_free for every record (the same binary with this
-// reader's body replaced by the call of read_free), callgrind on 100k
-// records of bench/whole_run.sh's files (bench/dips_speed.sh): 1925 -> 1689
-// instructions per record (alphanumerical), 1985 -> 1774 (numerical).
-// Random lines are read both ways by tests/textio/records/record_reader_test.cpp and
-// by the record fuzz target.
+// The plain line read straight from the buffer, against read_free for every
+// record, callgrind on 100k records of bench/whole_run.sh's files
+// (bench/dips_speed.sh): 1925 -> 1689 instructions per record
+// (alphanumerical), 1985 -> 1774 (numerical), when its values were given to
+// read_free's items; the records' own readers, the common forms at once and
+// no items, against that reader: 1349 -> 1190 and 1526 -> 1362. Random lines
+// are read both ways by tests/textio/records/record_reader_test.cpp and by the
+// record fuzz target.
 #include "textio/records/record_reader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #include "textio/format/freeform_numbers.h"
+#include "textio/records/freeform.h"
 #include "textio/units/units.h"
 
 namespace kvx {
@@ -111,52 +113,132 @@ inline const char* plain_quoted(const char* p, const char* end, const char*& at,
   return quoted_text(p, end, at, length);
 }
 
-// Each value is given to its item as soon as it is known to be followed by
-// a blank or the line end. When a later one is not plain, read_free reads
-// the line again from its start and gives the same values to those items
-// (plain values separated by blanks are read alike by both).
-bool read_plain(const char* p, const char* end, std::span<const ReadItem> items) {
-  for (const ReadItem& item : items) {
-    while (is_blank(*p)) ++p;
-    switch (item.kind()) {
-      case ReadItem::Kind::real: {
-        float value;
-        p = plain_number(p, value);
-        if (p == nullptr || !(is_blank(*p) || p == end)) return false;
-        *item.real() = value;
-        break;
-      }
-      case ReadItem::Kind::text: {
-        const char* at;
-        std::size_t length;
-        p = plain_quoted(p, end, at, length);
-        if (p == nullptr || !(is_blank(*p) || p == end)) return false;
-        const std::span<char> field = item.text();
-        if (field.size() == 1) {
-          field[0] = *at;  // a direction letter
-        } else {
-          assign_fixed(field, std::string_view(at, length));
-        }
-        break;
-      }
-      case ReadItem::Kind::integer:
-        return false;
+// The record of a dip program straight from its line, begin to end (end at
+// the line feed, or at the carriage return before it). Each value is read
+// in its common form at once: a number of digits with at most one decimal,
+// a letter between apostrophes, with one blank after it (or the line end);
+// anything else at that place (blanks before it, a sign, more decimals, a
+// tab) is read by the scans above, as a plain value. Each scan takes the place of the
+// value and gives the place after it and the blank that ends it, or null
+// when the line is not plain there. The values are given to the record only
+// when the whole line is plain.
+
+inline unsigned digit_of(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
+// The end of a value at p: one blank or tab taken, the line end kept; null
+// for anything else.
+inline const char* after_value(const char* p, const char* end) {
+  if (*p == ' ' || *p == '\t') return p + 1;
+  return p == end ? p : nullptr;
+}
+
+[[gnu::noinline]] const char* general_real(const char* p, const char* end, float& value) {
+  while (is_blank(*p)) ++p;
+  p = plain_number(p, value);
+  return p != nullptr ? after_value(p, end) : nullptr;
+}
+
+// digits[.digit], at most 9 digits before the point; else general_real.
+[[gnu::always_inline]] inline const char* record_real(const char* p, const char* end,
+                                                      float& value) {
+  std::uint64_t w = digit_of(*p);
+  if (w > 9) return general_real(p, end, value);
+  const char* q = p + 1;
+  for (unsigned d; (d = digit_of(*q)) <= 9; ++q) w = w * 10 + d;
+  if (q - p > 9) return general_real(p, end, value);
+  double number;
+  if (*q == '.') {
+    const unsigned d = digit_of(q[1]);
+    if (d > 9) return general_real(p, end, value);
+    // The exact quotient by 10, rounded once: what exact_decimal gives.
+    number = static_cast<double>(static_cast<std::int64_t>(w * 10 + d)) / 10.0;
+    q += 2;
+  } else {
+    number = static_cast<double>(static_cast<std::int64_t>(w));
+  }
+  // A digit after the decimal is not this form; general_real reads it.
+  const char* const after = after_value(q, end);
+  if (after == nullptr) return general_real(p, end, value);
+  value = static_cast<float>(number);
+  return after;
+}
+
+[[gnu::noinline]] const char* general_letter(const char* p, const char* end, char& letter) {
+  while (is_blank(*p)) ++p;
+  const char* at;
+  std::size_t length;
+  p = plain_quoted(p, end, at, length);
+  if (p == nullptr) return nullptr;
+  letter = *at;  // a one-character field takes the text's first character
+  return after_value(p, end);
+}
+
+// 'L' (not an apostrophe, a tab or a carriage return); else general_letter.
+[[gnu::always_inline]] inline const char* record_letter(const char* p, const char* end,
+                                                        char& letter) {
+  if (*p == '\'' && p + 2 < end && p[2] == '\'' && p[1] != '\'' && p[1] != '\t' && p[1] != '\r') {
+    if (const char* after = after_value(p + 3, end)) {
+      letter = p[1];
+      return after;
     }
   }
-  return true;
+  return general_letter(p, end, letter);
+}
+
+const char* record_line_end(const char* begin, const char* end) {
+  // A carriage return just before the line feed is dropped by the line
+  // rules; one anywhere else stops the reading here.
+  return end != begin && end[-1] == '\r' ? end - 1 : end;
 }
 
 }  // namespace
 
-IoStatus read_free_record(int unit, std::span<const ReadItem> items, unsigned branches) {
+IoStatus read_four_reals(int unit, float& a, float& b, float& c, float& d, unsigned branches) {
+  struct Values {
+    float* out[4];
+  } values{{&a, &b, &c, &d}};
   const auto read = [](void* context, const char* begin, const char* end) {
-    // A carriage return just before the line feed is dropped by the line
-    // rules; one anywhere else stops the reading here.
-    if (end != begin && end[-1] == '\r') --end;
-    return read_plain(begin, end, *static_cast<std::span<const ReadItem>*>(context));
+    end = record_line_end(begin, end);
+    float v[4];
+    const char* p = begin;
+    for (float& x : v) {
+      p = record_real(p, end, x);
+      if (p == nullptr) return false;
+    }
+    float* const* out = static_cast<Values*>(context)->out;
+    for (int i = 0; i < 4; ++i) *out[i] = v[i];
+    return true;
   };
-  if (read_buffered_line(unit, read, &items)) return IoStatus::success();
-  return read_free(unit, items, branches);
+  if (read_buffered_line(unit, read, &values)) return IoStatus::success();
+  return read_free(unit, {a, b, c, d}, branches);
+}
+
+IoStatus read_reals_and_letters(int unit, float& a, char& first, float& b, char& second,
+                                unsigned branches) {
+  struct Values {
+    float* a;
+    char* first;
+    float* b;
+    char* second;
+  } values{&a, &first, &b, &second};
+  const auto read = [](void* context, const char* begin, const char* end) {
+    end = record_line_end(begin, end);
+    float x, y;
+    char l1, l2;
+    const char* p = record_real(begin, end, x);
+    if (p != nullptr) p = record_letter(p, end, l1);
+    if (p != nullptr) p = record_real(p, end, y);
+    if (p != nullptr) p = record_letter(p, end, l2);
+    if (p == nullptr) return false;
+    const Values& v = *static_cast<Values*>(context);
+    *v.a = x;
+    *v.first = l1;
+    *v.b = y;
+    *v.second = l2;
+    return true;
+  };
+  if (read_buffered_line(unit, read, &values)) return IoStatus::success();
+  return read_free(unit, {a, std::span<char>(&first, 1), b, std::span<char>(&second, 1)}, branches);
 }
 
 }  // namespace kvx

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "support/environment.h"
+#include "textio/format/field_writers.h"
 #include "textio/format/layout_internal.h"
 
 namespace kvx {
@@ -116,6 +117,21 @@ TEST(LayoutFixedPaths, KnownTexts) {
     EXPECT_EQ(fixed_field(c.v, c.w, c.d, FixedPath::any), c.text)
         << "f" << c.w << "." << c.d << " " << c.v;
   }
+}
+
+// The common case ends at the float just below 999.95: 999.95f itself is
+// 999.9500122..., whose hundredfold is not below 99995, and the float
+// before it, 999.9499512..., is the last that rounds to 999.9.
+TEST(LayoutFixedPaths, TheCommonCaseEndsJustBelow999_95) {
+  EXPECT_EQ(std::bit_cast<float>(kCommonFixed1Last), std::nextafter(999.95f, 0.0f));
+  std::uint64_t x = 0;
+  EXPECT_TRUE(fixed_1_common(std::nextafter(999.95f, 0.0f), 6, x));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&x), 6), " 999.9");
+  for (const float v : {999.95f, -0.0f, -1.0f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+    EXPECT_FALSE(fixed_1_common(v, 6, x)) << v;
+  }
+  EXPECT_EQ(fixed_field(999.95f, 6, 1, FixedPath::any), "1000.0");
 }
 
 TEST(LayoutFixedPaths, AgreeOnEveryFloatBelow1e8) {

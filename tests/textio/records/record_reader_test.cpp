@@ -1,11 +1,13 @@
-// A data record is read straight from the unit's read buffer when its line
-// is plain (textio/records/record_reader.h), and by read_free otherwise. Both must
-// give the same outcome, the same values bit for bit and leave the unit at
-// the same place, for any input: random lines built from the pieces that
-// change the meaning of a line (commas, slashes, repeat counts, exponents,
-// quotes, tabs, carriage returns, NUL bytes, values missing or running on
-// to the next line), each read twice from a unit holding it and the next
-// line, once by each reader.
+// The dip program's records are read straight from the unit's read buffer
+// when their line is plain (textio/records/record_reader.h), and by
+// read_free otherwise. Both readers (read_four_reals,
+// read_reals_and_letters) must give the outcome of read_free, its values
+// bit for bit, and leave the unit at the same place, for any input: lines
+// of the common forms and their near misses, and random lines built from
+// the pieces that change the meaning of a line (commas, slashes, repeat
+// counts, exponents, quotes, tabs, carriage returns, NUL bytes, values
+// missing or running on to the next line), each read twice from a unit
+// holding it and the next line, once by each reader.
 #include "textio/records/record_reader.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +29,6 @@ constexpr int kUnit = 42;
 struct Outcome {
   float reals[4] = {-7.0f, -7.0f, -7.0f, -7.0f};
   char letters[2] = {'?', '?'};
-  FixedText title{3, "???"};
   IoStatus status;
   std::string rest;  // the line the next read gives
 
@@ -35,39 +36,40 @@ struct Outcome {
     for (int i = 0; i < 4; ++i)
       if (std::bit_cast<std::uint32_t>(reals[i]) != std::bit_cast<std::uint32_t>(o.reals[i]))
         return false;
-    return letters[0] == o.letters[0] && letters[1] == o.letters[1] &&
-           title.view() == o.title.view() && status == o.status && rest == o.rest;
+    return letters[0] == o.letters[0] && letters[1] == o.letters[1] && status == o.status &&
+           rest == o.rest;
   }
 };
 
 std::string show(const Outcome& v) {
   std::string s;
   for (float r : v.reals) s += std::to_string(r) + " ";
-  s += std::string("[") + v.letters[0] + v.letters[1] + "][" + std::string(v.title.view()) + "] ";
+  s += std::string("[") + v.letters[0] + v.letters[1] + "] ";
   s += std::to_string(static_cast<int>(v.status.kind)) + "/" + std::to_string(v.status.number);
   return s + " next [" + v.rest + "]";
 }
 
-// Reads the text as a record of the shape: four reals, real letter real
-// letter, or real text real real (a text wider than one character).
-Outcome read(const std::string& text, int shape, bool dedicated) {
+// Reads the text as a record of the shape: four reals (0), or real letter
+// real letter (1), by read_free or by the record's own reader.
+Outcome read(const std::string& text, int shape, bool own) {
   Outcome v;
   std::vector<ReadItem> items;
-  switch (shape) {
-    case 0:
-      items = {v.reals[0], v.reals[1], v.reals[2], v.reals[3]};
-      break;
-    case 1:
-      items = {v.reals[0], std::span<char>(&v.letters[0], 1), v.reals[1],
-               std::span<char>(&v.letters[1], 1)};
-      break;
-    default:
-      items = {v.reals[0], v.title, v.reals[1], v.reals[2]};
+  if (shape == 0) {
+    items = {v.reals[0], v.reals[1], v.reals[2], v.reals[3]};
+  } else {
+    items = {v.reals[0], std::span<char>(&v.letters[0], 1), v.reals[1],
+             std::span<char>(&v.letters[1], 1)};
   }
   connect_unit_to_text(kUnit, text);
   const unsigned branches = err_branch | end_branch;
-  v.status =
-      dedicated ? read_free_record(kUnit, items, branches) : read_free(kUnit, items, branches);
+  if (!own) {
+    v.status = read_free(kUnit, items, branches);
+  } else if (shape == 0) {
+    v.status = read_four_reals(kUnit, v.reals[0], v.reals[1], v.reals[2], v.reals[3], branches);
+  } else {
+    v.status =
+        read_reals_and_letters(kUnit, v.reals[0], v.letters[0], v.reals[1], v.letters[1], branches);
+  }
   std::string rest;
   if (read_line(kUnit, rest).ok()) v.rest = rest;
   close_unit(kUnit);
@@ -75,12 +77,12 @@ Outcome read(const std::string& text, int shape, bool dedicated) {
 }
 
 void expect_same(const std::string& text, int& reported) {
-  for (int shape = 0; shape < 3; ++shape) {
-    const Outcome fast = read(text, shape, true);
+  for (int shape = 0; shape < 2; ++shape) {
+    const Outcome own = read(text, shape, true);
     const Outcome general = read(text, shape, false);
-    if (fast == general) continue;
+    if (own == general) continue;
     if (reported++ < 20) {
-      ADD_FAILURE() << "shape " << shape << " [" << text << "]\n  record: " << show(fast)
+      ADD_FAILURE() << "shape " << shape << " [" << text << "]\n  record: " << show(own)
                     << "\n  free:   " << show(general);
     }
   }
@@ -112,6 +114,30 @@ TEST(RecordReader, SameAsTheGeneralReader) {
       std::string("1 2 3 4\0x\nnext\n", 14),
       std::string("16 'E\0' 50 'N'\nnext\n", 20),
       "\nnext\n",
+      // The common forms of the records' own readers, and their near misses.
+      "19.2 59.9 36.9 109.5 and more\nnext\n",
+      "19.25 59.9 36.9 109.5\nnext\n",
+      "19. 59.9 36.9 109.5\nnext\n",
+      "19.2  59.9\t36.9 \t 109.5\nnext\n",
+      "  19.2 -59.9 +36.9 109.5\nnext\n",
+      "1234567890.5 1 2 3\nnext\n",
+      "123456789.5 1 2 3\nnext\n",
+      "19.2x 59.9 36.9 109.5\nnext\n",
+      "19.2 59.9 36.9 109.5x\nnext\n",
+      "19.2 59.9 36.9 109.5\r\nnext\n",
+      "19.2 59.9 36.9 109.\nnext\n",
+      "16.0 'E' 50.0 'N'x\nnext\n",
+      "16.0 'E'' 50.0 'N'\nnext\n",
+      "16.0 'E'x 50.0 'N'\nnext\n",
+      "16.0 'E'\t50.0 'N'\r\nnext\n",
+      "16.0 'E' 50.0 '\nN'\n",
+      "16.0 'E' 50.0 'N\n'\n",
+      "16.0 'E' 50.0 '\n' 1\n",
+      "16.0 'E' 50.0 '",
+      "16.0 'E' 50.0 'N",
+      "16.0 ''' 50.0 'N'\nnext\n",
+      "16.0 'EW' 50.0 'N'\nnext\n",
+      "16.0 \"E\" 50.0 'N'\nnext\n",
   };
   int reported = 0;
   for (const std::string& line : lines) expect_same(line, reported);
@@ -119,9 +145,11 @@ TEST(RecordReader, SameAsTheGeneralReader) {
 }
 
 TEST(RecordReader, RandomLines) {
-  const char* pieces[] = {"0",  "1",  "5",    "9",   ".",   "-",  "+",    " ", " ",  " ",  ",",
-                          "/",  "*",  "e",    "'",   "''",  "\"", "E",    "N", "12", "3.", ".7",
-                          "\t", "\r", "45.5", "'S'", "'A'", "00", "1234", "x", "\n"};
+  const char* pieces[] = {"0",    "1",     "5",   "9",          ".",    "-",  "+",  " ",
+                          " ",    " ",     ",",   "/",          "*",    "e",  "'",  "''",
+                          "\"",   "E",     "N",   "12",         "3.",   ".7", "\t", "\r",
+                          "45.5", "'S'",   "'A'", "00",         "1234", "x",  "\n", "109.5 ",
+                          "'E' ", "19.25", "7 ",  "1234567890", "'N'\n"};
   const std::string nul(1, '\0');
   std::mt19937 random(20270103);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
@@ -152,7 +180,7 @@ TEST(RecordReader, TheLineNumberFollowsTheRecords) {
   kvx_test::write_file(file, text);
   for (const bool in_memory : {true, false}) {
     std::vector<std::int64_t> lines[2];
-    for (const bool dedicated : {true, false}) {
+    for (const bool own : {false, true}) {
       if (in_memory) {
         connect_unit_to_text(kUnit, text);
       } else {
@@ -162,14 +190,15 @@ TEST(RecordReader, TheLineNumberFollowsTheRecords) {
       float a = 0, b = 0, c = 0, d = 0;
       const std::vector<ReadItem> items = {a, b, c, d};
       for (;;) {
-        const IoStatus st = dedicated ? read_free_record(kUnit, items, err_branch | end_branch)
-                                      : read_free(kUnit, items, err_branch | end_branch);
+        const unsigned branches = err_branch | end_branch;
+        const IoStatus st =
+            own ? read_four_reals(kUnit, a, b, c, d, branches) : read_free(kUnit, items, branches);
         if (st.is_end()) break;
-        lines[dedicated ? 0 : 1].push_back(unit_line_number(kUnit));
+        lines[own ? 1 : 0].push_back(unit_line_number(kUnit));
       }
       close_unit(kUnit);
     }
-    EXPECT_EQ(lines[0], lines[1]) << (in_memory ? "memory" : "file");
+    EXPECT_EQ(lines[1], lines[0]) << (in_memory ? "memory" : "file");
     EXPECT_GT(lines[0].size(), 10000u);
   }
   reset_unit_table();
