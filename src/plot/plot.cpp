@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 
 #include "blocks/version.h"
 #include "orient/density_maxima.h"
@@ -15,6 +16,7 @@
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
 #include "plot/input/held_inputs.h"
+#include "plot/kinematics_run.h"
 #include "plot/memberships.h"
 #include "plot/output/output_set.h"
 #include "plot/output/statistics_json.h"
@@ -57,7 +59,7 @@ struct Gathered {
 // an input that cannot be read at all, std::runtime_error when the planes or
 // lines cannot be kept.
 void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, PlaneStore& planes,
-            LineStore& lines, UncertaintyRun* uncertainty) {
+            LineStore& lines, UncertaintyRun* uncertainty, KinematicsRun* kinematics) {
   const TableSettings settings = options.table_settings();
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     DataFile input(inputs.source(k), settings);
@@ -104,6 +106,13 @@ void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, P
       g.rose.add(record.strike, record.dip);
       // pole_weight is 1 / (s1^2 + s2^2): the variance per axis is half its inverse.
       if (options.weighted) g.weighted.add(pole, weight > 0.0 ? 0.5 / weight : 0.0, bias);
+      if (kinematics != nullptr) {
+        const bool region = uncertainty != nullptr;
+        kinematics->plane(file, record.number, record.strike, record.dip,
+                          region ? &uncertainty->last_region() : nullptr,
+                          region ? uncertainty->last_draws() : std::span<const orient::Vec3>{},
+                          plane);
+      }
       planes.add(plane);
     }
     g.files.push_back(std::move(info));
@@ -150,6 +159,8 @@ struct RunOutputs {
   Output* stats = nullptr;
   Output* table = nullptr;
   Output* memberships = nullptr;
+  Output* kinematic_table = nullptr;
+  Output* wedge_table = nullptr;
 };
 
 RunOutputs add_outputs(const PlotOptions& options, OutputSet& set) {
@@ -158,6 +169,9 @@ RunOutputs add_outputs(const PlotOptions& options, OutputSet& set) {
   if (!options.stats.empty()) o.stats = &set.add(options.stats, "statistics");
   if (!options.table.empty()) o.table = &set.add(options.table, "table");
   if (!options.memberships.empty()) o.memberships = &set.add(options.memberships, "memberships");
+  const KinematicOptions& k = options.kinematics;
+  if (!k.table.empty()) o.kinematic_table = &set.add(k.table, "kinematic table");
+  if (!k.wedge_table.empty()) o.wedge_table = &set.add(k.wedge_table, "wedge table");
   return o;
 }
 
@@ -255,7 +269,8 @@ std::string statistics_text(const PlotOptions& options, const Scene& content, Pl
   if (listed) memberships = pole_memberships(options.inputs, planes, *content.sets);
   return statistics_json(groups, content.sets ? &*content.sets : nullptr,
                          content.contours ? &report : nullptr, content.notation,
-                         listed ? &memberships : nullptr);
+                         listed ? &memberships : nullptr,
+                         content.kinematics.shown ? &content.kinematics.report : nullptr);
 }
 
 // The picture, checked against the limits of a page, a PNG and the
@@ -314,10 +329,17 @@ void write_figure(const PlotOptions& options, const Scene& content, PlaneStore& 
 // then the statistics asked for. Throws TooManyLevels, PictureRefused and
 // std::runtime_error.
 void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
-           const UncertaintyRun* uncertainty, const RenderSvg& render, const RunOutputs& outputs,
-           Doing& doing) {
+           const UncertaintyRun* uncertainty, KinematicsRun* kinematics, const RenderSvg& render,
+           const RunOutputs& outputs, Doing& doing) {
   doing.what = "find the sets and the density of the poles";
   std::optional<orient::PoleSets> sets = find_sets(options, g.density);
+  if (kinematics != nullptr) {
+    // The pairs of planes tested (the wedge table written as they are), the
+    // counts by set.
+    doing = {"test the lines of intersection", ""};
+    kinematics->finish(sets, g.density.sample(), outputs.wedge_table, options.figure.picture,
+                       options.figure.net, density_cells(options.figure.width));
+  }
   std::vector<orient::Group> groups = g.statistics.groups();
   orient::AxialStatistics weighted;
   if (options.weighted) weighted = g.weighted.statistics(options.cones);
@@ -341,6 +363,7 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
     }
   }
   content.terzaghi = options.terzaghi;
+  if (kinematics != nullptr) content.kinematics = kinematics->scene();
   if (uncertainty != nullptr) {
     content.regions = true;
     content.regions_drawn = options.uncertainty && content.poles;
@@ -421,11 +444,17 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
     LineStore lines(drawn, options.figure.picture && options.figure.poles);
     std::unique_ptr<UncertaintyRun> uncertainty;
     if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options, outputs.table);
-    gather(options, inputs, gathered, planes, lines, uncertainty.get());
+    std::unique_ptr<KinematicsRun> kinematics;
+    if (options.kinematics.active()) {
+      kinematics = std::make_unique<KinematicsRun>(options, outputs.kinematic_table);
+    }
+    gather(options, inputs, gathered, planes, lines, uncertainty.get(), kinematics.get());
     // Records that cannot be read refuse the run: nothing is written.
     if (refused(options, gathered.faults, err)) return 2;
     if (uncertainty) uncertainty->finish();
-    write(options, gathered, planes, lines, uncertainty.get(), render, outputs, doing);
+    if (kinematics) kinematics->finish_table();
+    write(options, gathered, planes, lines, uncertainty.get(), kinematics.get(), render, outputs,
+          doing);
     doing = {"write the outputs", ""};
     set.commit_all();
     for (const std::string& note : set.notes()) err << "korvanplot: " << note << "\n";

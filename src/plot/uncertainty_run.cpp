@@ -13,25 +13,6 @@ namespace {
 // The table is written in blocks of this size.
 constexpr std::size_t kTableBlock = 1 << 16;
 
-// ",value" with that many decimals.
-void append_field(std::string& out, double value, int decimals) {
-  out += ',';
-  append_fixed(out, value, decimals);
-}
-void append_optional(std::string& out, double value, int decimals) {
-  if (std::isfinite(value)) {
-    append_field(out, value, decimals);
-  } else {
-    out += ',';
-  }
-}
-double azimuth(double value) {
-  double a = std::fmod(value, 360.0);
-  if (a < 0.0) a += 360.0;
-  // A value that rounds to 360.0 is written as 0.0.
-  return a >= 359.95 ? 0.0 : a;
-}
-
 }  // namespace
 
 std::string_view table_header() {
@@ -98,7 +79,16 @@ UncertaintyRun::UncertaintyRun(const PlotOptions& options, Output* table)
   if (table_ != nullptr) buffer_ = table_header();
 }
 
+std::span<const orient::Vec3> UncertaintyRun::last_draws() const {
+  if (last_.method != orient::RegionMethod::simulated &&
+      last_.method != orient::RegionMethod::too_wide) {
+    return {};
+  }
+  return scratch_.poles;
+}
+
 double UncertaintyRun::record(std::string_view file, const ResultRecord& record, Plane& plane) {
+  last_ = orient::PoleRegion{};
   std::string flag;
   orient::PoleRegion region;
   const orient::PoleRegion* shown = nullptr;
@@ -118,6 +108,7 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
       ++counts_.none;
     } else {
       region = region.centred_at(orient::pole_of_plane(record.strike, record.dip));
+      last_ = region;
       weight = pole_weight(region);
       const orient::WideReason reason = orient::wide_reason(o);
       auto note = [&flag](const std::string& text) {

@@ -149,6 +149,7 @@ Ellipse fit_cloud(const double* points, std::size_t stride, std::size_t n, doubl
 // counted.
 void simulate(PoleRegion& r, const Obs& o, const FieldErrors& errors, RegionScratch& scratch,
               int draws) {
+  scratch.poles.clear();
   std::uint64_t seed = 0;
   const Obs c = canonical(o, errors, seed);
   const Linearised lin = linearise(c, errors);
@@ -173,6 +174,7 @@ void simulate(PoleRegion& r, const Obs& o, const FieldErrors& errors, RegionScra
     }
     const Tangent t = tangent_point(lin.frame, q);
     values.insert(values.end(), {t.x, t.y, linear.x, linear.y});
+    scratch.poles.push_back(q);
   }
   const std::size_t n = values.size() / 4;
   if (n == 0 || n < static_cast<std::size_t>(draws) / 2) return;
