@@ -19,9 +19,7 @@ namespace {
 
 // A whole finite number, nothing before or after it.
 bool read_number(std::string_view text, double& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(value);
+  return read_double(text, value) && std::isfinite(value);
 }
 
 // The number of an option's value, within [low, high]; else a usage error
