@@ -193,7 +193,8 @@ std::vector<orient::DensityMaximum> density_modes(const orient::PoleDensity& den
 // maxima, or the sets asked for found several, the poles of all files (and
 // of the one file, when there is one) are multimodal, and so are the
 // weighted ones. Of several files, a file whose poles fall in several of
-// the sets is multimodal too (orient::spans_sets).
+// the sets, or near several of the separate maxima, is multimodal too
+// (orient::spans_sets, orient::spanned_modes).
 void withhold_pooled_means(std::vector<orient::Group>& groups,
                            const std::optional<orient::PoleSets>& sets,
                            const orient::PoleDensity& density, const orient::RunStatistics& run,
@@ -207,10 +208,17 @@ void withhold_pooled_means(std::vector<orient::Group>& groups,
   for (std::size_t k = 0; k < pooled && k < groups.size(); ++k) {
     if (groups[k].statistics.count > 0) orient::mark_multimodal(groups[k].statistics, modes);
   }
-  if (several_sets && !one_file) {
+  if (!one_file) {
     for (std::size_t k = 1; k < groups.size(); ++k) {
       orient::AxialStatistics& s = groups[k].statistics;
-      if (s.count > 0 && orient::spans_sets(run.file(k - 1), *sets)) orient::mark_multimodal(s);
+      if (s.count == 0) continue;
+      if (several_sets) {
+        if (orient::spans_sets(run.file(k - 1), *sets)) orient::mark_multimodal(s);
+      } else if (std::vector<orient::DensityMaximum> spanned =
+                     orient::spanned_modes(run.file(k - 1), modes);
+                 !spanned.empty()) {
+        orient::mark_multimodal(s, std::move(spanned));
+      }
     }
   }
   if (weighted != nullptr && weighted->count > 0) orient::mark_multimodal(*weighted, modes);
