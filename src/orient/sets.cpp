@@ -262,20 +262,50 @@ std::vector<Group> set_groups(const PoleSets& sets) {
   return out;
 }
 
-bool spans_sets(const AxialAccumulator& group, const PoleSets& sets, double least) {
-  if (sets.size() < 2) return false;
-  std::vector<double> weight(sets.size(), 0.0);
+namespace {
+
+// The weight of a group's poles in each of `count` parts (assign: a pole's
+// part, or -1 for none), and which parts hold at least `least` of all the
+// weight assigned.
+template <class Assign>
+std::vector<std::size_t> parts_held(const AxialAccumulator& group, std::size_t count,
+                                    Assign&& assign, double least) {
+  std::vector<double> weight(count, 0.0);
   double assigned = 0.0;
   group.for_each_point([&](const Vec3& axis, double w) {
-    const int j = sets.assign(axis);
+    const int j = assign(axis);
     if (j < 0) return;
     weight[static_cast<std::size_t>(j)] += w;
     assigned += w;
   });
-  if (assigned <= 0.0) return false;
-  const auto held =
-      std::count_if(weight.begin(), weight.end(), [&](double w) { return w >= least * assigned; });
-  return held >= 2;
+  std::vector<std::size_t> held;
+  if (assigned <= 0.0) return held;
+  for (std::size_t j = 0; j < count; ++j) {
+    if (weight[j] >= least * assigned) held.push_back(j);
+  }
+  return held;
+}
+
+}  // namespace
+
+bool spans_sets(const AxialAccumulator& group, const PoleSets& sets, double least) {
+  if (sets.size() < 2) return false;
+  return parts_held(
+             group, sets.size(), [&](const Vec3& axis) { return sets.assign(axis); }, least)
+             .size() >= 2;
+}
+
+std::vector<DensityMaximum> spanned_modes(const AxialAccumulator& group,
+                                          const std::vector<DensityMaximum>& modes, double least) {
+  std::vector<DensityMaximum> out;
+  if (modes.size() < 2) return out;
+  std::vector<Vec3> axes;
+  for (const DensityMaximum& m : modes) axes.push_back(m.axis);
+  const std::vector<std::size_t> held = parts_held(
+      group, modes.size(), [&](const Vec3& axis) { return nearest(axes, axis); }, least);
+  if (held.size() < 2) return out;
+  for (std::size_t j : held) out.push_back(modes[j]);
+  return out;
 }
 
 }  // namespace kvx::orient

@@ -20,6 +20,7 @@
 
 #include "orient/attitude.h"
 #include "orient/axial_statistics.h"
+#include "orient/density_maxima.h"
 #include "orient/pole_sample.h"
 #include "orient/projection.h"
 #include "orient/watson_mixture.h"
@@ -124,6 +125,12 @@ PoleSets window_sets(const PoleSample& sample, const std::vector<SetWindow>& win
 // Such a group's pooled mean would lie between its sets.
 inline constexpr double kLeastSetShare = 0.1;
 bool spans_sets(const AxialAccumulator& group, const PoleSets& sets, double least = kLeastSetShare);
+// The same for the separate maxima of a run's density (density_maxima.h),
+// each pole taken to the nearest maximum (axes): the maxima that each hold
+// at least `least` of the group's weight, empty when fewer than two do.
+std::vector<DensityMaximum> spanned_modes(const AxialAccumulator& group,
+                                          const std::vector<DensityMaximum>& modes,
+                                          double least = kLeastSetShare);
 
 // The sets as groups of kind "set", in their order.
 std::vector<Group> set_groups(const PoleSets& sets);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 
 #include "blocks/version.h"
 #include "orient/density_maxima.h"
@@ -16,6 +17,7 @@
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
 #include "plot/input/held_inputs.h"
+#include "plot/kinematics_run.h"
 #include "plot/memberships.h"
 #include "plot/output/output_set.h"
 #include "plot/output/statistics_json.h"
@@ -58,7 +60,7 @@ struct Gathered {
 // an input that cannot be read at all, std::runtime_error when the planes or
 // lines cannot be kept.
 void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, PlaneStore& planes,
-            LineStore& lines, UncertaintyRun* uncertainty) {
+            LineStore& lines, UncertaintyRun* uncertainty, KinematicsRun* kinematics) {
   const TableSettings settings = options.table_settings();
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     DataFile input(inputs.source(k), settings);
@@ -106,6 +108,13 @@ void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, P
       g.rose.add(record.strike, record.dip);
       // pole_weight is 1 / (s1^2 + s2^2): the variance per axis is half its inverse.
       if (options.weighted) g.weighted.add(pole, weight > 0.0 ? 0.5 / weight : 0.0, bias);
+      if (kinematics != nullptr) {
+        const bool region = uncertainty != nullptr;
+        kinematics->plane(file, record.number, record.strike, record.dip,
+                          region ? &uncertainty->last_region() : nullptr,
+                          region ? uncertainty->last_draws() : std::span<const orient::Vec3>{},
+                          plane);
+      }
       planes.add(plane);
     }
     g.files.push_back(std::move(info));
@@ -152,6 +161,8 @@ struct RunOutputs {
   Output* stats = nullptr;
   Output* table = nullptr;
   Output* memberships = nullptr;
+  Output* kinematic_table = nullptr;
+  Output* wedge_table = nullptr;
 };
 
 RunOutputs add_outputs(const PlotOptions& options, OutputSet& set) {
@@ -160,6 +171,9 @@ RunOutputs add_outputs(const PlotOptions& options, OutputSet& set) {
   if (!options.stats.empty()) o.stats = &set.add(options.stats, "statistics");
   if (!options.table.empty()) o.table = &set.add(options.table, "table");
   if (!options.memberships.empty()) o.memberships = &set.add(options.memberships, "memberships");
+  const KinematicOptions& k = options.kinematics;
+  if (!k.table.empty()) o.kinematic_table = &set.add(k.table, "kinematic table");
+  if (!k.wedge_table.empty()) o.wedge_table = &set.add(k.wedge_table, "wedge table");
   return o;
 }
 
@@ -181,7 +195,8 @@ std::vector<orient::DensityMaximum> density_modes(const orient::PoleDensity& den
 // maxima, or the sets asked for found several, the poles of all files (and
 // of the one file, when there is one) are multimodal, and so are the
 // weighted ones. Of several files, a file whose poles fall in several of
-// the sets is multimodal too (orient::spans_sets).
+// the sets, or near several of the separate maxima, is multimodal too
+// (orient::spans_sets, orient::spanned_modes).
 void withhold_pooled_means(std::vector<orient::Group>& groups,
                            const std::optional<orient::PoleSets>& sets,
                            const orient::PoleDensity& density, const orient::RunStatistics& run,
@@ -195,10 +210,17 @@ void withhold_pooled_means(std::vector<orient::Group>& groups,
   for (std::size_t k = 0; k < pooled && k < groups.size(); ++k) {
     if (groups[k].statistics.count > 0) orient::mark_multimodal(groups[k].statistics, modes);
   }
-  if (several_sets && !one_file) {
+  if (!one_file) {
     for (std::size_t k = 1; k < groups.size(); ++k) {
       orient::AxialStatistics& s = groups[k].statistics;
-      if (s.count > 0 && orient::spans_sets(run.file(k - 1), *sets)) orient::mark_multimodal(s);
+      if (s.count == 0) continue;
+      if (several_sets) {
+        if (orient::spans_sets(run.file(k - 1), *sets)) orient::mark_multimodal(s);
+      } else if (std::vector<orient::DensityMaximum> spanned =
+                     orient::spanned_modes(run.file(k - 1), modes);
+                 !spanned.empty()) {
+        orient::mark_multimodal(s, std::move(spanned));
+      }
     }
   }
   if (weighted != nullptr && weighted->count > 0) orient::mark_multimodal(*weighted, modes);
@@ -257,7 +279,8 @@ std::string statistics_text(const PlotOptions& options, const Scene& content, Pl
   if (listed) memberships = pole_memberships(options.inputs, planes, *content.sets);
   return statistics_json(groups, content.sets ? &*content.sets : nullptr,
                          content.contours ? &report : nullptr, content.notation,
-                         listed ? &memberships : nullptr);
+                         listed ? &memberships : nullptr,
+                         content.kinematics.shown ? &content.kinematics.report : nullptr);
 }
 
 // The picture, checked against the limits of a page, a PNG and the
@@ -321,10 +344,17 @@ void write_figure(const PlotOptions& options, const Scene& content, PlaneStore& 
 // then the statistics asked for. Throws TooManyLevels, PictureRefused and
 // std::runtime_error.
 void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStore& lines,
-           const UncertaintyRun* uncertainty, const RenderSvg& render, const RunOutputs& outputs,
-           Doing& doing) {
+           const UncertaintyRun* uncertainty, KinematicsRun* kinematics, const RenderSvg& render,
+           const RunOutputs& outputs, Doing& doing) {
   doing.what = "find the sets and the density of the poles";
   std::optional<orient::PoleSets> sets = find_sets(options, g.density);
+  if (kinematics != nullptr) {
+    // The pairs of planes tested (the wedge table written as they are), the
+    // counts by set.
+    doing = {"test the lines of intersection", ""};
+    kinematics->finish(sets, g.density.sample(), outputs.wedge_table, options.figure.picture,
+                       options.figure.net, density_cells(options.figure.width));
+  }
   std::vector<orient::Group> groups = g.statistics.groups();
   orient::AxialStatistics weighted;
   if (options.weighted) weighted = g.weighted.statistics(options.cones);
@@ -350,6 +380,7 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   content.terzaghi = options.terzaghi;
   content.merged_markers =
       options.format == OutputFormat::pdf || options.format == OutputFormat::png;
+  if (kinematics != nullptr) content.kinematics = kinematics->scene();
   if (uncertainty != nullptr) {
     content.regions = true;
     content.regions_drawn = options.uncertainty && content.poles;
@@ -430,11 +461,17 @@ int korvanplot(const std::vector<std::string>& args, std::ostream& out, std::ost
     LineStore lines(drawn, options.figure.picture && options.figure.poles);
     std::unique_ptr<UncertaintyRun> uncertainty;
     if (options.regions()) uncertainty = std::make_unique<UncertaintyRun>(options, outputs.table);
-    gather(options, inputs, gathered, planes, lines, uncertainty.get());
+    std::unique_ptr<KinematicsRun> kinematics;
+    if (options.kinematics.active()) {
+      kinematics = std::make_unique<KinematicsRun>(options, outputs.kinematic_table);
+    }
+    gather(options, inputs, gathered, planes, lines, uncertainty.get(), kinematics.get());
     // Records that cannot be read refuse the run: nothing is written.
     if (refused(options, gathered.faults, err)) return 2;
     if (uncertainty) uncertainty->finish();
-    write(options, gathered, planes, lines, uncertainty.get(), render, outputs, doing);
+    if (kinematics) kinematics->finish_table();
+    write(options, gathered, planes, lines, uncertainty.get(), kinematics.get(), render, outputs,
+          doing);
     doing = {"write the outputs", ""};
     set.commit_all();
     for (const std::string& note : set.notes()) err << "korvanplot: " << note << "\n";

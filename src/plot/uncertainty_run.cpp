@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orient/axial_statistics.h"
+#include "plot/output/csv_text.h"
 #include "plot/text/numbers.h"
 #include "plot/text/wording.h"
 
@@ -27,15 +28,6 @@ char* put_optional(char* at, double value, int decimals) {
 char* put_text(char* at, std::string_view text) {
   for (const char c : text) *at++ = c;
   return at;
-}
-
-double azimuth(double value) {
-  // fmod is exact, and for [0, 720) it is the value less 360 or the value.
-  double a = value >= 0.0 && value < 720.0 ? (value >= 360.0 ? value - 360.0 : value)
-                                           : std::fmod(value, 360.0);
-  if (a < 0.0) a += 360.0;
-  // A value that rounds to 360.0 is written as 0.0.
-  return a >= 359.95 ? 0.0 : a;
 }
 
 }  // namespace
@@ -109,8 +101,17 @@ UncertaintyRun::UncertaintyRun(const PlotOptions& options, Output* table)
   if (table_ != nullptr) buffer_ = table_header();
 }
 
+std::span<const orient::Vec3> UncertaintyRun::last_draws() const {
+  if (last_.method != orient::RegionMethod::simulated &&
+      last_.method != orient::RegionMethod::too_wide) {
+    return {};
+  }
+  return scratch_.poles;
+}
+
 double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
                               const orient::Vec3& pole, Plane& plane) {
+  last_ = orient::PoleRegion{};
   std::string flag;
   orient::PoleRegion region;
   const orient::PoleRegion* shown = nullptr;
@@ -130,6 +131,7 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
       ++counts_.none;
     } else {
       region = region.centred_at(pole);
+      last_ = region;
       weight = pole_weight(region);
       const orient::WideReason reason = orient::wide_reason(o);
       auto note = [&flag](const std::string& text) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@
 #include "plot/draw/scene.h"
 #include "plot/input/results_file.h"
 #include "plot/output/csv_field.h"
+#include "plot/output/csv_text.h"
 #include "plot/output/output_set.h"
 #include "plot/store/plane_store.h"
 
@@ -65,6 +67,12 @@ class UncertaintyRun {
   const UncertaintyCounts& counts() const { return counts_; }
   const PlotOptions& options() const { return options_; }
 
+  // The region of the last record, about the pole of its strike and dip as
+  // read (method unsolved where it has none), and the poles of the Monte
+  // Carlo's draws behind it where it was simulated (else none).
+  const orient::PoleRegion& last_region() const { return last_; }
+  std::span<const orient::Vec3> last_draws() const;
+
  private:
   PlotOptions options_;
   orient::FieldErrors errors_;
@@ -72,6 +80,7 @@ class UncertaintyRun {
   UncertaintyCounts counts_;
   Output* table_;
   std::string buffer_;
+  orient::PoleRegion last_;
   // The file of the rows last written, and its CSV field.
   std::string file_;
   std::string file_field_;

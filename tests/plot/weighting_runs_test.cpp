@@ -161,9 +161,10 @@ TEST(WeightingRuns, NoPooledMeanOverSeveralSets) {
   EXPECT_EQ(one.stats.at("groups").at(0).at("shape"), "cluster");
 }
 
-// Of several files, a file whose planes fall in two of the sets has no
-// pooled mean either, while a file of one set keeps its mean: the two walls
-// of a quarry, one cutting two joint sets, the other one.
+// Of several files, a file whose planes fall in two of the sets (or near
+// two of the density's separate maxima) has no pooled mean either, while a
+// file of one set keeps its mean: the two walls of a quarry, one cutting
+// two joint sets, the other one.
 TEST(WeightingRuns, AFileOverTwoSetsHasNoPooledMean) {
   std::mt19937_64 rng(31);
   const Vec3 j1 = line_direction(40.0, 10.0);
@@ -184,18 +185,16 @@ TEST(WeightingRuns, AFileOverTwoSetsHasNoPooledMean) {
   };
   kvx_test::write_file(dir / "a.csv", table(two));
   kvx_test::write_file(dir / "b.csv", table(one));
-  for (const char* method : {"mixture", "kmeans"}) {
+  // By the sets of each method, and without sets by the density's two
+  // separate maxima.
+  for (const char* method : {"mixture", "kmeans", ""}) {
     kvx_test::RunSettings settings;
     settings.program = kvx_test::build_dir() / "korvanplot";
-    settings.args = {(dir / "a.csv").string(),
-                     (dir / "b.csv").string(),
-                     "--sets",
-                     "2",
-                     "--set-method",
-                     method,
-                     "--no-picture",
-                     "--stats",
+    settings.args = {(dir / "a.csv").string(), (dir / "b.csv").string(), "--no-picture", "--stats",
                      "-"};
+    if (*method != '\0') {
+      for (const char* a : {"--sets", "2", "--set-method", method}) settings.args.emplace_back(a);
+    }
     const kvx_test::RunResult r = kvx_test::run_program(dir, "", settings);
     ASSERT_EQ(r.status, 0) << r.err;
     const json stats = json::parse(r.out);

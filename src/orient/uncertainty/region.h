@@ -135,6 +135,11 @@ struct PoleRegion {
 // stays flat.
 struct RegionScratch {
   std::vector<double> values;
+  // The poles (lower hemisphere) of the draws the solver converted, of the
+  // last region simulated with this scratch (what else needs the
+  // distribution of the pole, such as the kinematic probabilities, takes
+  // them as it is).
+  std::vector<Vec3> poles;
 };
 
 // The region of a record's pole for the given errors: the linear one while

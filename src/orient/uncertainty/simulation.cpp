@@ -178,6 +178,7 @@ double kth_smallest(const double* values, std::size_t n, std::size_t k, double* 
 // counted.
 void simulate(PoleRegion& r, const Obs& o, const FieldErrors& errors, RegionScratch& scratch,
               int draws) {
+  scratch.poles.clear();
   std::uint64_t seed = 0;
   const Obs c = canonical(o, errors, seed);
   const Linearised lin = linearise(c, errors);
@@ -214,6 +215,8 @@ void simulate(PoleRegion& r, const Obs& o, const FieldErrors& errors, RegionScra
     point[1] = t.y;
     point[2] = linear.x;
     point[3] = linear.y;
+    // The cross product's sense is either: the pole on the lower hemisphere.
+    scratch.poles.push_back(q.d < 0.0 ? -q : q);
   }
   if (n == 0 || n < static_cast<std::size_t>(draws) / 2) return;
   double* distance = values.data() + 4 * n;

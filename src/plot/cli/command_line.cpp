@@ -132,6 +132,33 @@ void settle_outputs(PlotOptions& options) {
   }
 }
 
+// The options of the kinematic analysis need a face; its two tables go to
+// places of their own.
+void settle_kinematics(const PlotOptions& options) {
+  const KinematicOptions& k = options.kinematics;
+  if (!k.active()) {
+    if (!k.first_given.empty()) throw UsageError{k.first_given + " needs --slope DIPDIR/DIP"};
+    return;
+  }
+  const struct {
+    const std::string& name;
+    const char* what;
+  } outputs[] = {{options.output, "picture"},
+                 {options.stats, "statistics"},
+                 {options.table, "table"},
+                 {k.table, "kinematic table"},
+                 {k.wedge_table, "wedge table"}};
+  // The first three are checked against one another above.
+  for (std::size_t b = 3; b < std::size(outputs); ++b) {
+    for (std::size_t a = 0; a < b; ++a) {
+      if (outputs[b].name.empty() || outputs[a].name != outputs[b].name) continue;
+      throw UsageError{
+          std::string("the ") + outputs[a].what + " and the " + outputs[b].what +
+          (outputs[b].name == "-" ? " cannot both go to standard output" : " cannot be one file")};
+    }
+  }
+}
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
@@ -182,6 +209,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       }
     }
   }
+  settle_kinematics(options);
   return line;
 }
 

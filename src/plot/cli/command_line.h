@@ -17,6 +17,7 @@
 #include "cli/command_line.h"
 #include "orient/sets.h"
 #include "orient/terzaghi.h"
+#include "plot/cli/kinematic_options.h"
 #include "plot/draw/scene.h"
 #include "plot/input/table_columns.h"
 
@@ -81,6 +82,7 @@ struct PlotOptions {
   // (empty: none), in the inputs' order.
   std::vector<std::string> labels_given;
   std::vector<std::string> labels;
+  KinematicOptions kinematics;  // --slope and the options of its analysis
 };
 
 // What the command line asks for: a picture, the help or the version.

@@ -19,9 +19,7 @@ namespace {
 
 // A whole finite number, nothing before or after it.
 bool read_number(std::string_view text, double& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(value);
+  return read_double(text, value) && std::isfinite(value);
 }
 
 // The number of an option's value, within [low, high]; else a usage error
@@ -161,6 +159,11 @@ void set_terzaghi(CommandLine& line, const orient::Vec3& sampling) {
 }
 
 constexpr std::string_view kDensityUnits[] = {"sigma", "mud"};
+
+// An option of the kinematic analysis, which needs --slope.
+void note_kinematic(CommandLine& line, const char* option) {
+  if (line.options.kinematics.first_given.empty()) line.options.kinematics.first_given = option;
+}
 
 constexpr OptionSpec kOptions[] = {
     {"output", 'o', "FILE",
@@ -449,6 +452,68 @@ constexpr OptionSpec kOptions[] = {
      "trend T and plunge P (repeatable, up to 9; poles in\n"
      "none are unassigned; not with --sets)",
      apply_set},
+    {"slope", 0, "DIPDIR/DIP",
+     "analyse the kinematics of a slope face of that dip\n"
+     "direction and dip (degrees; repeatable, each face\n"
+     "apart): planar and wedge sliding, flexural and direct\n"
+     "toppling, drawn on the net and in the legend",
+     [](CommandLine& line, std::string_view value) {
+       const auto [dipdir, dip] =
+           angle_pair("slope", value, "the face's DIPDIR/DIP in degrees such as 075/70");
+       line.options.kinematics.slopes.push_back({dipdir == 360.0 ? 0.0 : dipdir, dip});
+     }},
+    {"friction", 0, "DEG", "the friction angle of the kinematic tests (default 30)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.kinematics.friction = angle_value("friction", value, 90.0);
+       note_kinematic(line, "--friction");
+     }},
+    {"lateral-limits", 0, "DEG",
+     "the lateral limits about the face's dip direction\n"
+     "(default 20)",
+     [](CommandLine& line, std::string_view value) {
+       line.options.kinematics.lateral = angle_value("lateral-limits", value, 90.0);
+       note_kinematic(line, "--lateral-limits");
+     }},
+    {"curved-limits", 0, "",
+     "lateral limits as small circles at their angle from\n"
+     "the vertical plane of the face's dip direction",
+     [](CommandLine& line, std::string_view) {
+       line.options.kinematics.curved = true;
+       note_kinematic(line, "--curved-limits");
+     }},
+    {"kinematics", 0, "LIST",
+     "the modes analysed: planar, wedge, flexural, direct,\n"
+     "comma-separated (default all four)",
+     [](CommandLine& line, std::string_view value) {
+       std::string error;
+       if (!read_modes(value, line.options.kinematics.modes, error)) throw UsageError{error};
+       line.options.kinematics.modes_given = true;
+       note_kinematic(line, "--kinematics");
+     },
+     kModeWords},
+    {"kinematic-table", 0, "FILE",
+     "write each plane's verdicts as CSV to FILE (- for\n"
+     "standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the kinematic table's name is empty"};
+       line.options.kinematics.table = value;
+       note_kinematic(line, "--kinematic-table");
+     }},
+    {"wedge-table", 0, "FILE",
+     "write each line of intersection critical or secondary\n"
+     "as CSV to FILE (- for standard output)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) throw UsageError{"the wedge table's name is empty"};
+       line.options.kinematics.wedge_table = value;
+       note_kinematic(line, "--wedge-table");
+     }},
+    {"friction-curve", 0, "",
+     "add a chart of the share critical in each mode for\n"
+     "friction angles from 20 to 45 degrees",
+     [](CommandLine& line, std::string_view) {
+       line.options.kinematics.friction_curve = true;
+       note_kinematic(line, "--friction-curve");
+     }},
     {"memberships", 0, "FILE",
      "write each plane's set (of a mixture, with its\n"
      "probability) as CSV to FILE (- for standard output)",

@@ -4,16 +4,11 @@
 
 namespace kvx::plot {
 
-namespace {
-
-// A whole number, nothing before or after it.
-bool read_number(std::string_view text, double& value) {
+bool read_double(std::string_view text, double& value) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end && !text.empty();
 }
-
-}  // namespace
 
 std::optional<orient::SetWindow> parse_set_window(std::string_view text, std::string& error) {
   const std::string shape = "a set window is NAME=TREND/PLUNGE/RADIUS: ";
@@ -22,9 +17,9 @@ std::optional<orient::SetWindow> parse_set_window(std::string_view text, std::st
   const std::size_t slash2 = slash1 == std::string_view::npos ? slash1 : text.find('/', slash1 + 1);
   orient::SetWindow w;
   if (eq == 0 || slash2 == std::string_view::npos ||
-      !read_number(text.substr(eq + 1, slash1 - eq - 1), w.trend) ||
-      !read_number(text.substr(slash1 + 1, slash2 - slash1 - 1), w.plunge) ||
-      !read_number(text.substr(slash2 + 1), w.radius)) {
+      !read_double(text.substr(eq + 1, slash1 - eq - 1), w.trend) ||
+      !read_double(text.substr(slash1 + 1, slash2 - slash1 - 1), w.plunge) ||
+      !read_double(text.substr(slash2 + 1), w.radius)) {
     error = shape + std::string(text);
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "orient/uncertainty/region.h"
+#include "plot/draw/kinematic_legend.h"
 #include "plot/svg/svg_text.h"
 #include "plot/text/numbers.h"
 #include "plot/text/wording.h"
@@ -440,6 +441,26 @@ void add_uncertainty(std::vector<LegendEntry>& out, const Scene& c) {
   }
 }
 
+// The kinematic analysis's lines (kinematic_legend.h).
+void add_kinematics(std::vector<LegendEntry>& out, const Scene& c) {
+  for (const KinematicLegendLine& line : kinematic_legend(c)) {
+    switch (line.kind) {
+      case KinematicLegendLine::Kind::heading:
+        out.push_back({Kind::heading, line.text});
+        break;
+      case KinematicLegendLine::Kind::text:
+        out.push_back({Kind::text, line.text});
+        break;
+      case KinematicLegendLine::Kind::zone:
+        out.push_back({Kind::zone, line.text, line.zone});
+        break;
+      case KinematicLegendLine::Kind::gap:
+        out.push_back({Kind::gap, "", 0});
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 std::string abbreviated(std::string_view text, std::size_t chars) {
@@ -517,6 +538,7 @@ std::vector<LegendEntry> legend_entries(const Scene& content) {
   add_left_out(out, content);
   add_density(out, content);
   add_uncertainty(out, content);
+  add_kinematics(out, content);
   return out;
 }
 

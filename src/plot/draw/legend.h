@@ -26,6 +26,7 @@ struct LegendEntry {
     set,         // a set's name, its pole marker before it
     unassigned,  // the poles in no set, their marker before it
     line,        // the lines, a line's marker (a plus sign) before it
+    zone,        // a kinematic mode's zone, its shading before it (index: kinematic_legend.h)
     gap,         // half a line of space
     note,        // a line without a swatch (a compact legend's first)
     scale,       // the density bands as a bar of their colours, `levels` under it

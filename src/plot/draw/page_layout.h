@@ -63,6 +63,12 @@ struct PageLayout {
   double rose_caption_y = 0.0;  // the baseline of the caption's first line
   double legend_width = 0.0;    // of a column of the legend
   std::vector<PlacedEntry> legend;
+  // The friction chart's box (friction_chart.h), when it is drawn.
+  bool chart = false;
+  double chart_x = 0.0;
+  double chart_y = 0.0;
+  double chart_width = 0.0;
+  double chart_height = 0.0;
 };
 
 PageLayout page_layout(const PageContent& content);

@@ -10,6 +10,8 @@
 #include "blocks/version.h"
 #include "plot/draw/contour_labels.h"
 #include "plot/draw/file_style.h"
+#include "plot/draw/friction_chart.h"
+#include "plot/draw/kinematic_marks.h"
 #include "plot/draw/legend.h"
 #include "plot/draw/mark_data.h"
 #include "plot/draw/marks.h"
@@ -49,6 +51,7 @@ class Picture {
         caption_(content.rose_panel ? rose_caption(content.rose) : std::vector<std::string>{}),
         l_(page_layout(page_content(content, caption_))) {
     l_.net.upper = content.upper;
+    if (content.kinematics.shown && content.kinematics.friction_curve) place_friction_chart(l_);
   }
 
   void write(PlaneStore& planes, LineStore& lines);
@@ -81,6 +84,7 @@ class Picture {
 void Picture::write(PlaneStore& planes, LineStore& lines) {
   head();
   if (c_.contours && !c_.lines_only) contours();
+  write_kinematic_zones(w_, c_, l_.net);
   if (c_.grid) net_grid();
   if (c_.count() > 0 && c_.planes) great_circles(planes);
   // The contour lines over the bands and under the poles, each pole on its
@@ -88,6 +92,7 @@ void Picture::write(PlaneStore& planes, LineStore& lines) {
   if (c_.contours && !c_.many_poles) contour_lines();
   if (c_.count() > 0 && c_.poles) write_poles(w_, c_, l_.net, planes);
   if (c_.count() > 0 && c_.regions_drawn) write_regions(w_, c_, l_.net, planes);
+  write_kinematic_overlay(w_, c_, l_.net, planes);
   if (c_.line_markers) write_lines(w_, c_, l_.net, lines);
   if (c_.contours && c_.many_poles) contour_lines();
   if (c_.count() > 0 && c_.girdle && c_.all().girdle_defined) girdle();
@@ -95,6 +100,7 @@ void Picture::write(PlaneStore& planes, LineStore& lines) {
   primitive();
   if (!l_.title.empty()) page_title();
   if (c_.rose_panel) write_rose_panel(w_, l_, c_.rose);
+  if (l_.chart) write_friction_chart(w_, l_, c_.kinematics);
   if (c_.legend != LegendPlace::none) write_legend(w_, l_, c_.planes, c_.interactive);
   w_.end_line();  // </svg>
   w_.finish();

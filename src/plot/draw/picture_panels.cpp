@@ -4,6 +4,7 @@
 #include <string>
 
 #include "plot/draw/file_style.h"
+#include "plot/draw/kinematic_legend.h"
 #include "plot/draw/marks.h"
 #include "plot/draw/text_fit.h"
 #include "textio/base/write_fully.h"
@@ -87,6 +88,9 @@ void legend_swatch(XmlWriter& w, const LegendEntry& entry, double x, double y, b
           .attribute("class", "line")
           .path("d", [&](PathData& d) { append_line_marker(d, x + 2.0, y, 1.5); })
           .end_line();
+      break;
+    case Kind::zone:
+      write_zone_swatch(w, entry.index, x, y);
       break;
     case Kind::heading:
     case Kind::text:

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "plot/draw/file_style.h"
+#include "plot/draw/kinematic_style.h"
 #include "plot/draw/page_layout.h"
 #include "plot/text/numbers.h"
 
@@ -187,6 +188,7 @@ std::string style_sheet(const Scene& c) {
       sheet += ".band-" + n + " { fill: " + band_colour(k, bands) + "; }\n";
     }
   }
+  sheet += kinematic_style(c);
   return sheet;
 }
 

@@ -19,6 +19,7 @@
 #include "orient/rose.h"
 #include "orient/sets.h"
 #include "orient/terzaghi.h"
+#include "plot/draw/kinematic_scene.h"
 #include "plot/draw/page_geometry.h"
 #include "plot/text/numbers.h"
 
@@ -197,6 +198,9 @@ struct Scene {
   // The lines' groups ("all", then each file; kind lines); none without
   // lines.
   std::vector<orient::Group> line_groups;
+
+  // The kinematic analysis of slope faces (--slope).
+  KinematicScene kinematics;
 };
 
 // An interval asked for that makes more than kMaxLevels levels up to the

@@ -1,6 +1,7 @@
 #include "plot/output/statistics_json.h"
 
 #include "plot/output/json_writer.h"
+#include "plot/output/kinematics_json.h"
 #include "plot/text/wording.h"
 
 namespace kvx::plot {
@@ -184,7 +185,8 @@ void mixture_fields(JsonWriter& json, const orient::PoleSets& sets,
 
 std::string statistics_json(const std::vector<orient::Group>& groups, const orient::PoleSets* sets,
                             const DensityReport* density, Notation notation,
-                            const std::vector<PoleMembership>* memberships) {
+                            const std::vector<PoleMembership>* memberships,
+                            const orient::KinematicsReport* kinematics) {
   JsonWriter json;
   json.begin_object().key("notation").begin_object();
   json.key("planes").value(plane_notation_name(notation)).key("lines").value("trend/plunge");
@@ -242,6 +244,7 @@ std::string statistics_json(const std::vector<orient::Group>& groups, const orie
   } else {
     json.null();
   }
+  if (kinematics != nullptr) write_kinematics(json.key("kinematics"), *kinematics, sets);
   json.end_object();
   return json.text() + "\n";
 }

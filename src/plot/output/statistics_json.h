@@ -4,6 +4,8 @@
 //                 "dip direction/dip", "lines": "trend/plunge"},
 //    "groups": [GROUP, ...], "sets": SETS or null, "density": DENSITY or null}
 //
+// and, with --slope, "kinematics": [FACE, ...] after them (kinematics_json.h).
+//
 // the groups "all" first, then the files in the order given, then the
 // record groups of --group-by, then those of the lines of a run with lines
 // (lineations, fold axes), then the sets.
@@ -65,6 +67,7 @@
 
 #include "orient/axial_statistics.h"
 #include "orient/density_maxima.h"
+#include "orient/kinematic_report.h"
 #include "orient/sets.h"
 #include "plot/text/numbers.h"
 
@@ -92,9 +95,11 @@ struct PoleMembership {
 };
 
 // The JSON text above, with a line feed at the end. sets and density may be
-// null; memberships null where they are not given.
+// null; memberships null where they are not given; with a kinematic
+// analysis, "kinematics" follows the density (kinematics_json.h).
 std::string statistics_json(const std::vector<orient::Group>& groups, const orient::PoleSets* sets,
                             const DensityReport* density, Notation notation = Notation::rhr,
-                            const std::vector<PoleMembership>* memberships = nullptr);
+                            const std::vector<PoleMembership>* memberships = nullptr,
+                            const orient::KinematicsReport* kinematics = nullptr);
 
 }  // namespace kvx::plot

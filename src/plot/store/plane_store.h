@@ -20,10 +20,21 @@ enum class RegionMark : std::uint8_t {
   wide,    // wider than any region drawn: a hollow pole alone
 };
 
+// The kinematic verdicts of a plane against the first face analysed
+// (orient/kinematics.h), as bits, and its probabilities of being critical
+// in 250ths (kNoChance: not known).
+enum KinematicMark : std::uint8_t {
+  kPlanarCritical = 1,
+  kFlexuralCritical = 2,
+  kBaseCritical = 4,
+};
+inline constexpr std::uint8_t kNoChance = 255;
+
 // One plane as drawn: its record number in its file, the file (from 0), its
-// strike and dip as read, and its 95% region (uncertainty.h): the semi-axes
-// in degrees and the unit major axis in the tangent plane at the pole; its
-// group (--group-by, from 0; -1 for none).
+// strike and dip as read, its 95% region (uncertainty.h): the semi-axes in
+// degrees and the unit major axis in the tangent plane at the pole; its
+// group (--group-by, from 0; -1 for none); and its kinematic verdicts with
+// their probabilities (planar sliding, flexural toppling, base plane).
 struct Plane {
   std::int64_t record;
   std::int32_t file;
@@ -35,6 +46,8 @@ struct Plane {
   float major_axis[3] = {0.0f, 0.0f, 0.0f};
   std::int32_t group = -1;
   std::int64_t line = 0;  // its (first) line in its file
+  std::uint8_t kinematic = 0;
+  std::uint8_t chance[3] = {kNoChance, kNoChance, kNoChance};
 };
 
 // One line as drawn: its record number in its file, the file (from 0), its

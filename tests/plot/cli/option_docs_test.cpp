@@ -228,8 +228,12 @@ TEST(OptionDocs, InstalledCompletionOffersEveryOptionsWords) {
                           "korvanplot " + name + " = " + std::string(1, words.front().front())),
               begun)
         << name;
+    // An option of the kinematic analysis is given the face it needs.
+    const bool kinematic = o.name == "kinematics";
     for (const std::string& w : words) {
-      EXPECT_NO_THROW(parse_command_line({name, w, "in.csv"})) << name << " " << w;
+      std::vector<std::string> args = {name, w, "in.csv"};
+      if (kinematic) args.insert(args.end(), {"--slope", "075/70"});
+      EXPECT_NO_THROW(parse_command_line(args)) << name << " " << w;
     }
     try {
       parse_command_line({name + "=nonsense", "in.csv"});
