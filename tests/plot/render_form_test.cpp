@@ -129,7 +129,8 @@ TEST(RenderForm, ManyPolesAsPathsOfDotsWhereTheElementsAre) {
         std::regex_match(e.attributes.at("d"), std::regex("(M(-?[0-9.]+) -?[0-9.]+H\\2)+")));
     const bool in_clip = e.parent_class.empty();  // the clip's group has no class
     for (const auto& [x, y] : here) {
-      const double from_centre = std::hypot(x / 100.0 - net.cx, y / 100.0 - net.cy);
+      const double from_centre = std::hypot(static_cast<double>(x) / 100.0 - net.cx,
+                                            static_cast<double>(y) / 100.0 - net.cy);
       if (in_clip) {
         ++clipped;
       } else {

@@ -71,11 +71,12 @@ class Outline {
     const double s1 = 2.0 * k * c * s;
     const double s2 = 2.0 * k * (c * c - s * s);
     double cv = 0.0, d = 0.0, d1 = 0.0, d2 = 0.0;
-    for (int i = kTerms - 1; i >= 0; --i) {
+    for (std::size_t i = kTerms; i-- > 0;) {
+      const double power = static_cast<double>(i);
       cv = cv * r2 + kCos[i];
       d = d * r2 + kSinc[i];
-      if (i >= 1) d1 = d1 * r2 + i * kSinc[i];
-      if (i >= 2) d2 = d2 * r2 + i * (i - 1) * kSinc[i];
+      if (i >= 1) d1 = d1 * r2 + power * kSinc[i];
+      if (i >= 2) d2 = d2 * r2 + power * (power - 1.0) * kSinc[i];
     }
     const double c1 = -d / 2.0;   // dC/ds
     const double c2 = -d1 / 2.0;  // d2C/ds2

@@ -202,9 +202,9 @@ void simulate(PoleRegion& r, const Obs& o, const FieldErrors& errors, RegionScra
     }
     Vec3 q;
     if (!solver_takes_apart(draw)) {
-      const Vec3 normal = poles.pole(moves);
-      const double k = 1.0 / std::sqrt(dot(normal, normal));
-      q = {k * normal.e, k * normal.n, k * normal.d};
+      const Vec3 crossed = poles.pole(moves);
+      const double k = 1.0 / std::sqrt(dot(crossed, crossed));
+      q = {k * crossed.e, k * crossed.n, k * crossed.d};
     } else if (!solved_pole(draw, q)) {
       ++r.rejected_draws;
       continue;
@@ -230,9 +230,9 @@ void simulate(PoleRegion& r, const Obs& o, const FieldErrors& errors, RegionScra
   if (major < minor) {  // a nearly round region whose axes the correction swapped
     std::swap(major, minor);
     // The axis turned by 90 degrees.
-    const double c = ca;
+    const double was = ca;
     ca = -sa;
-    sa = c;
+    sa = was;
   }
   set_region(r, lin.frame, ca, sa, major, minor);
   r.method = r.major > kWidestRegion ? RegionMethod::too_wide : RegionMethod::simulated;
