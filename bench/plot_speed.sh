@@ -23,11 +23,12 @@ parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(reading regions markers counting)
 runs=${RUNS:-5}
 build=${BUILD_DIR:-build-bench}
+case $build in /*) ;; *) build=$PWD/$build ;; esac
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target korvandelix korvanplot -j "$(nproc)" >/dev/null
-korvandelix=$PWD/$build/korvandelix
-korvanplot=$PWD/$build/korvanplot
-runstat=$PWD/$build/runstat
+korvandelix=$build/korvandelix
+korvanplot=$build/korvanplot
+runstat=$build/runstat
 "${CXX:-c++}" -O2 -std=c++20 -o "$runstat" bench/tools/runstat.cpp
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
