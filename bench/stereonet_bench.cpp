@@ -4,14 +4,19 @@
 // the set finders alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "orient/density.h"
+#include "orient/pole_sample.h"
 #include "orient/sets.h"
 #include "orient/uncertainty/region.h"
 #include "plot/cli/command_line.h"
 #include "plot/draw/page_layout.h"
+#include "plot/input/result_line.h"
 #include "plot/output/statistics_json.h"
 
 namespace kvx::plot {
@@ -144,6 +149,72 @@ void BM_PoleRegion(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
 }
 BENCHMARK(BM_PoleRegion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A spool in memory, as the density's sample keeps every pole beyond its
+// exact capacity (korvanplot's is a temporary file).
+class MemorySpool final : public PoleSpool {
+ public:
+  void append(const float* poles, std::size_t count) override {
+    values_.insert(values_.end(), poles, poles + 3 * count);
+  }
+  std::size_t read(float* buffer, std::size_t most, bool from_start) override {
+    if (from_start) next_ = 0;
+    const std::size_t n = std::min(most, (values_.size() - next_) / 3);
+    std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(next_), 3 * n, buffer);
+    next_ += 3 * n;
+    return n;
+  }
+
+ private:
+  std::vector<float> values_;
+  std::size_t next_ = 0;
+};
+
+// The density grid of 1,000,000 poles kept one by one, as korvanplot keeps
+// them (Arg: 0 exponential Kamb, 2 Schmidt, counted from rings of cones).
+void BM_DensityEveryPole(benchmark::State& state) {
+  const std::vector<Vec3> poles = survey(1000000);
+  const auto method = static_cast<ContourMethod>(state.range(0));
+  const int cells = density_cells(kDefaultWidth);
+  for (auto _ : state) {
+    PoleDensity density(std::make_unique<MemorySpool>());
+    for (const Vec3& p : poles) density.add(p);
+    const DensityGrid grid = density.grid(Net::equal_area, cells, method);
+    benchmark::DoNotOptimize(grid.maximum);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_DensityEveryPole)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A result line of korvandelix's split by the fast reader of its fixed
+// columns (Arg 1) and by the free-form reader (Arg 0).
+void BM_ResultLine(benchmark::State& state) {
+  const std::string lines[] = {"  19.2\t  59.9\t  36.9\t 109.5\t  33.1\t  37.7\t ",
+                               "  16.0\t'E'\t  50.0\t'N'\t 283.5\t  50.8\t "};
+  ResultLine out;
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const std::string& line = lines[k++ & 1];
+    if (state.range(0) == 0 || !read_fixed_result_line(line, out)) read_result_line(line, out);
+    benchmark::DoNotOptimize(out.strike);
+  }
+}
+BENCHMARK(BM_ResultLine)->Arg(0)->Arg(1);
+
+// The 95% ranges of dip and dip direction of the regions of field records.
+void BM_AttitudeRange(benchmark::State& state) {
+  const auto records = field_records(10000);
+  std::vector<PoleRegion> regions;
+  for (const auto& o : records) regions.push_back(linear_region(o, FieldErrors{}));
+  for (auto _ : state) {
+    for (const PoleRegion& r : regions) {
+      const AttitudeRange range = attitude_range(r);
+      benchmark::DoNotOptimize(range.dip_low);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(regions.size()));
+}
+BENCHMARK(BM_AttitudeRange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kvx::plot

@@ -97,21 +97,7 @@ fi
 make_results() {
   local n=$1 dir=$2
   cmake --build "$build" --target korvandelix korvanplot -j "$(nproc)" >/dev/null
-  awk -v n="$n" 'BEGIN {
-    srand(4242)
-    print "'"'"'generated fracture sets'"'"'"
-    print "'"'"'dipa1'"'"' '"'"'dipdir1'"'"' '"'"'dipa2'"'"' '"'"'dipdir2'"'"'"
-    split("40 128 285 0", ms, " "); split("78 62 18 45", md, " "); split("6 9 5 60", sd, " ")
-    for (i = 1; i <= n; i++) {
-      u = rand(); k = u < 0.4 ? 1 : u < 0.7 ? 2 : u < 0.9 ? 3 : 4
-      g1 = sqrt(-2 * log(1 - rand())) * cos(6.283185307 * rand())
-      g2 = sqrt(-2 * log(1 - rand())) * cos(6.283185307 * rand())
-      s = ms[k] + g1 * sd[k]; d = md[k] + g2 * sd[k] / 2
-      if (d < 0) d = -d; if (d > 90) d = 180 - d
-      s = s - 360 * int(s / 360); if (s < 0) s += 360
-      printf "%.1f %.1f 0 %.1f\n", d, s + 90, s
-    }
-  }' > "$dir/in.txt"
+  generate_sets "$n" "$dir/in.txt"
   printf '\n1\n%s\n2\n1\n%s\n' "$dir/in.txt" "$dir/results.txt" > "$dir/answers"
   "$program" < "$dir/answers" > /dev/null
   rm -f "$dir/in.txt" "$dir/answers"

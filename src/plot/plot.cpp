@@ -12,6 +12,7 @@
 #include "orient/random_effects.h"
 #include "orient/terzaghi.h"
 #include "plot/draw/html_page.h"
+#include "plot/draw/marker_paths.h"
 #include "plot/draw/page_limits.h"
 #include "plot/draw/picture.h"
 #include "plot/input/data_file.h"
@@ -77,10 +78,12 @@ void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, P
       Plane plane{record.number, file, record.strike, record.dip};
       plane.group = group;
       plane.line = record.line;
+      const orient::Vec3 pole =
+          record.has_plane ? orient::pole_of_plane(record.strike, record.dip) : orient::Vec3{};
       // The uncertainty is of planes (and of records skipped): a line has none.
       const double weight =
           uncertainty != nullptr && (record.has_plane || record.skipped())
-              ? uncertainty->record(options.inputs[k], input.result(record), plane)
+              ? uncertainty->record(options.inputs[k], input.result(record), pole, plane)
               : 1.0;
       if (record.skipped()) {
         ++info.skipped;
@@ -97,7 +100,6 @@ void gather(const PlotOptions& options, const HeldInputs& inputs, Gathered& g, P
       }
       if (!record.has_plane) continue;
       ++info.planes;
-      const orient::Vec3 pole = orient::pole_of_plane(record.strike, record.dip);
       // Terzaghi's weight for the sampling line's bias, in every figure.
       const double bias = options.terzaghi ? orient::terzaghi_weight(*options.terzaghi, pole) : 1.0;
       g.statistics.add(k, pole, bias);
@@ -308,11 +310,16 @@ void write_figure(const PlotOptions& options, const Scene& content, PlaneStore& 
     return;
   }
   doing.advice = options.figure.planes ? "leave out --planes, or write SVG" : "write SVG";
-  // An element a great circle, a pole and a line drawn: more than the
-  // renderer reads is refused before the picture is drawn, the rest of the
-  // elements counted once it is.
-  const std::int64_t marks =
-      circles + (content.poles ? content.count() : 0) + (content.line_markers ? content.lines : 0);
+  // An element a great circle, a pole (many poles: a path of MarkerPaths'
+  // markers, at least) and a line drawn: more than the renderer reads is
+  // refused before the picture is drawn, the rest of the elements counted
+  // once it is.
+  const std::int64_t poles =
+      !content.poles ? 0
+      : content.many_poles && content.merged_markers
+          ? content.count() / static_cast<std::int64_t>(MarkerPaths::kPerPath)
+          : content.count();
+  const std::int64_t marks = circles + poles + (content.line_markers ? content.lines : 0);
   const auto too_many = [&](const std::string& count) {
     return PictureRefused("the picture has " + count + " elements, more than the " +
                           group_digits(kMaxRenderedElements) + " the PDF and PNG renderer reads; " +
@@ -371,6 +378,8 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
     }
   }
   content.terzaghi = options.terzaghi;
+  content.merged_markers =
+      options.format == OutputFormat::pdf || options.format == OutputFormat::png;
   if (kinematics != nullptr) content.kinematics = kinematics->scene();
   if (uncertainty != nullptr) {
     content.regions = true;

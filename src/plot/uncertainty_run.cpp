@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orient/axial_statistics.h"
+#include "plot/output/csv_text.h"
 #include "plot/text/numbers.h"
 #include "plot/text/wording.h"
 
@@ -13,6 +14,22 @@ namespace {
 // The table is written in blocks of this size.
 constexpr std::size_t kTableBlock = 1 << 16;
 
+// ",value" with that many decimals; "," alone for a value that is not
+// finite (optional).
+char* put_field(char* at, double value, int decimals) {
+  *at++ = ',';
+  return write_fixed(at, value, decimals);
+}
+char* put_optional(char* at, double value, int decimals) {
+  if (std::isfinite(value)) return put_field(at, value, decimals);
+  *at++ = ',';
+  return at;
+}
+char* put_text(char* at, std::string_view text) {
+  for (const char c : text) *at++ = c;
+  return at;
+}
+
 }  // namespace
 
 std::string_view table_header() {
@@ -21,49 +38,54 @@ std::string_view table_header() {
          "dip_direction_low95,dip_direction_high95,flag\n";
 }
 
-std::string table_row(std::string_view file, const ResultRecord& record,
+void append_table_row(std::string& row, std::string_view file_field, const ResultRecord& record,
                       const orient::PoleRegion* region, double separation, std::string_view flag) {
-  std::string row = csv_field(file);
-  row += ',';
-  row += std::to_string(record.number);
+  row += file_field;
+  // The record's number and figures written where they go, then appended
+  // at once.
+  char text[17 * (kFixedTextMax + 1) + 1];
+  char* p = put_field(text, static_cast<double>(record.number), 0);
   if (record.converted) {
-    append_field(row, record.strike, 1);
-    append_field(row, record.dip, 1);
-    append_field(row, azimuth(record.strike + 90.0), 1);
-    append_field(row, azimuth(record.strike + 270.0), 1);
-    append_field(row, 90.0 - record.dip, 1);
+    p = put_field(p, record.strike, 1);
+    p = put_field(p, record.dip, 1);
+    p = put_field(p, azimuth(record.strike + 90.0), 1);
+    p = put_field(p, azimuth(record.strike + 270.0), 1);
+    p = put_field(p, 90.0 - record.dip, 1);
   } else {
-    row += ",,,,,";
+    p = put_text(p, ",,,,,");
   }
-  append_optional(row, separation, 1);
+  p = put_optional(p, separation, 1);
   if (region != nullptr && region->has_figures()) {
-    append_optional(row, region->sd_strike, 2);
-    append_field(row, region->sd_dip, 2);
-    append_field(row, region->major, 2);
-    append_field(row, region->minor, 2);
+    p = put_optional(p, region->sd_strike, 2);
+    p = put_field(p, region->sd_dip, 2);
+    p = put_field(p, region->major, 2);
+    p = put_field(p, region->minor, 2);
     // A horizontal axis has two ends: the statistics' rule picks one, so
     // that rounding in the last digits of the axis cannot turn it round.
     const orient::TrendPlunge axis = orient::axis_trend_plunge(region->major_axis);
-    append_field(row, azimuth(axis.trend), 1);
-    append_field(row, axis.plunge, 1);
+    p = put_field(p, azimuth(axis.trend), 1);
+    p = put_field(p, axis.plunge, 1);
     // The region's own ranges of dip and dip direction (a region holding
     // the vertical: every direction, 0 to 360).
     const orient::AttitudeRange range = orient::attitude_range(*region);
-    append_field(row, range.dip_low, 1);
-    append_field(row, range.dip_high, 1);
+    p = put_field(p, range.dip_low, 1);
+    p = put_field(p, range.dip_high, 1);
     const bool all = range.dip_direction_high - range.dip_direction_low >= 360.0;
-    append_field(row, all ? 0.0 : azimuth(range.dip_direction_low), 1);
-    if (all) {
-      row += ",360.0";
-    } else {
-      append_field(row, azimuth(range.dip_direction_high), 1);
-    }
+    p = put_field(p, all ? 0.0 : azimuth(range.dip_direction_low), 1);
+    p = all ? put_text(p, ",360.0") : put_field(p, azimuth(range.dip_direction_high), 1);
   } else {
-    row += ",,,,,,,,,,";
+    p = put_text(p, ",,,,,,,,,,");
   }
-  row += ',';
-  row += csv_field(flag);
+  *p++ = ',';
+  row.append(text, p);
+  if (!flag.empty()) row += csv_field(flag);
   row += '\n';
+}
+
+std::string table_row(std::string_view file, const ResultRecord& record,
+                      const orient::PoleRegion* region, double separation, std::string_view flag) {
+  std::string row;
+  append_table_row(row, csv_field(file), record, region, separation, flag);
   return row;
 }
 
@@ -87,7 +109,8 @@ std::span<const orient::Vec3> UncertaintyRun::last_draws() const {
   return scratch_.poles;
 }
 
-double UncertaintyRun::record(std::string_view file, const ResultRecord& record, Plane& plane) {
+double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
+                              const orient::Vec3& pole, Plane& plane) {
   last_ = orient::PoleRegion{};
   std::string flag;
   orient::PoleRegion region;
@@ -107,7 +130,7 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
       flag = "not solved in double precision";
       ++counts_.none;
     } else {
-      region = region.centred_at(orient::pole_of_plane(record.strike, record.dip));
+      region = region.centred_at(pole);
       last_ = region;
       weight = pole_weight(region);
       const orient::WideReason reason = orient::wide_reason(o);
@@ -147,7 +170,11 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
     }
   }
   if (table_) {
-    buffer_ += table_row(file, record, shown, separation, flag);
+    if (file_field_.empty() || file != file_) {
+      file_.assign(file);
+      file_field_ = csv_field(file);
+    }
+    append_table_row(buffer_, file_field_, record, shown, separation, flag);
     if (buffer_.size() >= kTableBlock) {
       table_->write(buffer_);
       buffer_.clear();

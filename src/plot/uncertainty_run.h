@@ -34,8 +34,11 @@ namespace kvx::plot {
 std::string_view table_header();
 
 // The row of a record (with its line feed). region: null for a rejected
-// record, or one whose readings could not be taken.
+// record, or one whose readings could not be taken. append_table_row
+// appends it, the file given as its CSV field already.
 std::string table_row(std::string_view file, const ResultRecord& record,
+                      const orient::PoleRegion* region, double separation, std::string_view flag);
+void append_table_row(std::string& row, std::string_view file_field, const ResultRecord& record,
                       const orient::PoleRegion* region, double separation, std::string_view flag);
 
 // The weight of a pole in the weighted statistics: 1 / (s1^2 + s2^2), the
@@ -51,9 +54,12 @@ class UncertaintyRun {
   UncertaintyRun(const PlotOptions& options, Output* table);
 
   // One record of the file (its name as given): the region of a converted
-  // one, its mark in the plane and its table row. Returns the pole's weight.
-  // Throws std::runtime_error when the table cannot be written.
-  double record(std::string_view file, const ResultRecord& record, Plane& plane);
+  // one, its mark in the plane and its table row; pole: that of the
+  // record's strike and dip (orient::pole_of_plane), for a converted one.
+  // Returns the pole's weight. Throws std::runtime_error when the table
+  // cannot be written.
+  double record(std::string_view file, const ResultRecord& record, const orient::Vec3& pole,
+                Plane& plane);
 
   // Writes the rest of the table. Throws std::runtime_error.
   void finish();
@@ -75,6 +81,9 @@ class UncertaintyRun {
   Output* table_;
   std::string buffer_;
   orient::PoleRegion last_;
+  // The file of the rows last written, and its CSV field.
+  std::string file_;
+  std::string file_field_;
 };
 
 }  // namespace kvx::plot

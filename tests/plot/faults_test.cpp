@@ -341,12 +341,12 @@ TEST(PlotFaults, PicturesBeyondEveryBound) {
       << r.err;
   EXPECT_FALSE(fs::exists(dir / "tall.svg"));
   if (!renderer) return;
-  // 340,000 planes with a line each, drawn as great circles, poles and
-  // lines: more elements than the PDF renderer reads, refused before they
-  // are drawn; the great circles alone under 200 MB: not enough memory to
-  // draw them.
+  // 510,000 planes with a line each, drawn as great circles, poles (for
+  // the renderer paths of 50 each) and lines: more elements than the PDF
+  // renderer reads, refused before they are drawn; the great circles alone
+  // under 200 MB: not enough memory to draw them.
   std::string table = "dipdir,dip,trend,plunge\n";
-  for (int k = 0; k < 340'000; ++k) {
+  for (int k = 0; k < 510'000; ++k) {
     table += std::to_string(k % 360) + "," + std::to_string(k % 89) + "," +
              std::to_string(k * 7 % 360) + "," + std::to_string(k % 80) + "\n";
   }
@@ -354,14 +354,14 @@ TEST(PlotFaults, PicturesBeyondEveryBound) {
   r = korvanplot_in(dir, {"m.csv", "--planes", "--poles", "-o", "m.pdf"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
-            "korvanplot: the picture has at least 1,020,000 elements, more than the 1,000,000 the "
+            "korvanplot: the picture has at least 1,030,200 elements, more than the 1,000,000 the "
             "PDF and PNG renderer reads; leave out --planes, or write SVG\n");
 #if !defined(__SANITIZE_ADDRESS__)
   r = korvanplot_in(dir, {"m.csv", "--planes", "-o", "m.pdf"},
                     {.address_space = rlim_t{200} << 20});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "korvanplot: not enough memory to draw 340,000 great circles; leave out --planes, or "
+            "korvanplot: not enough memory to draw 510,000 great circles; leave out --planes, or "
             "write SVG\n");
 #endif
   EXPECT_FALSE(fs::exists(dir / "m.pdf"));

@@ -305,21 +305,23 @@ TEST(Figure, EveryFileItsOwnLook) {
   }
 }
 
-// Above a thousand poles they are drawn hollow, a haze without halos; up
-// to a thousand each file's poles lie on a halo of their own.
-TEST(Figure, ManyPolesHollow) {
+// Above a thousand poles they are drawn small and faint, without their
+// edge, a haze without halos, each still an element; up to a thousand each
+// file's poles lie on a halo of their own.
+TEST(Figure, ManyPolesSmallAndFaint) {
   TempDir dir;
-  for (const auto& [n, hollow] : {std::pair{1000, false}, std::pair{1001, true}}) {
+  for (const auto& [n, many] : {std::pair{1000, false}, std::pair{1001, true}}) {
     write_file(dir / "r.txt", results_text("t", clustered(n)));
     ASSERT_EQ(run({(dir / "r.txt").string()}).status, 0);
     const XmlCheck xml = svg(dir / "r.svg");
     const std::string style = first(xml, "style").text;
-    EXPECT_EQ(style.find(".file-1 .pole, .file-1 .marker { fill: none;") != std::string::npos,
-              hollow)
+    EXPECT_NE(style.find(".file-1 .pole, .file-1 .marker { fill: #0072b2; }"), std::string::npos);
+    EXPECT_EQ(style.find(".poles .pole { stroke: none; fill-opacity: 0.6; }") != std::string::npos,
+              many)
         << n;
     const auto poles = with_class(xml, "circle", "pole");
     ASSERT_EQ(poles.size(), static_cast<std::size_t>(n));
-    EXPECT_EQ(with_class(xml, "path", "halo file-1").size(), hollow ? 0u : 1u) << n;
+    EXPECT_EQ(with_class(xml, "path", "halo file-1").size(), many ? 0u : 1u) << n;
   }
 }
 

@@ -1,5 +1,6 @@
 // The linear propagation of the reading errors to the pole, and the
-// second-order term that says whether it is good enough.
+// second-order term that says whether it is good enough, from the exact
+// derivatives of the pole (line_pole.h).
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,22 +8,6 @@
 #include "orient/uncertainty/parts.h"
 
 namespace kvx::orient::uncertainty_parts {
-
-namespace {
-
-// The step of the differences, degrees. In double the solver's pole is
-// good to about 1e-13 degrees (4e-15 radians), so the rounding of a central
-// difference is 1e-12 of the slope at worst and that of a second difference
-// (over the step squared, 3e-10 radians^2) 1e-5 of a curvature of one; the
-// truncation of both is the step in radians (1.7e-5) times the next
-// derivative over this one. And a dip of exactly 0 stepped either way
-// leaves the dip program's tolerance of 1e-4 for a horizontal plane behind.
-constexpr double kStep = 1e-3;
-
-// Second derivatives of the tangent point in the standardised readings
-// (z_j = reading change / sigma_j): [k][i][j] for the coordinate k (x, y),
-// radians.
-using Hessians = std::array<std::array<std::array<double, 4>, 4>, 2>;
 
 // The nonlinearity indicator: the second-order term of the pole against
 // the first. In the standardised readings z (independent, standard normal)
@@ -33,14 +18,24 @@ using Hessians = std::array<std::array<std::array<double, 4>, 4>, 2>;
 // C^-1 D: the relative size of that growth in the direction where it is
 // largest (an axis grows by about its square over 2).
 double nonlinearity(const Hessians& h, std::size_t n, const Sym2& c) {
+  // tr(H_k H_l) of symmetric H: the diagonal's products once, the others'
+  // twice.
   double trace[2] = {0.0, 0.0};
   double product[2][2] = {};
-  for (std::size_t k = 0; k < 2; ++k) {
-    for (std::size_t i = 0; i < n; ++i) trace[k] += h[k][i][i];
-    for (std::size_t l = 0; l < 2; ++l) {
-      for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) product[k][l] += h[k][i][j] * h[l][j][i];
-      }
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = h[0][i][i];
+    const double y = h[1][i][i];
+    trace[0] += x;
+    trace[1] += y;
+    product[0][0] += x * x;
+    product[0][1] += x * y;
+    product[1][1] += y * y;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const double u = h[0][i][j];
+      const double v = h[1][i][j];
+      product[0][0] += 2.0 * u * u;
+      product[0][1] += 2.0 * u * v;
+      product[1][1] += 2.0 * v * v;
     }
   }
   Sym2 d;
@@ -62,8 +57,6 @@ double nonlinearity(const Hessians& h, std::size_t n, const Sym2& c) {
   const double disc = std::sqrt(std::max(half * half - (a11 * a22 - a12 * a21), 0.0));
   return std::sqrt(std::max(half + disc, 0.0));
 }
-
-}  // namespace
 
 Readings readings_of(const Obs& o, const FieldErrors& e) {
   if (o.kind == truedip::RecordCase::two_dips) {
@@ -94,7 +87,8 @@ Frame frame_of(double strike, double dip) {
   return {pole_of_plane(strike, dip),
           {std::sin(s), std::cos(s), 0.0},
           {std::cos(d) * std::cos(s), -std::cos(d) * std::sin(s), std::sin(d)},
-          dip};
+          dip,
+          std::sin(d)};
 }
 
 Tangent tangent_point(const Frame& f, Vec3 q) {
@@ -108,21 +102,49 @@ Tangent tangent_point(const Frame& f, Vec3 q) {
   const double s2 = x * x + y * y;
   if (s2 == 0.0) return {};
   // The angle over its sine s: asin(s) / s, by its series while s is below
-  // 0.01 (the next term, 5 s^6 / 112, is under 5e-14).
+  // 0.1 (the first term left out, 6435 s^16 / 557056, is under 2e-18),
+  // which a Monte Carlo's draws mostly are.
   const double k =
-      s2 < 1e-4 ? 1.0 + s2 / 6.0 + 0.075 * s2 * s2 : std::atan2(std::sqrt(s2), c) / std::sqrt(s2);
+      s2 < 1e-2 ? 1.0 + s2 * (1.0 / 6 +
+                              s2 * (3.0 / 40 +
+                                    s2 * (5.0 / 112 +
+                                          s2 * (35.0 / 1152 +
+                                                s2 * (63.0 / 2816 + s2 * (231.0 / 13312 +
+                                                                          s2 * (143.0 / 10240)))))))
+                : std::atan2(std::sqrt(s2), c) / std::sqrt(s2);
   return {x * k, y * k};
 }
 
 Eigen2 eigen2(const Sym2& m) {
   const double mean = (m.xx + m.yy) / 2.0;
-  const double half = std::hypot((m.xx - m.yy) / 2.0, m.xy);
-  return {mean + half, std::max(mean - half, 0.0), 0.5 * std::atan2(2.0 * m.xy, m.xx - m.yy)};
+  const double d = (m.xx - m.yy) / 2.0;
+  const double half = std::sqrt(d * d + m.xy * m.xy);
+  Eigen2 e{mean + half, std::max(mean - half, 0.0)};
+  if (half == 0.0) return e;  // round: any direction, the x axis
+  // The angle t = atan2(xy, d) / 2 by its cosine and sine, from those of
+  // 2t (c2 = d / half, s2 = xy / half), each by the half-angle rule where
+  // it keeps its digits and the other from sin 2t = 2 sin t cos t.
+  const double c2 = d / half;
+  const double s2 = m.xy / half;
+  if (c2 >= 0.0) {
+    e.cos = std::sqrt((1.0 + c2) / 2.0);
+    e.sin = s2 / (2.0 * e.cos);
+  } else {
+    e.sin = std::copysign(std::sqrt((1.0 - c2) / 2.0), s2);
+    e.cos = s2 / (2.0 * e.sin);
+  }
+  return e;
 }
 
-void set_region(PoleRegion& r, const Frame& f, double angle, double a, double b) {
-  const double ca = std::cos(angle);
-  const double sa = std::sin(angle);
+void set_region(PoleRegion& r, const Frame& f, double cos_angle, double sin_angle, double a,
+                double b) {
+  // The major axis has two ends: the one towards e1 + e2 (the angle in
+  // (-45, 135] degrees), so that a region long along the strike or up the
+  // dip, as a record symmetric about its dip direction gives, does not
+  // turn end for end on the rounding of its covariance.
+  const bool turn = cos_angle + sin_angle < 0.0;
+  const double ca = turn ? -cos_angle : cos_angle;
+  const double sa = turn ? -sin_angle : sin_angle;
   r.pole = f.pole;
   r.major_axis = {ca * f.e1.e + sa * f.e2.e, ca * f.e1.n + sa * f.e2.n, ca * f.e1.d + sa * f.e2.d};
   r.minor_axis = {-sa * f.e1.e + ca * f.e2.e, -sa * f.e1.n + ca * f.e2.n,
@@ -136,103 +158,84 @@ void set_region(PoleRegion& r, const Frame& f, double angle, double a, double b)
   r.sd_dip = degrees(std::sqrt(var_dip));
   // The strike moves by the move along e1 over sin(dip); undefined when the
   // region may hold the horizontal plane.
-  const double sin_dip = std::sin(radians(f.dip));
+  const double sin_dip = f.sin_dip;
   r.sd_strike = f.dip > r.major && sin_dip > 0.0 ? degrees(std::sqrt(var_strike)) / sin_dip
                                                  : std::numeric_limits<double>::quiet_NaN();
 }
 
+Frame frame_of_pole(const Vec3& pole) {
+  // pole = (-sin(dip) cos(strike), sin(dip) sin(strike), cos(dip)) on the
+  // lower hemisphere; a vertical pole has no strike and takes strike 0.
+  const Vec3 p = pole.d < 0.0 ? -pole : pole;
+  const double h = std::sqrt(p.e * p.e + p.n * p.n);
+  if (h == 0.0) return frame_of(0.0, 0.0);
+  return {p,
+          {p.n / h, -p.e / h, 0.0},
+          {-p.d * p.e / h, -p.d * p.n / h, h},
+          degrees(std::atan2(h, p.d)),
+          h};
+}
+
+// The pole q = N / |N| of the measured lines (line_pole.h) in the tangent
+// plane at the record's pole, whose coordinates y_k = e_k . q + O(q - p)^3
+// (the exponential map is the identity to second order), so that
+//   dy_k/dx_i = e_k . N_i / r
+//   d2y_k/dx_i dx_j = (e_k . N_ij - (e_k . N_i)(q . N_j) / r
+//                     - (e_k . N_j)(q . N_i) / r) / r,
+// r = |N|, N_i and N_ij its derivatives, in the standardised readings
+// (each reading per its standard error). Measured against the central
+// differences of the solver it replaces (callgrind, 100,000 field records
+// of bench/uncertainty_run.sh with --uncertainty --table): 13,266 -> 2,482
+// instructions a record; the semi-axes within 1e-7 and the indicator
+// within 1e-5 of the differences' on a grid of 720 geometries
+// (tests/orient/uncertainty/closed_form_test.cpp, which keeps the
+// differences as its reference).
 Linearised linearise(const Obs& o, const FieldErrors& errors) {
   Linearised out;
-  truedip::Solution<double> solution;
-  Vec3 centre;
-  if (!solved_pole(o, centre, &solution)) return out;
-  out.frame = frame_of(solution.strike, solution.dip);
+  const LinePoleDerivatives n = line_pole_derivatives(o);
+  const double r = std::sqrt(dot(n.normal, n.normal));
+  if (!(r > 0.0)) return out;  // one line twice: no plane
+  if (solver_takes_apart(o)) {
+    // The solver's own answer for the centre, the formula's derivatives.
+    truedip::Solution<double> solution;
+    Vec3 centre;
+    if (!solved_pole(o, centre, &solution)) return out;
+    out.frame = frame_of(solution.strike, solution.dip);
+  } else {
+    out.frame = frame_of_pole({n.normal.e / r, n.normal.n / r, n.normal.d / r});
+  }
   out.readings = readings_of(o, errors);
   const Frame& f = out.frame;
   const Readings& in = out.readings;
-  const std::size_t n = in.count;
-  const Tangent zero = tangent_point(f, centre);
-
-  // Each reading stepped both ways, and every pair stepped forward
-  // together: the Jacobian by central differences and the second
-  // derivatives by second differences, all per standard error.
-  bool solved = true;
-  auto stepped_pole = [&](std::size_t i, double si, std::size_t j, double sj, Vec3& q) {
-    Obs moved = o;
-    moved.*in.member[i] += si * kStep;
-    moved.*in.member[j] += sj * kStep;
-    if (solved_pole(moved, q)) return true;
-    solved = false;
-    q = centre;
-    return false;
-  };
-  auto stepped = [&](std::size_t i, double si, std::size_t j, double sj) {
-    Vec3 q;
-    return stepped_pole(i, si, j, sj, q) ? tangent_point(f, q) : zero;
-  };
-  // The solver sees the two directions (or the direction and the strike)
-  // only through their difference, and the strike it returns follows them:
-  // both turned by the same angle turn the plane, and its pole, by that
-  // angle about the vertical. So the first direction stepped one way is the
-  // second stepped the other way, turned by the step, and both stepped
-  // forward together are the centre turned: three of the fifteen runs of
-  // the solver (of the ten for dip and strike) are saved, and the results
-  // differ from the runs' own by rounding alone.
-  const std::size_t first = 1;                // azimuth1
-  const std::size_t second = n == 4 ? 3 : 2;  // azimuth2, or the strike
-  const bool turn = in.sigma[first] != 0.0 && in.sigma[second] != 0.0;
-  static const double step_cos = std::cos(radians(kStep));
-  static const double step_sin = std::sin(radians(kStep));
-  auto turned = [&](const Vec3& q, double sign) {
-    return tangent_point(f, Vec3{q.e * step_cos + sign * q.n * step_sin,
-                                 q.n * step_cos - sign * q.e * step_sin, q.d});
-  };
-  std::array<Tangent, 4> forward{};
-  Hessians h{};
-  Vec3 second_plus = centre;
-  Vec3 second_minus = centre;
-  if (turn) {
-    stepped_pole(second, 1.0, second, 0.0, second_plus);
-    stepped_pole(second, -1.0, second, 0.0, second_minus);
-  }
-  for (std::size_t j = 0; j < n; ++j) {
-    if (in.sigma[j] == 0.0) continue;
-    Tangent p, m;
-    if (turn && j == first) {
-      p = turned(second_minus, 1.0);
-      m = turned(second_plus, -1.0);
-    } else if (turn && j == second) {
-      p = tangent_point(f, second_plus);
-      m = tangent_point(f, second_minus);
-    } else {
-      p = stepped(j, 1.0, j, 0.0);
-      m = stepped(j, -1.0, j, 0.0);
-    }
-    const double k1 = in.sigma[j] / (2.0 * kStep);
-    const double k2 = in.sigma[j] * in.sigma[j] / (kStep * kStep);
-    out.column[j] = {(p.x - m.x) * k1, (p.y - m.y) * k1};
-    h[0][j][j] = (p.x + m.x - 2.0 * zero.x) * k2;
-    h[1][j][j] = (p.y + m.y - 2.0 * zero.y) * k2;
-    forward[j] = p;
+  const std::size_t count = in.count;
+  // N on the side of the record's pole; per radian, then per error.
+  const double k = dot(n.normal, f.pole) < 0.0 ? -1.0 / r : 1.0 / r;
+  const Vec3 q{k * n.normal.e, k * n.normal.n, k * n.normal.d};
+  std::array<double, 4> scale{};
+  std::array<double, 4> ex{}, ey{}, qn{};
+  for (std::size_t j = 0; j < count; ++j) {
+    scale[j] = radians(in.sigma[j]);
+    const Vec3& g = n.first[j];
+    ex[j] = k * dot(f.e1, g);
+    ey[j] = k * dot(f.e2, g);
+    qn[j] = k * dot(q, g);
+    out.column[j] = {ex[j] * scale[j], ey[j] * scale[j]};
     out.covariance.add(out.column[j].x, out.column[j].y);
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = i + 1; j < n; ++j) {
-      if (in.sigma[i] == 0.0 || in.sigma[j] == 0.0) continue;
-      // f(+i +j) - f(+i) - f(+j) + f(0) = step^2 d2f/didj (+ the step cubed)
-      const Tangent p =
-          turn && i == first && j == second ? turned(centre, 1.0) : stepped(i, 1.0, j, 1.0);
-      const double k2 = in.sigma[i] * in.sigma[j] / (kStep * kStep);
-      h[0][i][j] = h[0][j][i] = (p.x - forward[i].x - forward[j].x + zero.x) * k2;
-      h[1][i][j] = h[1][j][i] = (p.y - forward[i].y - forward[j].y + zero.y) * k2;
+  Hessians h{};
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t j = i; j < count; ++j) {
+      const Vec3& g = n.second[i][j];
+      const double w = scale[i] * scale[j];
+      h[0][i][j] = h[0][j][i] = (k * dot(f.e1, g) - ex[i] * qn[j] - ex[j] * qn[i]) * w;
+      h[1][i][j] = h[1][j][i] = (k * dot(f.e2, g) - ey[i] * qn[j] - ey[j] * qn[i]) * w;
     }
   }
-  if (!solved) return out;
   out.solved = true;
   out.eigen = eigen2(out.covariance);
   out.major = kChi2Radius95 * std::sqrt(out.eigen.major);
   out.minor = kChi2Radius95 * std::sqrt(out.eigen.minor);
-  out.nonlinearity = nonlinearity(h, n, out.covariance);
+  out.nonlinearity = nonlinearity(h, count, out.covariance);
   return out;
 }
 
@@ -247,7 +250,7 @@ PoleRegion linear_region(const truedip::Observation<double>& o, const FieldError
   const uncertainty_parts::Linearised lin = uncertainty_parts::linearise(o, errors);
   if (!lin.solved) return r;
   r.nonlinearity = lin.nonlinearity;
-  uncertainty_parts::set_region(r, lin.frame, lin.eigen.angle, lin.major, lin.minor);
+  uncertainty_parts::set_region(r, lin.frame, lin.eigen.cos, lin.eigen.sin, lin.major, lin.minor);
   r.method = r.major > kWidestRegion ? RegionMethod::too_wide : RegionMethod::linear;
   return r;
 }

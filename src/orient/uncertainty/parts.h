@@ -9,6 +9,7 @@
 
 #include "orient/attitude.h"
 #include "orient/projection.h"
+#include "orient/uncertainty/line_pole.h"
 #include "orient/uncertainty/region.h"
 #include "truedip/solver.h"
 
@@ -37,9 +38,12 @@ struct Frame {
   Vec3 pole;
   Vec3 e1;
   Vec3 e2;
-  double dip = 0.0;  // degrees
+  double dip = 0.0;      // degrees
+  double sin_dip = 0.0;  // its sine
 };
 Frame frame_of(double strike, double dip);
+// The same of a unit pole (either hemisphere), without the strike and dip.
+Frame frame_of_pole(const Vec3& pole);
 
 // A point of the tangent plane, radians along e1 and e2.
 struct Tangent {
@@ -65,15 +69,28 @@ struct Sym2 {
 struct Eigen2 {
   double major = 0.0;  // the larger eigenvalue
   double minor = 0.0;
-  double angle = 0.0;  // of the major eigenvector from the x axis, radians
+  // The major eigenvector (cos, sin of its angle from the x axis, in
+  // (-90, 90] degrees).
+  double cos = 1.0;
+  double sin = 0.0;
 };
 Eigen2 eigen2(const Sym2& m);
 
+// Second derivatives of the tangent point in the standardised readings
+// (z_j = reading change / sigma_j): [k][i][j] for the coordinate k (x, y),
+// radians.
+using Hessians = std::array<std::array<std::array<double, 4>, 4>, 2>;
+
+// The nonlinearity indicator of a record of n readings from the Hessians
+// of its tangent point and its covariance C (linear.cpp).
+double nonlinearity(const Hessians& h, std::size_t n, const Sym2& c);
+
 // The linear propagation of one record: the Jacobian's columns (each
 // times its reading's error, radians), the covariance C, its 95% semi-axes
-// and the nonlinearity indicator.
+// and the nonlinearity indicator, from the exact derivatives of the pole
+// as the cross product of the measured lines (line_pole.h).
 struct Linearised {
-  bool solved = false;  // false: the solver does not convert the record, or a step of it
+  bool solved = false;  // false: the solver does not convert the record
   Frame frame;
   Readings readings;
   std::array<Tangent, 4> column{};
@@ -85,14 +102,20 @@ struct Linearised {
 };
 Linearised linearise(const Obs& o, const FieldErrors& errors);
 
+// The k-th smallest of n values (k from 0), exactly as nth_element over
+// all of them finds it, fast for k near the top; work: room for n values
+// (simulation.cpp).
+double kth_smallest(const double* values, std::size_t n, std::size_t k, double* work);
+
 // The Monte Carlo of `draws` draws (uncertainty_simulation.cpp); r stays
 // unsolved when the solver converts too few of them.
 void simulate(PoleRegion& r, const Obs& o, const FieldErrors& errors, RegionScratch& scratch,
               int draws);
 
-// The region of semi-axes a and b (radians), the major one at `angle` from
-// e1 towards e2; the standard deviations of the strike and dip from the
-// covariance whose 95% ellipse it is.
-void set_region(PoleRegion& r, const Frame& f, double angle, double a, double b);
+// The region of semi-axes a and b (radians), the major one at the angle
+// of that cosine and sine from e1 towards e2; the standard deviations of the strike and dip from
+// the covariance whose 95% ellipse it is.
+void set_region(PoleRegion& r, const Frame& f, double cos_angle, double sin_angle, double a,
+                double b);
 
 }  // namespace kvx::orient::uncertainty_parts

@@ -67,51 +67,6 @@ PoleRegion PoleRegion::centred_at(const Vec3& centre) const {
   return r;
 }
 
-AttitudeRange attitude_range(const PoleRegion& region) {
-  // The dip and dip direction of a pole followed continuously from the
-  // centre: past the primitive the dip exceeds 90 (the plane overturned)
-  // and the dip direction goes on without turning by 180.
-  auto dip_of = [](const Vec3& p) { return degrees(std::acos(std::clamp(p.d, -1.0, 1.0))); };
-  auto direction_of = [](const Vec3& p) { return degrees(std::atan2(-p.e, -p.n)); };
-  const double centre_direction = direction_of(region.pole);
-  AttitudeRange r;
-  r.dip_low = r.dip_high = dip_of(region.pole);
-  double below = 0.0;
-  double above = 0.0;
-  for (const Vec3& p : region_outline(region, 720)) {
-    const double dip = dip_of(p);
-    r.dip_low = std::min(r.dip_low, dip);
-    r.dip_high = std::max(r.dip_high, dip);
-    const double turn =
-        truedip::reduce_angle(direction_of(p) - centre_direction + 180.0, 360.0) - 180.0;
-    below = std::min(below, turn);
-    above = std::max(above, turn);
-  }
-  r.dip_high = std::min(r.dip_high, 90.0);
-  auto azimuth = [](double a) { return truedip::reduce_angle(a, 360.0); };
-  // A region holding the vertical: every dip direction, the dip from 0.
-  const Vec3 down{0.0, 0.0, 1.0};
-  const double c = dot(down, region.pole);
-  const double angle = std::acos(std::clamp(c, -1.0, 1.0));
-  bool vertical = angle == 0.0;
-  if (!vertical && region.major > 0.0 && region.minor > 0.0) {
-    const Vec3 t = combine(1.0, down, -c, region.pole);
-    const double len = std::sqrt(dot(t, t));
-    const double x = degrees(angle) * dot(t, region.major_axis) / len / region.major;
-    const double y = degrees(angle) * dot(t, region.minor_axis) / len / region.minor;
-    vertical = x * x + y * y <= 1.0;
-  }
-  if (vertical) {
-    r.dip_low = 0.0;
-    r.dip_direction_low = 0.0;
-    r.dip_direction_high = 360.0;
-    return r;
-  }
-  r.dip_direction_low = azimuth(centre_direction + below);
-  r.dip_direction_high = azimuth(centre_direction + above);
-  return r;
-}
-
 std::vector<Vec3> region_outline(const PoleRegion& region, int count) {
   std::vector<Vec3> points;
   points.reserve(static_cast<std::size_t>(count));

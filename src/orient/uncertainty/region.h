@@ -2,11 +2,14 @@
 // standard errors of the field readings it was computed from.
 //
 // The readings of a record (two apparent dips and their directions, or one
-// apparent dip, its direction and the strike) go through the true-dip
-// solver itself (truedip/solver.h, in double precision); nothing here
-// repeats its formulas. A reading x_j with standard error sigma_j moves the
-// pole by J_j sigma_j, J the Jacobian of the pole in the tangent plane of
-// the sphere at the pole (central differences of the solver); the
+// apparent dip, its direction and the strike) give the plane through the
+// two measured lines, whose pole is their cross product (line_pole.h): the
+// true-dip solver's plane (truedip/solver.h), which the solver itself still
+// gives wherever it treats a record apart. A reading x_j with standard
+// error sigma_j moves the pole by J_j sigma_j, J the Jacobian of the pole in
+// the tangent plane of the sphere at the pole (exact derivatives of the
+// cross product; tests keep central differences of the solver as their
+// reference); the
 // covariance of the pole is C = sum_j (J_j sigma_j)(J_j sigma_j)^T (linear
 // propagation of independent normal errors), and its 95% region the ellipse
 // of semi-axes sqrt(5.991 lambda) (chi-square with two degrees of freedom)
@@ -21,7 +24,7 @@
 //
 // Where the linearisation is poor (a large error against the angle between
 // the two measured lines, a region tens of degrees wide) the region comes
-// from a Monte Carlo of the same solver instead: the readings drawn with
+// from a Monte Carlo of the same plane instead: the readings drawn with
 // their errors, each pole mapped to the tangent plane, and the ellipse of
 // their second moments about the pole scaled to hold 95% of them. Which is
 // used is decided by `nonlinearity` below; see doc/uncertainty.md for its

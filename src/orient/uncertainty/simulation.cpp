@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numbers>
 
 #include "orient/uncertainty/parts.h"
 #include "truedip/angle_math.h"
@@ -98,7 +97,8 @@ Obs canonical(const Obs& o, const FieldErrors& errors, std::uint64_t& seed) {
 // few far points do not stretch the region of the rest), scaled to hold 95%
 // of them. A direction without spread (an error of zero) is left out.
 struct Ellipse {
-  double angle = 0.0;
+  double cos = 1.0;  // of the major axis's angle from the x axis
+  double sin = 0.0;
   double major = 0.0;
   double minor = 0.0;
 };
@@ -110,17 +110,15 @@ Ellipse fit_cloud(const double* points, std::size_t stride, std::size_t n, doubl
   Eigen2 eig;
   auto quantile = [&](const Sym2& m) {
     eig = eigen2(m);
-    const double ca = std::cos(eig.angle);
-    const double sa = std::sin(eig.angle);
+    const double ca = eig.cos;
+    const double sa = eig.sin;
     for (std::size_t i = 0; i < n; ++i) {
       const double u = ca * x(i) + sa * y(i);
       const double v = -sa * x(i) + ca * y(i);
       distance[i] =
           (eig.major > 0.0 ? u * u / eig.major : 0.0) + (eig.minor > 0.0 ? v * v / eig.minor : 0.0);
     }
-    std::copy(distance, distance + n, sorted);
-    std::nth_element(sorted, sorted + k, sorted + n);
-    return sorted[k];
+    return kth_smallest(distance, n, k, sorted);
   };
   Sym2 m;
   for (std::size_t i = 0; i < n; ++i) m.add(x(i), y(i));
@@ -132,14 +130,45 @@ Ellipse fit_cloud(const double* points, std::size_t stride, std::size_t n, doubl
     }
     q95 = quantile(inner);
   }
-  return {eig.angle, std::sqrt(q95 * eig.major), std::sqrt(q95 * eig.minor)};
+  return {eig.cos, eig.sin, std::sqrt(q95 * eig.major), std::sqrt(q95 * eig.minor)};
 }
 
 }  // namespace
 
+// The values at or above a threshold taken from a sample of every eighth
+// (its quantile that leaves about three times the n - k largest above it)
+// are gathered and the n - k largest found among them, or, should fewer
+// pass, among all. Against nth_element over a copy of all: half the time
+// for the 95% quantile of 1,000 draws (a Monte Carlo's region takes six).
+double kth_smallest(const double* values, std::size_t n, std::size_t k, double* work) {
+  const std::size_t m = n - k;
+  constexpr std::size_t kStride = 8;
+  if (n >= 25 * kStride) {
+    std::size_t s = 0;
+    for (std::size_t i = 0; i < n; i += kStride) work[s++] = values[i];
+    const std::size_t below = s - std::min(s - 1, 3 * m / kStride + 1);
+    std::nth_element(work, work + below, work + s);
+    const double threshold = work[below];
+    std::size_t c = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      work[c] = values[i];
+      c += values[i] >= threshold ? 1 : 0;
+    }
+    if (c >= m) {
+      std::nth_element(work, work + (c - m), work + c);
+      return work[c - m];
+    }
+  }
+  std::copy(values, values + n, work);
+  std::nth_element(work, work + k, work + n);
+  return work[k];
+}
+
 // The Monte Carlo: the readings drawn about the record's with their errors
-// (z_j standard normal, reading j moved by sigma_j z_j), each solved and its
-// pole mapped to the tangent plane at the record's pole, and the ellipse
+// (z_j standard normal, reading j moved by sigma_j z_j), each solved (by
+// the cross product of its measured lines, the solver's plane, except
+// where the solver takes the draw apart: line_pole.h) and its pole mapped
+// to the tangent plane at the record's pole, and the ellipse
 // that holds 95% of them (fit_cloud). The draws' own linear images sum_j z_j
 // g_j are fitted the same way, and each semi-axis is multiplied by the
 // linear region's over theirs: a control variate that takes out most of
@@ -156,41 +185,56 @@ void simulate(PoleRegion& r, const Obs& o, const FieldErrors& errors, RegionScra
   if (!lin.solved) return;
   const Readings& in = lin.readings;
   Normals normal(seed);
+  const DrawnLinePoles poles(c);
   std::vector<double>& values = scratch.values;
-  values.clear();
+  values.resize(6 * static_cast<std::size_t>(draws));
+  std::size_t n = 0;
   for (int i = 0; i < draws; ++i) {
     Obs draw = c;
     Tangent linear;
+    std::array<double, 4> moves{};
     for (std::size_t j = 0; j < in.count; ++j) {
       const double z = normal.next();
-      draw.*in.member[j] += in.sigma[j] * z;
+      moves[j] = in.sigma[j] * z;
+      draw.*in.member[j] += moves[j];
       linear.x += z * lin.column[j].x;
       linear.y += z * lin.column[j].y;
     }
     Vec3 q;
-    if (!solved_pole(draw, q)) {
+    if (!solver_takes_apart(draw)) {
+      const Vec3 crossed = poles.pole(moves);
+      const double k = 1.0 / std::sqrt(dot(crossed, crossed));
+      q = {k * crossed.e, k * crossed.n, k * crossed.d};
+    } else if (!solved_pole(draw, q)) {
       ++r.rejected_draws;
       continue;
     }
     const Tangent t = tangent_point(lin.frame, q);
-    values.insert(values.end(), {t.x, t.y, linear.x, linear.y});
-    scratch.poles.push_back(q);
+    double* const point = values.data() + 4 * n++;
+    point[0] = t.x;
+    point[1] = t.y;
+    point[2] = linear.x;
+    point[3] = linear.y;
+    // The cross product's sense is either: the pole on the lower hemisphere.
+    scratch.poles.push_back(q.d < 0.0 ? -q : q);
   }
-  const std::size_t n = values.size() / 4;
   if (n == 0 || n < static_cast<std::size_t>(draws) / 2) return;
-  values.resize(6 * n);
   double* distance = values.data() + 4 * n;
   double* sorted = values.data() + 5 * n;
   const Ellipse solved = fit_cloud(values.data(), 4, n, distance, sorted);
   const Ellipse linear = fit_cloud(values.data() + 2, 4, n, distance, sorted);
   double major = linear.major > 0.0 ? solved.major * lin.major / linear.major : solved.major;
   double minor = linear.minor > 0.0 ? solved.minor * lin.minor / linear.minor : solved.minor;
-  double angle = solved.angle;
+  double ca = solved.cos;
+  double sa = solved.sin;
   if (major < minor) {  // a nearly round region whose axes the correction swapped
     std::swap(major, minor);
-    angle += std::numbers::pi / 2.0;
+    // The axis turned by 90 degrees.
+    const double was = ca;
+    ca = -sa;
+    sa = was;
   }
-  set_region(r, lin.frame, angle, major, minor);
+  set_region(r, lin.frame, ca, sa, major, minor);
   r.method = r.major > kWidestRegion ? RegionMethod::too_wide : RegionMethod::simulated;
 }
 

@@ -226,7 +226,10 @@ constexpr OptionSpec kOptions[] = {
     {"no-planes", 0, "", "draw no great circles: the poles and the statistics only",
      [](CommandLine& line, std::string_view) { line.options.figure.no_planes = true; }},
     {"poles", 0, "",
-     "draw the poles even above 50,000 planes, and the\nlines even above 50,000 lines",
+     "draw the poles even above 50,000 planes (each pole\n"
+     "adds 75 bytes to an SVG; a PDF or PNG takes about 6 s\n"
+     "and 160 MB a million poles), and the lines even above\n"
+     "50,000 lines",
      [](CommandLine& line, std::string_view) { line.options.figure.poles = true; }},
     {"contours", 0, "",
      "contour the density of the poles (filled bands and\n"

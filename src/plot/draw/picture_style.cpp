@@ -105,28 +105,35 @@ std::string style_sheet(const Scene& c) {
   const double opacity = std::clamp(0.7 * std::sqrt(40.0 / planes), 0.15, 0.7);
   sheet += ".plane { fill: none; stroke-width: " + number_text(planes > 100 ? 0.12 : 0.18) +
            "; stroke-opacity: " + number_text(opacity) + "; }\n";
+  // Each marker's dark edge (in the legend too) on its group's white halo:
+  // one of the two stands out from any band under it (3:1 or more against
+  // white, or against the darkest band's red).
+  sheet += ".pole { stroke: #1a1a1a; stroke-width: 0.12; }\n";
   if (c.many_poles) {
-    // Hollow, thin and the fainter the more there are: dense sets become a
-    // haze through which the bands and the lines over them show.
-    const double faint =
-        std::clamp(0.6 * std::sqrt(static_cast<double>(kManyPoles) / planes), 0.2, 0.6);
-    sheet += ".poles .pole { stroke-width: 0.1; stroke-opacity: " + number_text(faint) + "; }\n";
+    // Small, without their edge and halo, and the fainter the more there
+    // are: dense sets become a haze through which the bands and the lines
+    // over them show. For the renderer the poles of one look are paths of
+    // dots (marker_paths.h), stroked as wide as a pole.
+    const std::string faint = number_text(
+        std::clamp(0.6 * std::sqrt(static_cast<double>(kManyPoles) / planes), 0.2, 0.6));
+    sheet += ".poles .pole { stroke: none; fill-opacity: " + faint + "; }\n";
+    if (c.regions_drawn) {
+      sheet += ".poles .pole.hollow { fill-opacity: 1; stroke-opacity: " + faint + "; }\n";
+    }
+    if (c.merged_markers) {
+      sheet +=
+          ".poles .dots { fill: none; stroke-linecap: round; stroke-opacity: " + faint + "; }\n";
+    }
   } else {
-    // Each marker's dark edge on its group's white halo: one of the two
-    // stands out from any band under it (3:1 or more against white, or
-    // against the darkest band's red).
-    sheet += ".pole { stroke: #1a1a1a; stroke-width: 0.12; }\n";
     sheet +=
         ".halo { fill: #ffffff; stroke: #ffffff; stroke-width: 0.5; stroke-linejoin: round; }\n";
   }
-  // A group's poles: filled, or hollow in its colour when there are many.
-  // (A file's marker in the legend is a .marker in the file's group.)
+  // A group's poles, filled in its colour. (A file's marker in the legend
+  // is a .marker in the file's group.)
   auto poles = [&](const std::string& group, std::string_view colour) {
-    const std::string selector = group + " .pole, " + group + " .marker";
-    if (c.many_poles) {
-      sheet += selector + " { fill: none; stroke: " + std::string(colour) + "; }\n";
-    } else {
-      sheet += selector + " { fill: " + std::string(colour) + "; }\n";
+    sheet += group + " .pole, " + group + " .marker { fill: " + std::string(colour) + "; }\n";
+    if (c.many_poles && c.merged_markers) {
+      sheet += group + " .dots { stroke: " + std::string(colour) + "; }\n";
     }
   };
   // Each file's look, or each record group's with --group-by.
@@ -164,7 +171,6 @@ std::string style_sheet(const Scene& c) {
   }
   if (c.sets) poles(".unassigned", kUnassigned);
   if (c.regions_drawn) sheet += ".poles .pole.hollow { fill: #ffffff; stroke-width: 0.3; }\n";
-  if (c.many_poles) sheet += ".legend .pole, .legend .marker { stroke-width: 0.25; }\n";
   // The bands pale to dark; their lines dark over them, or in the bands'
   // colours (darker) when drawn alone.
   const int bands = static_cast<int>(c.density.bands.size());

@@ -1,11 +1,14 @@
 #include "plot/draw/pole_layers.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "plot/draw/file_style.h"
 #include "plot/draw/mark_data.h"
+#include "plot/draw/marker_paths.h"
 #include "plot/draw/marks.h"
 #include "plot/draw/picture_style.h"
 #include "plot/draw/region_path.h"
@@ -25,29 +28,44 @@ bool hollow(const Scene& c, const Plane& p) {
   return c.regions_drawn && (p.mark == RegionMark::hollow || p.mark == RegionMark::wide);
 }
 
-// The halos of a layer's groups, one path each, gathered before the
-// markers are written over them.
+// The halos of a layer's groups, gathered before the markers are written
+// over them: one path a group, or one a kHaloMarkers markers, so that no
+// path's data grows past what the renderer's XML parser reads in one
+// attribute (10 MB: 400,000 lines' halos in one path were refused).
 class Halos {
  public:
+  static constexpr int kHaloMarkers = 20000;
+
   void add(std::size_t group, MarkerShape shape, double x, double y, double r) {
-    if (paths_.size() <= group) paths_.resize(group + 1);
-    PathData d(paths_[group]);
+    PathData d(next(group));
     append_marker(d, shape, x, y, r);
   }
   void add_plus(std::size_t group, double x, double y, double half_span) {
-    if (paths_.size() <= group) paths_.resize(group + 1);
-    PathData d(paths_[group]);
+    PathData d(next(group));
     append_line_marker(d, x, y, half_span);
   }
   // <path class="halo NAME"> of group k, once, when it has markers.
   void write(XmlWriter& w, std::size_t k, const std::string& name) {
-    if (k >= paths_.size() || paths_[k].empty()) return;
-    w.start("path").attribute("class", "halo " + name).attribute("d", paths_[k]).end_line();
+    if (k >= paths_.size()) return;
+    for (std::string& d : paths_[k]) {
+      if (!d.empty())
+        w.start("path").attribute("class", "halo " + name).attribute("d", d).end_line();
+    }
     paths_[k].clear();
   }
 
  private:
-  std::vector<std::string> paths_;
+  std::string& next(std::size_t group) {
+    if (paths_.size() <= group) {
+      paths_.resize(group + 1);
+      counts_.resize(group + 1, 0);
+    }
+    if (counts_[group]++ % kHaloMarkers == 0) paths_[group].emplace_back();
+    return paths_[group].back();
+  }
+
+  std::vector<std::vector<std::string>> paths_;
+  std::vector<int> counts_;
 };
 
 struct PolePoint {
@@ -59,6 +77,55 @@ PolePoint pole_point(const Scene& c, const Frame& f, const Plane& p) {
   const orient::Point q = orient::project(c.net, orient::pole_of_plane(p.strike, p.dip));
   return {f.page_x(q), f.page_y(q)};
 }
+
+// The poles of one group as they are written: an element each; or, for the
+// renderer, when there are many (Scene::merged_markers), the filled ones as
+// paths of many (marker_paths.h) and the hollow ones as elements in the
+// net's clip after them.
+class GroupPoles {
+ public:
+  GroupPoles(XmlWriter& w, const Scene& c, const Frame& f, double r)
+      : w_(w), c_(c), r_(r), merged_(w, f, r) {}
+  bool merging() const { return c_.many_poles && c_.merged_markers; }
+  void shape(MarkerShape shape) {
+    flush();
+    shape_ = shape;
+    merged_.shape(shape);
+  }
+  // The pole of p at (x, y) on the page; more: its data (an element's).
+  void add(const Plane& p, const PolePoint& at, const MoreAttributes& more) {
+    const bool hollow_pole = hollow(c_, p);
+    if (!merging()) {
+      write_marker(w_, shape_, hollow_pole ? "pole hollow" : "pole", at.x, at.y, r_, p.record,
+                   more);
+    } else if (hollow_pole) {
+      hollow_.push_back({at, p.record});
+    } else {
+      merged_.add(at.x, at.y);
+    }
+  }
+  void flush() {
+    if (!merging()) return;
+    merged_.flush(hollow_.empty() ? std::function<void()>{} : [&] {
+      for (const Hollow& h : hollow_) {
+        write_marker(w_, shape_, "pole hollow", h.at.x, h.at.y, r_, h.record);
+      }
+    });
+    hollow_.clear();
+  }
+
+ private:
+  struct Hollow {
+    PolePoint at;
+    std::int64_t record;
+  };
+  XmlWriter& w_;
+  const Scene& c_;
+  double r_;
+  MarkerShape shape_ = MarkerShape::circle;
+  MarkerPaths merged_;
+  std::vector<Hollow> hollow_;
+};
 
 // The poles one group a look (a file, or a record group), each look's over
 // its halo.
@@ -72,22 +139,24 @@ void poles_of_looks(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& pl
     });
   }
   std::size_t open_look = kNoLook;
-  MarkerShape shape = MarkerShape::circle;
+  GroupPoles poles(w, c, f, r);
   planes.for_each([&](const Plane& p) {
     const std::size_t look = c.look(p.file, p.group);
     if (look != open_look) {
-      if (open_look != kNoLook) w.end_line();
+      if (open_look != kNoLook) {
+        poles.flush();
+        w.end_line();
+      }
       open_look = look;
-      shape = file_style(look).shape;
+      poles.shape(file_style(look).shape);
       halos.write(w, look, c.look_class(look));
       w.start("g").attribute("class", c.look_class(look));
       look_data(w, c, look);
       w.newline();
     }
-    const PolePoint at = pole_point(c, f, p);
-    write_marker(w, shape, hollow(c, p) ? "pole hollow" : "pole", at.x, at.y, r, p.record,
-                 [&](XmlWriter& m) { plane_data(m, c, p, c.by_group()); });
+    poles.add(p, pole_point(c, f, p), [&](XmlWriter& m) { plane_data(m, c, p, c.by_group()); });
   });
+  poles.flush();
   if (open_look != kNoLook) w.end_line();
 }
 
@@ -126,12 +195,13 @@ void poles_of_sets(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& pla
           .attribute("data-set", sets.names[static_cast<std::size_t>(set)]);
     }
     w.newline();
+    GroupPoles poles(w, c, f, r);
+    poles.shape(unassigned ? MarkerShape::circle : set_shape(set + 1));
     planes.for_each([&](const Plane& p) {
       if (set_of(p) != (unassigned ? -1 : set)) return;
-      const PolePoint at = pole_point(c, f, p);
-      write_pole(w, unassigned ? 0 : set + 1, at.x, at.y, r, p.record, hollow(c, p),
-                 [&](XmlWriter& m) { plane_data(m, c, p, true); });
+      poles.add(p, pole_point(c, f, p), [&](XmlWriter& m) { plane_data(m, c, p, true); });
     });
+    poles.flush();
     w.end_line();
   }
 }
@@ -139,7 +209,10 @@ void poles_of_sets(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& pla
 }  // namespace
 
 void write_poles(XmlWriter& w, const Scene& c, const Frame& f, PlaneStore& planes) {
-  w.start("g").attribute("class", "poles").attribute("clip-path", "url(#net-clip)").newline();
+  w.start("g").attribute("class", "poles");
+  // Merged, the poles near the primitive alone are in the net's clip.
+  if (!(c.many_poles && c.merged_markers)) w.attribute("clip-path", "url(#net-clip)");
+  w.newline();
   const double r = pole_radius(f.radius, c.count());
   if (c.sets) {
     poles_of_sets(w, c, f, planes, r);

@@ -92,8 +92,8 @@ struct RecordGroup {
 // glance (seven colours by six markers, file_style.h).
 inline constexpr std::size_t kMaxGroups = 42;
 
-// Above this number of poles drawn they are drawn smaller and hollow, so
-// that the contours under them show.
+// Above this number of poles drawn they are drawn smaller, without an
+// outline and faint, so that the contours under them show.
 inline constexpr long long kManyPoles = 1000;
 
 // The contours of the density of the poles, in the method's unit (sigma, or
@@ -152,8 +152,11 @@ struct Scene {
   bool grid = false;
   bool girdle = false;
   bool rose_panel = false;
-  bool lines_only = false;       // contour lines without filled bands
-  bool many_poles = false;       // poles drawn small and hollow
+  bool lines_only = false;  // contour lines without filled bands
+  bool many_poles = false;  // poles drawn small and faint, without an outline
+  // For the renderer (PDF, PNG): the many poles of one look drawn as paths
+  // of many (marks.h: MarkerPaths), not an element each.
+  bool merged_markers = false;
   double width = kDefaultWidth;  // of the page, mm
   std::string title;             // shown above the net when not empty
   LegendPlace legend = LegendPlace::automatic;

@@ -19,41 +19,6 @@ bool blank(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// One column holding one number, read free-form as korvandelix reads its
-// values. Returns false for a blank column; throws through `bad` for a value
-// that is not a number.
-enum class Column { number, blank, bad };
-Column read_number(std::string_view text, float& value) {
-  const IoStatus status = parse_free_text(text, {ReadItem(value)});
-  if (status.is_end()) return Column::blank;
-  return status.ok() ? Column::number : Column::bad;
-}
-
-// The four measured columns (the text before the strike column), read in one
-// free-form read as korvandelix reads a record of the format the second
-// column shows. Values that do not read leave the record unreadable; it is
-// still drawn from its strike and dip.
-void read_measured(std::string_view text, MeasuredValues& m) {
-  const std::size_t tab = text.find('\t');
-  const std::size_t second = text.find_first_not_of(" \t", tab == std::string_view::npos ? 0 : tab);
-  const bool letters = second != std::string_view::npos && text[second] == '\'';
-  m.format = letters ? DataFormat::alphanumerical : DataFormat::numerical;
-  m.azimuth1 = m.azimuth2 = 0.0f;
-  char l1[1] = {' '};
-  char l2[1] = {' '};
-  if (letters) {
-    m.readable = parse_free_text(text, {ReadItem(m.dipa1), ReadItem(std::span<char>(l1)),
-                                        ReadItem(m.dipa2), ReadItem(std::span<char>(l2))})
-                     .ok();
-  } else {
-    m.readable = parse_free_text(text, {ReadItem(m.dipa1), ReadItem(m.azimuth1), ReadItem(m.dipa2),
-                                        ReadItem(m.azimuth2)})
-                     .ok();
-  }
-  m.letter1 = l1[0];
-  m.letter2 = l2[0];
-}
-
 }  // namespace
 
 bool is_results_title_line(std::string_view line) {
@@ -98,47 +63,38 @@ ResultsFile::ResultsFile(TextSource source) : source_(std::move(source)) {
 }
 
 bool ResultsFile::next(ResultRecord& record) {
-  std::string_view line;
-  do {
+  ResultLine& columns = columns_;
+  for (;;) {
+    std::string_view line;
     if (!read_line(line)) return false;
-  } while (blank(line));
-  // The first six tab-separated columns; the comment may be missing.
-  std::string_view columns[6];
-  std::size_t count = 0;
-  std::size_t start = 0;
-  while (count < 6) {
-    const std::size_t tab = line.find('\t', start);
-    columns[count++] = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
-    if (tab == std::string_view::npos) {
-      start = line.size();
-      break;
-    }
-    start = tab + 1;
+    if (read_fixed_result_line(line, columns)) break;
+    if (blank(line)) continue;
+    read_result_line(line, columns);
+    break;
   }
-  if (count < 6) {
-    fail("not a result line: " + std::to_string(count) +
+  if (columns.columns < 6) {
+    fail("not a result line: " + std::to_string(columns.columns) +
          " tab-separated columns where a result line has 7");
   }
   record.number = ++records_;
   record.line = source_.line_number();
   record.comment.clear();
-  read_measured(line.substr(0, static_cast<std::size_t>(columns[4].data() - line.data())),
-                record.measured);
-  float strike = 0.0f;
-  float dip = 0.0f;
-  const Column s = read_number(columns[4], strike);
-  const Column d = read_number(columns[5], dip);
-  if (s == Column::blank && d == Column::blank) {
+  record.measured = columns.measured;
+  const ColumnValue s = columns.strike_column;
+  const ColumnValue d = columns.dip_column;
+  if (s == ColumnValue::blank && d == ColumnValue::blank) {
     record.converted = false;
-    const std::string_view comment = line.substr(start);
+    const std::string_view comment = columns.comment;
     const std::size_t from = comment.find_first_not_of(' ');
     if (from != std::string_view::npos) {
       record.comment.assign(comment.substr(from, comment.find_last_not_of(' ') + 1 - from));
     }
     return true;
   }
-  if (s != Column::number) fail("the strike column (5th) is not a number");
-  if (d != Column::number) fail("the dip column (6th) is not a number");
+  if (s != ColumnValue::number) fail("the strike column (5th) is not a number");
+  if (d != ColumnValue::number) fail("the dip column (6th) is not a number");
+  float strike = columns.strike;
+  float dip = columns.dip;
   // korvandelix writes a value it could not compute as NaN or INF: such a
   // record cannot be drawn and counts as skipped.
   if (!std::isfinite(strike) || !std::isfinite(dip)) {

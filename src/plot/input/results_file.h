@@ -9,15 +9,18 @@
 //
 // The first four columns are the record as measured, in the input notation of
 // its data format; the fifth and sixth the strike (dip to its right) and the
-// dip, both blank on a rejected record. Each column is read with the program's own
-// free-form reader, as korvandelix reads its files. Lines follow the line
-// rules of text_source.h; blank lines between records are passed over.
+// dip, both blank on a rejected record. Each column is read as the program's
+// own free-form reader reads it, as korvandelix reads its files (the fixed
+// columns korvandelix writes by a fast reader that gives the same values:
+// result_line.h). Lines follow the line rules of text_source.h; blank lines
+// between records are passed over.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "plot/input/result_line.h"
 #include "plot/input/text_source.h"
 #include "truedip/solver.h"
 
@@ -30,32 +33,6 @@ using ResultsError = InputError;
 // True when the line is the first header line of a results file: the quoted
 // title, a tab and "input file = ".
 bool is_results_title_line(std::string_view line);
-
-// The data format of a record, told by its second column: a quoted compass
-// letter (alphanumerical) or a number (numerical).
-enum class DataFormat : std::uint8_t { numerical, alphanumerical };
-
-// The four measured values of a record, as its first four columns hold them.
-//   alphanumerical  16.0 'E' 50.0 'N'    two apparent dips along E and N
-//                   16.0 'W' 200.0 'A'   an apparent dip along W, strike 200
-//   numerical       16.0 90.0 50.0 0.0   two apparent dips along 90 and 0
-//                   16.0 180.0 0.0 20.0  a second dip of 0: the fourth value is
-//                                        the strike
-// In the numerical format a strike given with the dip to its left was turned
-// round by 180 degrees, and the fourth column holds the turned value; in the
-// alphanumerical one the third column keeps the strike as given.
-struct MeasuredValues {
-  // False when a column does not read as its value (a value too wide for its
-  // column, written as asterisks, or the odd letter of a rejected record).
-  bool readable = false;
-  DataFormat format = DataFormat::numerical;
-  float dipa1 = 0.0f;
-  float azimuth1 = 0.0f;  // numerical: the first direction
-  float dipa2 = 0.0f;     // the second dip, or the strike before an 'A'
-  float azimuth2 = 0.0f;  // numerical: the second direction, or the strike
-  char letter1 = ' ';     // alphanumerical: E, W, N, S (as written)
-  char letter2 = ' ';     // alphanumerical: E, W, N, S or A
-};
 
 // The readings of a record as the solver takes them, in double: compass
 // letters as azimuths (N 0, E 90, S 180, W 270). False when the values are
@@ -97,6 +74,7 @@ class ResultsFile {
   [[noreturn]] void fail(std::string_view what) const { source_.fail(what); }
 
   TextSource source_;
+  ResultLine columns_;  // of the line read last
   std::string title_;
   std::int64_t records_ = 0;
 };

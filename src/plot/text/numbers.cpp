@@ -1,8 +1,11 @@
 #include "plot/text/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "textio/base/powers_of_ten.h"
 
 namespace kvx::plot {
 
@@ -59,22 +62,62 @@ std::string number_text(double value, int decimals) {
   return out;
 }
 
+namespace {
+
+// write_fixed beyond 2^52 units, where every double is a whole number of
+// units already: its digits, exactly, with the point put in.
+char* write_fixed_large(char* at, double scaled, int decimals) {
+  char text[kFixedTextMax];
+  const auto result = std::to_chars(text, text + sizeof text, scaled, std::chars_format::fixed, 0);
+  const auto length = static_cast<std::size_t>(result.ptr - text);
+  if (!std::isfinite(scaled)) return std::copy(text, result.ptr, at);
+  const std::size_t point = length - static_cast<std::size_t>(decimals);
+  at = std::copy(text, text + point, at);
+  if (decimals > 0) {
+    *at++ = '.';
+    at = std::copy(text + point, result.ptr, at);
+  }
+  return at;
+}
+
+}  // namespace
+
+namespace numbers_detail {
+
+// The long way, for every value: below 2^52 units the rounding as in
+// write_fixed, the digits one at a time; beyond, the exact digits.
+char* write_fixed_long(char* at, double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 15);
+  const double scaled = value * pow10_double(static_cast<std::size_t>(decimals));
+  const double magnitude = std::fabs(scaled);
+  if (!(magnitude < 0x1p52)) return write_fixed_large(at, scaled, decimals);
+  auto units = static_cast<std::uint64_t>(magnitude);
+  units += magnitude - static_cast<double>(units) >= 0.5 ? 1 : 0;
+  if (scaled < 0.0 && units != 0) *at++ = '-';
+  // At least one digit before the point; units < 2^52 + 1 < 10^16.
+  auto digits = static_cast<std::size_t>(decimals) + 1;
+  while (digits < 16 && units >= kPow10[digits]) ++digits;
+  char* const end = at + digits + (decimals > 0 ? 1 : 0);
+  char* p = end;
+  for (int k = 0; k < decimals; ++k) {
+    const std::uint64_t q = units / 10;
+    *--p = static_cast<char>('0' + (units - q * 10));
+    units = q;
+  }
+  if (decimals > 0) *--p = '.';
+  while (p != at) {
+    const std::uint64_t q = units / 10;
+    *--p = static_cast<char>('0' + (units - q * 10));
+    units = q;
+  }
+  return end;
+}
+
+}  // namespace numbers_detail
+
 void append_fixed(std::string& out, double value, int decimals) {
-  double scale = 1.0;
-  for (int i = 0; i < decimals; ++i) scale *= 10.0;
-  long long units = std::llround(value * scale);
-  if (units < 0) {
-    out += '-';
-    units = -units;
-  }
-  char digits[40];
-  int n = 0;
-  for (int k = 0; k < decimals || units > 0 || k <= decimals; ++k) {
-    digits[n++] = static_cast<char>('0' + units % 10);
-    units /= 10;
-    if (k + 1 == decimals) digits[n++] = '.';
-  }
-  while (n > 0) out += digits[--n];
+  char text[kFixedTextMax];
+  out.append(text, write_fixed(text, value, decimals));
 }
 
 std::string fixed_text(double value, int decimals) {
