@@ -183,23 +183,6 @@ void mark_multimodal(AxialStatistics& s, std::vector<DensityMaximum> modes) {
   s.mean_cone = {};
 }
 
-AxialStatistics axial_statistics_of(const std::vector<Vec3>& poles,
-                                    const std::vector<double>& weights, const ConeSettings& cones) {
-  AxialMoments m;
-  for (std::size_t i = 0; i < poles.size(); ++i) {
-    m.add(poles[i], weights.empty() ? 1.0 : weights[i]);
-  }
-  const Eigen3 axes = principal_axes(m);
-  Vec3 turned;
-  std::vector<Vec3> weighted;
-  for (std::size_t i = 0; i < poles.size(); ++i) {
-    const Vec3 v = scaled(poles[i], weights.empty() ? 1.0 : weights[i]);
-    accumulate(turned, dot(v, axes.vectors[0]) >= 0.0 ? v : -v);
-    weighted.push_back(v);
-  }
-  return axial_statistics(m, axes, turned, AxisKind::poles, &weighted, cones);
-}
-
 void AxialAccumulator::add(const Vec3& pole, double weight) {
   const Vec3 p = lower(pole);
   moments_.add(p, weight);

@@ -170,11 +170,6 @@ AxialStatistics axial_statistics(const AxialMoments& m, const Eigen3& axes, cons
 // asked for).
 void mark_multimodal(AxialStatistics& s, std::vector<DensityMaximum> modes = {});
 
-// The statistics of poles held in memory (weights: none for all 1). Axes.
-AxialStatistics axial_statistics_of(const std::vector<Vec3>& poles,
-                                    const std::vector<double>& weights = {},
-                                    const ConeSettings& cones = {});
-
 // The statistics of a group gathered one pole at a time, in bounded memory:
 // the moments exactly; the weighted poles themselves up to exact_capacity,
 // then their sums in coarse equal-area cells (coarse_cells x coarse_cells

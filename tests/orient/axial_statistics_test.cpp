@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orient/axial_samples.h"
+#include "orient/statistics_of.h"
 
 namespace kvx::orient {
 namespace {
@@ -98,7 +99,7 @@ TEST(AxialStatistics, DegenerateAndHandWorkedGroups) {
   };
   for (const DegenerateCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const AxialStatistics s = axial_statistics_of(poles_of(c.planes));
+    const AxialStatistics s = kvx_test::statistics_of(poles_of(c.planes));
     EXPECT_EQ(s.count, static_cast<std::int64_t>(c.planes.size()));
     const StrikeDip plane = axis_plane(s.mean_pole);
     const TrendPlunge pole = axis_trend_plunge(s.mean_pole);
@@ -132,7 +133,7 @@ TEST(AxialStatistics, DegenerateAndHandWorkedGroups) {
 }
 
 TEST(AxialStatistics, FourSteepPlanesByHand) {
-  const AxialStatistics s = axial_statistics_of(
+  const AxialStatistics s = kvx_test::statistics_of(
       poles_of({{90.0f, 89.0f}, {270.0f, 89.0f}, {90.0f, 89.5f}, {270.0f, 89.5f}}));
   // Orientation tensor diag(0, 2 cos^2 1 + 2 cos^2 0.5, 2 sin^2 1 + 2 sin^2 0.5) / 4.
   const double s1 = (2.0 * kC1 * kC1 + 2.0 * kC05 * kC05) / 4.0;
@@ -231,7 +232,7 @@ TEST(AxialStatistics, Alpha95CoversTheTrueAxis) {
   int inside = 0;
   constexpr int kTrials = 2000;
   for (int t = 0; t < kTrials; ++t) {
-    const AxialStatistics s = axial_statistics_of(fisher_poles(30, axis, 20.0, rng));
+    const AxialStatistics s = kvx_test::statistics_of(fisher_poles(30, axis, 20.0, rng));
     ASSERT_EQ(s.shape, Shape::cluster);
     ASSERT_TRUE(s.fisher);
     if (axial_angle(s.mean_pole, axis) <= s.alpha95) ++inside;
@@ -243,7 +244,7 @@ TEST(AxialStatistics, ClusterGirdleAndUniformShapes) {
   std::mt19937_64 rng(7);
   {
     const Vec3 axis = line_direction(120.0, 10.0);
-    const AxialStatistics s = axial_statistics_of(fisher_poles(600, axis, 50.0, rng));
+    const AxialStatistics s = kvx_test::statistics_of(fisher_poles(600, axis, 50.0, rng));
     EXPECT_EQ(s.shape, Shape::cluster);
     // The mean's error has a root mean square of sqrt(2 / (k n)): 0.33 degrees.
     EXPECT_LT(axial_angle(s.mean_pole, axis), 1.0);
@@ -252,7 +253,7 @@ TEST(AxialStatistics, ClusterGirdleAndUniformShapes) {
   }
   {
     const Vec3 axis = line_direction(250.0, 35.0);
-    const AxialStatistics s = axial_statistics_of(girdle_poles(300, axis, 4.0, rng));
+    const AxialStatistics s = kvx_test::statistics_of(girdle_poles(300, axis, 4.0, rng));
     EXPECT_EQ(s.shape, Shape::girdle);
     EXPECT_EQ(s.shape_test.call, ShapeCall::girdle);
     // k and alpha95 whatever the shape: a girdle's k is small (axes turned
@@ -268,7 +269,7 @@ TEST(AxialStatistics, ClusterGirdleAndUniformShapes) {
   // girdle, whatever their number (the fixed 3 sigma and a cone of 1.4
   // degrees at 10,000 were the faults).
   for (std::size_t n : {30u, 10000u}) {
-    const AxialStatistics s = axial_statistics_of(uniform_axes(n, rng));
+    const AxialStatistics s = kvx_test::statistics_of(uniform_axes(n, rng));
     EXPECT_EQ(s.shape, Shape::uniform);
     EXPECT_TRUE(s.fisher);
     EXPECT_LT(s.k, 2.5);
@@ -288,7 +289,7 @@ TEST(AxialStatistics, UniformCallHoldsItsLevel) {
     int uniform = 0;
     constexpr int kTrials = 4000;
     for (int t = 0; t < kTrials; ++t) {
-      if (axial_statistics_of(uniform_axes(n, rng)).shape == Shape::uniform) ++uniform;
+      if (kvx_test::statistics_of(uniform_axes(n, rng)).shape == Shape::uniform) ++uniform;
     }
     EXPECT_NEAR(static_cast<double>(uniform) / kTrials, 0.95, 0.012) << n << " axes";
   }
@@ -297,13 +298,15 @@ TEST(AxialStatistics, UniformCallHoldsItsLevel) {
 TEST(AxialStatistics, WeightsOfOneAndEqualWeightsChangeNothing) {
   std::mt19937_64 rng(11);
   const std::vector<Vec3> poles = fisher_poles(200, line_direction(300.0, 40.0), 15.0, rng);
-  const AxialStatistics plain = axial_statistics_of(poles);
-  const AxialStatistics ones = axial_statistics_of(poles, std::vector<double>(poles.size(), 1.0));
+  const AxialStatistics plain = kvx_test::statistics_of(poles);
+  const AxialStatistics ones =
+      kvx_test::statistics_of(poles, std::vector<double>(poles.size(), 1.0));
   EXPECT_FALSE(ones.weighted);
   EXPECT_EQ(ones.k, plain.k);
   EXPECT_EQ(ones.alpha95, plain.alpha95);
   EXPECT_EQ(ones.effective_count, 200.0);
-  const AxialStatistics equal = axial_statistics_of(poles, std::vector<double>(poles.size(), 2.5));
+  const AxialStatistics equal =
+      kvx_test::statistics_of(poles, std::vector<double>(poles.size(), 2.5));
   EXPECT_TRUE(equal.weighted);
   EXPECT_NEAR(equal.effective_count, 200.0, 1e-9);
   EXPECT_NEAR(equal.k / plain.k, 1.0, 1e-12);
@@ -316,8 +319,8 @@ TEST(AxialStatistics, WeightsOfOneAndEqualWeightsChangeNothing) {
     halves[i] = 1.0;
     half.push_back(poles[i]);
   }
-  const AxialStatistics weighted_half = axial_statistics_of(poles, halves);
-  const AxialStatistics exact_half = axial_statistics_of(half);
+  const AxialStatistics weighted_half = kvx_test::statistics_of(poles, halves);
+  const AxialStatistics exact_half = kvx_test::statistics_of(half);
   EXPECT_NEAR(weighted_half.effective_count, 100.0, 1e-9);
   EXPECT_NEAR(weighted_half.k / exact_half.k, 1.0, 1e-12);
   EXPECT_NEAR(weighted_half.alpha95, exact_half.alpha95, 1e-10);
@@ -335,7 +338,7 @@ TEST(AxialStatistics, AccumulatorBeyondItsCapacity) {
   ASSERT_FALSE(cluster_only.exact());
   const AxialStatistics streamed = cluster_only.statistics();
   EXPECT_FALSE(streamed.exact);
-  const AxialStatistics exact = axial_statistics_of(cluster);
+  const AxialStatistics exact = kvx_test::statistics_of(cluster);
   EXPECT_EQ(streamed.count, 40000);
   for (std::size_t i = 0; i < 3; ++i)
     EXPECT_NEAR(streamed.eigenvalues[i], exact.eigenvalues[i], 1e-12);
@@ -349,7 +352,7 @@ TEST(AxialStatistics, AccumulatorBeyondItsCapacity) {
   AxialAccumulator mixed;
   for (const Vec3& p : poles) mixed.add(p);
   const AxialStatistics a = mixed.statistics();
-  const AxialStatistics b = axial_statistics_of(poles);
+  const AxialStatistics b = kvx_test::statistics_of(poles);
   EXPECT_EQ(a.shape, b.shape);
   EXPECT_LT(axial_angle(a.mean_pole, b.mean_pole), 0.01);
   EXPECT_NEAR(a.k / b.k, 1.0, 5e-3);
@@ -376,7 +379,7 @@ TEST(AxialStatistics, EigenOfASymmetricMatrixWithKnownEigenvectors) {
     EXPECT_NEAR(std::fabs(dot(e.vectors[k], col)), 1.0, 1e-12);
   }
   // Three orthogonal axes: the isotropic tensor, a third each, and uniform.
-  const AxialStatistics even = axial_statistics_of({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  const AxialStatistics even = kvx_test::statistics_of({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
   for (double v : even.eigenvalues) EXPECT_NEAR(v, 1.0 / 3.0, 1e-12);
   EXPECT_EQ(even.shape, Shape::uniform);
 }

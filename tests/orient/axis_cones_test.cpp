@@ -9,6 +9,7 @@
 
 #include "orient/axial_samples.h"
 #include "orient/axial_statistics.h"
+#include "orient/statistics_of.h"
 
 namespace kvx::orient {
 namespace {
@@ -151,7 +152,7 @@ TEST(AxisCones, RegionsHoldTheTrueAxis95PercentOfTheTime) {
     for (int t = 0; t < kTrials; ++t) {
       const std::vector<Vec3> poles =
           girdle ? arc(c.n, f, c.a, -c.b, rng) : elongated(c.n, f, c.a, c.b, rng);
-      const AxialStatistics s = axial_statistics_of(poles);
+      const AxialStatistics s = kvx_test::statistics_of(poles);
       const Cone95& cone = girdle ? s.girdle_cone : s.mean_cone;
       ASSERT_EQ(cone.method, c.method);
       held += holds(cone, truth);
@@ -163,18 +164,18 @@ TEST(AxisCones, RegionsHoldTheTrueAxis95PercentOfTheTime) {
 TEST(AxisCones, BootstrapRepeatsWhateverTheOrder) {
   std::mt19937_64 rng(3);
   std::vector<Vec3> poles = fisher_poles(12, line_direction(10.0, 60.0), 30.0, rng);
-  const AxialStatistics a = axial_statistics_of(poles);
+  const AxialStatistics a = kvx_test::statistics_of(poles);
   std::reverse(poles.begin(), poles.end());
-  const AxialStatistics b = axial_statistics_of(poles);
+  const AxialStatistics b = kvx_test::statistics_of(poles);
   ASSERT_EQ(a.mean_cone.method, ConeMethod::bootstrap);
   EXPECT_EQ(a.mean_cone.resamples, kDefaultResamples);
   EXPECT_NEAR(a.mean_cone.semi_major, b.mean_cone.semi_major, 1e-9);
   EXPECT_NEAR(a.mean_cone.semi_minor, b.mean_cone.semi_minor, 1e-9);
   // --bootstrap N: N resamples whatever the size.
-  const AxialStatistics c = axial_statistics_of(poles, {}, ConeSettings{200});
+  const AxialStatistics c = kvx_test::statistics_of(poles, {}, ConeSettings{200});
   EXPECT_EQ(c.mean_cone.resamples, 200);
-  EXPECT_EQ(axial_statistics_of(fisher_poles(300, line_direction(10.0, 60.0), 30.0, rng), {},
-                                ConeSettings{200})
+  EXPECT_EQ(kvx_test::statistics_of(fisher_poles(300, line_direction(10.0, 60.0), 30.0, rng), {},
+                                    ConeSettings{200})
                 .mean_cone.method,
             ConeMethod::bootstrap);
 }
@@ -209,7 +210,7 @@ TEST(ShapeTest, StatedErrorRateAtEverySize) {
     for (int t = 0; t < 400; ++t) {
       const std::vector<Vec3> poles =
           c.k > 0.0 ? fisher_poles(c.n, f.axis, c.k, rng) : elongated(c.n, f, 16.0, 4.0, rng);
-      const AxialStatistics s = axial_statistics_of(poles);
+      const AxialStatistics s = kvx_test::statistics_of(poles);
       girdles += s.shape == Shape::girdle;
       // Every group has k and alpha95; the region of the mean, but for the
       // few that Bingham's test cannot tell from uniform (two poles over 18
@@ -222,7 +223,7 @@ TEST(ShapeTest, StatedErrorRateAtEverySize) {
   std::mt19937_64 rng(9);
   int girdles = 0;
   for (int t = 0; t < 200; ++t) {
-    girdles += axial_statistics_of(arc(50, f, 90.0, 5.0, rng)).shape == Shape::girdle;
+    girdles += kvx_test::statistics_of(arc(50, f, 90.0, 5.0, rng)).shape == Shape::girdle;
   }
   EXPECT_GE(girdles, 190);
 }
@@ -233,7 +234,7 @@ TEST(ShapeTest, StatedErrorRateAtEverySize) {
 // of k = 100 covers the true axis 95% of the time (it was 65% and 87%).
 TEST(ShapeTest, TwoPolesAreAClusterWithTheirCone) {
   const AxialStatistics s =
-      axial_statistics_of({pole_of_plane(315.0, 30.0), pole_of_plane(330.0, 40.0)});
+      kvx_test::statistics_of({pole_of_plane(315.0, 30.0), pole_of_plane(330.0, 40.0)});
   EXPECT_EQ(s.shape, Shape::cluster);
   EXPECT_EQ(s.shape_test.call, ShapeCall::too_few);
   ASSERT_TRUE(s.fisher);
@@ -245,7 +246,7 @@ TEST(ShapeTest, TwoPolesAreAClusterWithTheirCone) {
     std::mt19937_64 rng(77 + n);
     int held = 0;
     for (int t = 0; t < 2000; ++t) {
-      const AxialStatistics r = axial_statistics_of(fisher_poles(n, axis, 100.0, rng));
+      const AxialStatistics r = kvx_test::statistics_of(fisher_poles(n, axis, 100.0, rng));
       ASSERT_TRUE(r.fisher);
       held += axial_angle(r.mean_pole, axis) <= r.alpha95;
     }

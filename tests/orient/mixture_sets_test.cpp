@@ -9,6 +9,7 @@
 
 #include "orient/axial_samples.h"
 #include "orient/sets.h"
+#include "orient/statistics_of.h"
 
 namespace kvx::orient {
 namespace {
@@ -376,7 +377,7 @@ TEST(MixtureSets, GridCellsAgainstTheTruth) {
     EXPECT_LT(axial_angle(c.axis, axes[j]), 0.3);
     EXPECT_NEAR(c.kappa / kappas[j], 1.0, 0.02);
     EXPECT_NEAR(c.weight, static_cast<double>(sizes[j]) / 150000.0, 0.01);
-    const AxialStatistics exact = axial_statistics_of(members[s]);
+    const AxialStatistics exact = kvx_test::statistics_of(members[s]);
     const AxialStatistics& cells = sets.statistics[s];
     EXPECT_NEAR(static_cast<double>(cells.count), static_cast<double>(exact.count),
                 5e-3 * static_cast<double>(exact.count));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orient/axial_samples.h"
+#include "orient/statistics_of.h"
 
 namespace kvx::orient {
 namespace {
@@ -53,8 +54,8 @@ TEST(RandomEffects, NeverWorseThanUnweightedWithBothSpreads) {
       auto sq = [&](const AxialStatistics& s) {
         return std::pow(axial_angle(s.mean_pole, axis), 2);
       };
-      plain2 += sq(axial_statistics_of(poles));
-      fixed2 += sq(axial_statistics_of(poles, fixed_weights));
+      plain2 += sq(kvx_test::statistics_of(poles));
+      fixed2 += sq(kvx_test::statistics_of(poles, fixed_weights));
       random2 += sq(re.statistics());
       tau2 += re.tau2();
     }

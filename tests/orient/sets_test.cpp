@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orient/axial_samples.h"
+#include "orient/statistics_of.h"
 
 namespace kvx::orient {
 namespace {
@@ -203,7 +204,7 @@ TEST(Sets, GridCellsAgainstTheExactPoles) {
     EXPECT_NEAR(static_cast<double>(sets.unassigned), static_cast<double>(unassigned),
                 5e-3 * static_cast<double>(poles.size()));
     for (std::size_t j = 0; j < 3; ++j) {
-      const AxialStatistics exact = axial_statistics_of(members[j]);
+      const AxialStatistics exact = kvx_test::statistics_of(members[j]);
       const AxialStatistics& cells = sets.statistics[j];
       EXPECT_NEAR(static_cast<double>(cells.count), static_cast<double>(exact.count),
                   5e-3 * static_cast<double>(exact.count));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orient/axial_statistics.h"
+#include "orient/statistics_of.h"
 
 namespace kvx::orient {
 namespace {
@@ -24,7 +25,8 @@ TEST(StatisticsEdges, PolesInTheEastWestVerticalPlane) {
     auto pole = [&](double dip) {
       return Vec3{east * std::sin(radians(dip)), 0.0, std::cos(radians(dip))};
     };
-    const AxialStatistics s = axial_statistics_of({pole(30.0), pole(60.0), pole(30.0), pole(60.0)});
+    const AxialStatistics s =
+        kvx_test::statistics_of({pole(30.0), pole(60.0), pole(30.0), pole(60.0)});
     const StrikeDip mean = axis_plane(s.mean_pole);
     EXPECT_NEAR(mean.strike, strike, 1e-9);
     EXPECT_NEAR(mean.dip, 45.0, 1e-9);
@@ -49,7 +51,7 @@ TEST(StatisticsEdges, IdenticalPolesWithEqualDiagonalEntries) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "trend " << c.trend << " plunge " << c.plunge);
     const Vec3 pole = line_direction(c.trend, c.plunge);
-    const AxialStatistics s = axial_statistics_of(std::vector<Vec3>(5, pole));
+    const AxialStatistics s = kvx_test::statistics_of(std::vector<Vec3>(5, pole));
     EXPECT_NEAR(s.eigenvalues[0], 1.0, 1e-12);
     EXPECT_NEAR(s.eigenvalues[1], 0.0, 1e-12);
     // The axis, on the lower hemisphere (a horizontal one either way).
@@ -68,7 +70,7 @@ TEST(StatisticsEdges, IdenticalPolesHaveNoDispersion) {
     for (double strike = 0.0; strike < 360.0; strike += 10.0) {
       for (double dip = 1.0; dip < 90.0; dip += 3.0) {
         SCOPED_TRACE(testing::Message() << n << " poles of " << strike << "/" << dip);
-        const AxialStatistics s = axial_statistics_of(
+        const AxialStatistics s = kvx_test::statistics_of(
             std::vector<Vec3>(static_cast<std::size_t>(n), pole_of_plane(strike, dip)));
         ASSERT_TRUE(s.fisher);
         ASSERT_TRUE(std::isinf(s.k));
@@ -91,7 +93,7 @@ TEST(StatisticsEdges, EvenlySpreadPolesWorkedByHand) {
   for (const int n : {3, 5}) {
     std::vector<Vec3> poles;
     for (int k = 0; k < n; ++k) poles.push_back(line_direction(360.0 * k / n, 80.0));
-    const AxialStatistics s = axial_statistics_of(poles);
+    const AxialStatistics s = kvx_test::statistics_of(poles);
     const double count = n;
     const double r = count * std::sin(radians(80.0));
     ASSERT_EQ(s.shape, Shape::cluster) << n;

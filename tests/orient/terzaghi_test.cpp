@@ -7,6 +7,7 @@
 
 #include "orient/axial_statistics.h"
 #include "orient/density.h"
+#include "orient/statistics_of.h"
 
 namespace kvx::orient {
 namespace {
@@ -48,7 +49,7 @@ TEST(Terzaghi, WeightsByHand) {
 TEST(Terzaghi, WeightedFiguresByHand) {
   const Vec3 a = line_direction(90.0, 80.0);
   const Vec3 b = line_direction(0.0, 70.0);
-  const AxialStatistics s = axial_statistics_of({a, b}, {1.0, 3.0});
+  const AxialStatistics s = kvx_test::statistics_of({a, b}, {1.0, 3.0});
   EXPECT_TRUE(s.weighted);
   EXPECT_NEAR(s.effective_count, 1.6, 1e-12);
   const Vec3 mean = normalized({a.e + 3.0 * b.e, a.n + 3.0 * b.n, a.d + 3.0 * b.d});

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "orient/statistics_of.h"
 #include "plot/text/numbers.h"
 
 namespace kvx::plot {
@@ -58,8 +59,7 @@ TEST(Wording, GroupReasons) {
     EXPECT_EQ(fisher_reason_text(poles.groups()[0].statistics), c.poles);
     EXPECT_EQ(fisher_reason_text(lines.groups()[1].statistics), c.lines);
   }
-  orient::AxialStatistics s =
-      orient::axial_statistics_of({axis, orient::line_direction(200.0, 10.0)});
+  orient::AxialStatistics s = kvx_test::statistics_of({axis, orient::line_direction(200.0, 10.0)});
   orient::mark_multimodal(s, {{orient::line_direction(45.0, 30.0), 9.0, 9.0},
                               {orient::line_direction(210.0, 60.0), 4.0, 3.0}});
   EXPECT_EQ(fisher_reason_text(s),
@@ -69,7 +69,7 @@ TEST(Wording, GroupReasons) {
   orient::mark_multimodal(s);
   EXPECT_EQ(fisher_reason_text(s),
             "multimodal: the poles fall in several sets (--sets); no pooled mean, k or cone");
-  EXPECT_EQ(shape_reason_text(orient::axial_statistics_of({axis, axis})),
+  EXPECT_EQ(shape_reason_text(kvx_test::statistics_of({axis, axis})),
             "too few poles to tell a girdle from a cluster: taken as a cluster");
 }
 
