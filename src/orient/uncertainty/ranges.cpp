@@ -138,6 +138,13 @@ class Outline {
     d = (d * r2 + kSinc[1]) * r2 + kSinc[0];
     return {c, s, cv, d, d1, d2, 2.0 * k_ * c * s, 2.0 * k_ * (c * c - s * s)};
   }
+  // The same by the series' first two terms: a model good to s^2, for a
+  // first step.
+  OutlinePoint model_at(double c, double s) const {
+    const double r2 = a_ * a_ * c * c + b_ * b_ * s * s;
+    return {c,          s,   1.0 - r2 / 2.0,   1.0 - r2 / 6.0,
+            -1.0 / 6.0, 0.0, 2.0 * k_ * c * s, 2.0 * k_ * (c * c - s * s)};
+  }
 
  private:
   double a_, b_, k_;
@@ -159,20 +166,29 @@ class Outline {
 // `maximum` asks.
 template <class Measure>
 bool settle(const Outline& outline, double c, double s, bool maximum, Measure measure, double& dt) {
+  // (c, s) turned by dt.
+  auto turn = [&c, &s](double by) {
+    const double by2 = by * by;
+    const double sd = by * (1.0 - by2 / 6.0 * (1.0 - by2 / 20.0 * (1.0 - by2 / 42.0)));
+    const double cd = 1.0 - by2 / 2.0 * (1.0 - by2 / 12.0 * (1.0 - by2 / 30.0));
+    const double c2 = c * cd - s * sd;
+    s = s * cd + c * sd;
+    c = c2;
+  };
+  double g1 = 0.0;
+  double g2 = 0.0;
+  // The first step on the model, which leaves the point within about the
+  // cube of the start's error and the model's s^3 of the extreme: the
+  // outline itself is then mostly measured once.
+  measure(outline.model_at(c, s), g1, g2);
+  if (g2 != 0.0 && std::fabs(g1) < 0.5 * std::fabs(g2)) turn(-g1 / g2);
   for (int step = 0; step < 6; ++step) {
-    double g1 = 0.0;
-    double g2 = 0.0;
     measure(outline.at(c, s), g1, g2);
     if (g2 == 0.0) return false;
     dt = -g1 / g2;
     if (!(std::fabs(dt) < 0.5)) return false;
     if (std::fabs(dt) < 1e-3) return maximum ? g2 < 0.0 : g2 > 0.0;
-    const double dt2 = dt * dt;
-    const double sd = dt * (1.0 - dt2 / 6.0 * (1.0 - dt2 / 20.0 * (1.0 - dt2 / 42.0)));
-    const double cd = 1.0 - dt2 / 2.0 * (1.0 - dt2 / 12.0 * (1.0 - dt2 / 30.0));
-    const double c2 = c * cd - s * sd;
-    s = s * cd + c * sd;
-    c = c2;
+    turn(dt);
   }
   return false;
 }
