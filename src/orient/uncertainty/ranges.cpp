@@ -151,46 +151,15 @@ class Outline {
   std::size_t terms_;
 };
 
-// Newton's steps to where a function of the outline is stationary, from
-// (c, s) = (cos t, sin t): measure(o, g1, g2) sets its derivative in t and
-// the derivative of that at the point o (and keeps what the caller wants of
-// it). Each step turns (c, s) by its own angle (the sine and cosine by
-// their series: the steps are small). Once a step dt is under 1e-3
-// radians the search stops: the point is the last one measured moved by
-// dt (Newton's step leaves it within about dt^2 of the extreme, where the
-// value is stationary), its values by their Taylor series to dt^2
-// (Jet::at), in error by about f''' dt^3 / 6: under 2e-10 of the
-// function's range, and far less for these, nearly sinusoids of t (f''' =
-// -f' for those, 0 at the extreme). False when it does not settle within
-// six steps, or settles where the function does not turn the way
-// `maximum` asks.
-template <class Measure>
-bool settle(const Outline& outline, double c, double s, bool maximum, Measure measure, double& dt) {
-  // (c, s) turned by dt.
-  auto turn = [&c, &s](double by) {
-    const double by2 = by * by;
-    const double sd = by * (1.0 - by2 / 6.0 * (1.0 - by2 / 20.0 * (1.0 - by2 / 42.0)));
-    const double cd = 1.0 - by2 / 2.0 * (1.0 - by2 / 12.0 * (1.0 - by2 / 30.0));
-    const double c2 = c * cd - s * sd;
-    s = s * cd + c * sd;
-    c = c2;
-  };
-  double g1 = 0.0;
-  double g2 = 0.0;
-  // The first step on the model, which leaves the point within about the
-  // cube of the start's error and the model's s^3 of the extreme: the
-  // outline itself is then mostly measured once.
-  measure(outline.model_at(c, s), g1, g2);
-  if (g2 != 0.0 && std::fabs(g1) < 0.5 * std::fabs(g2)) turn(-g1 / g2);
-  for (int step = 0; step < 6; ++step) {
-    measure(outline.at(c, s), g1, g2);
-    if (g2 == 0.0) return false;
-    dt = -g1 / g2;
-    if (!(std::fabs(dt) < 0.5)) return false;
-    if (std::fabs(dt) < 1e-3) return maximum ? g2 < 0.0 : g2 > 0.0;
-    turn(dt);
-  }
-  return false;
+// (c, s) = (cos t, sin t) turned by dt (the sine and cosine by their
+// series: the steps are small).
+void turn_by(double& c, double& s, double dt) {
+  const double dt2 = dt * dt;
+  const double sd = dt * (1.0 - dt2 / 6.0 * (1.0 - dt2 / 20.0 * (1.0 - dt2 / 42.0)));
+  const double cd = 1.0 - dt2 / 2.0 * (1.0 - dt2 / 12.0 * (1.0 - dt2 / 30.0));
+  const double c2 = c * cd - s * sd;
+  s = s * cd + c * sd;
+  c = c2;
 }
 
 // The arc tangent of x / y, radians, for y > 0: by its series while |x| is
@@ -251,67 +220,88 @@ class Extremes {
   }
   bool usable() const { return outline_.b() > 1e-6 * outline_.a(); }
 
-  // The least and the greatest dip over the outline, degrees (the
-  // greatest and least down component).
-  bool dips(double& least, double& most) const {
-    Starts st;
-    // The first-order term A cos t M.d + B sin t N.d, of amplitude g, and
-    // the bound of the others' slope in t: |ds/dt| <= A^2 - B^2 times
-    // |dC/ds| p.d + |dD/ds| g <= p.d / 2 + g / 6.
-    const double g = std::sqrt(down_.m * down_.m + down_.n * down_.n);
-    const double k = outline_.a() * outline_.a() - outline_.b() * outline_.b();
-    if (g > 0.0 && k * (std::fabs(down_.p) / 2.0 + g / 6.0) < 0.25 * g) {
-      st = opposite(down_.m / g, down_.n / g);
-    } else {
-      const double a = outline_.a();
-      const double b = outline_.b();
-      st = starts([&](double ct, double sn) {
-        const double r2 = a * a * ct * ct + b * b * sn * sn;
-        return down_.p * (1.0 - r2 / 2.0) + (1.0 - r2 / 6.0) * (ct * down_.m + sn * down_.n);
-      });
+  // The least and greatest dip over the outline and, with `turns`, the
+  // greatest and least turns of the dip direction from the centre's
+  // (degrees), or false where a search does not settle.
+  //
+  // The dips are the greatest and least down component. The turns are
+  // atan2(x, y) in the centre's dip direction's frame, stationary where
+  // x' y - x y' is 0, whose derivative there, x'' y - x y'', has the sign
+  // of the turn's curvature.
+  //
+  // Each is found by Newton's steps to where it is stationary in t, the
+  // point turned by each step dt: the first step on the outline's
+  // second-order model, which leaves the point within about the cube of
+  // the start's error and the model's s^3 of the extreme, so that the
+  // outline itself is mostly measured once. Once a step is under 1e-3
+  // radians the search stops: the point is the last one measured moved by
+  // dt (Newton's step leaves it within about dt^2 of the extreme, where
+  // the value is stationary), its values by their Taylor series to dt^2
+  // (Jet::at), in error by about f''' dt^3 / 6: under 2e-10 of the
+  // function's range, and far less for these, nearly sinusoids of t
+  // (f''' = -f' for those, 0 at the extreme). A search fails when it does
+  // not settle within six steps, or settles where the function does not
+  // turn the way it should. The searches go in step, each with its own
+  // arithmetic as it would alone, so that one's wait for its series
+  // overlaps the others' in the processor.
+  bool search(bool turns, std::array<double, 4>& found) const {
+    const Starts d = dip_starts();
+    std::array<double, 4> c{d.high_c, d.low_c, 0.0, 0.0};
+    std::array<double, 4> s{d.high_s, d.low_s, 0.0, 0.0};
+    const std::size_t lanes = turns ? 4 : 2;
+    if (turns) {
+      const Starts t = turn_starts();
+      c[2] = t.high_c;
+      c[3] = t.low_c;
+      s[2] = t.high_s;
+      s[3] = t.low_s;
     }
-    Jet j{};
-    auto measure = [&](const OutlinePoint& o, double& g1, double& g2) {
-      j = jet(o, down_);
-      g1 = j.v1;
-      g2 = j.v2;
+    // Lanes 0 and 2 seek a greatest value, 1 and 3 a least.
+    std::array<Jet, 4> j{}, x{}, y{};
+    std::array<double, 4> g1{}, g2{}, dt{};
+    auto measure = [&](std::size_t i, const OutlinePoint& o) {
+      if (i < 2) {
+        j[i] = jet(o, down_);
+        g1[i] = j[i].v1;
+        g2[i] = j[i].v2;
+      } else {
+        x[i] = jet(o, x_);
+        y[i] = jet(o, y_);
+        g1[i] = x[i].v1 * y[i].v - x[i].v * y[i].v1;
+        g2[i] = x[i].v2 * y[i].v - x[i].v * y[i].v2;
+      }
     };
-    double dt = 0.0;
-    if (!settle(outline_, st.high_c, st.high_s, true, measure, dt)) return false;
-    least = degrees(std::acos(std::clamp(j.at(dt), -1.0, 1.0)));
-    if (!settle(outline_, st.low_c, st.low_s, false, measure, dt)) return false;
-    most = degrees(std::acos(std::clamp(j.at(dt), -1.0, 1.0)));
-    return true;
-  }
-  // The greatest and least turns of the dip direction over the outline from
-  // the centre's, degrees: atan2(x, y) in the centre's dip direction's
-  // frame, stationary where x' y - x y' is 0, whose derivative there,
-  // x'' y - x y'', has the sign of the turn's curvature. The model's
-  // points are compared by x / y while every y > 0 (turns within 90
-  // degrees), else by atan2 (a region close about the vertical). The
-  // first-order start: the greatest x, while the outline's y is under a
-  // quarter of the centre's.
-  bool turns(double& most, double& least) const {
-    Starts st;
-    const double gx = std::sqrt(x_.m * x_.m + x_.n * x_.n);
-    const double gy = std::sqrt(y_.m * y_.m + y_.n * y_.n);
-    if (gx > 0.0 && gy < 0.25 * h_) {
-      st = opposite(x_.m / gx, x_.n / gx);
-    } else {
-      st = model_starts();
+    for (std::size_t i = 0; i < lanes; ++i) measure(i, outline_.model_at(c[i], s[i]));
+    for (std::size_t i = 0; i < lanes; ++i) {
+      if (g2[i] != 0.0 && std::fabs(g1[i]) < 0.5 * std::fabs(g2[i])) {
+        turn_by(c[i], s[i], -g1[i] / g2[i]);
+      }
     }
-    Jet x{}, y{};
-    auto measure = [&](const OutlinePoint& o, double& g1, double& g2) {
-      x = jet(o, x_);
-      y = jet(o, y_);
-      g1 = x.v1 * y.v - x.v * y.v1;
-      g2 = x.v2 * y.v - x.v * y.v2;
-    };
-    double dt = 0.0;
-    if (!settle(outline_, st.high_c, st.high_s, true, measure, dt)) return false;
-    most = degrees(turn_angle(x.at(dt), y.at(dt)));
-    if (!settle(outline_, st.low_c, st.low_s, false, measure, dt)) return false;
-    least = degrees(turn_angle(x.at(dt), y.at(dt)));
+    unsigned open = (1u << lanes) - 1;
+    for (int step = 0; step < 6 && open != 0; ++step) {
+      for (std::size_t i = 0; i < lanes; ++i) {
+        if ((open >> i & 1u) != 0) measure(i, outline_.at(c[i], s[i]));
+      }
+      for (std::size_t i = 0; i < lanes; ++i) {
+        if ((open >> i & 1u) == 0) continue;
+        if (g2[i] == 0.0) return false;
+        dt[i] = -g1[i] / g2[i];
+        if (!(std::fabs(dt[i]) < 0.5)) return false;
+        if (std::fabs(dt[i]) < 1e-3) {
+          if (!(i % 2 == 0 ? g2[i] < 0.0 : g2[i] > 0.0)) return false;
+          open &= ~(1u << i);
+        } else {
+          turn_by(c[i], s[i], dt[i]);
+        }
+      }
+    }
+    if (open != 0) return false;
+    for (std::size_t i = 0; i < 2; ++i) {
+      found[i] = degrees(std::acos(std::clamp(j[i].at(dt[i]), -1.0, 1.0)));
+    }
+    for (std::size_t i = 2; i < lanes; ++i) {
+      found[i] = degrees(turn_angle(x[i].at(dt[i]), y[i].at(dt[i])));
+    }
     return true;
   }
 
@@ -324,6 +314,33 @@ class Extremes {
     double high_c, high_s, low_c, low_s;
   };
   static Starts opposite(double c, double s) { return {c, s, -c, -s}; }
+
+  // The dips' first-order term A cos t M.d + B sin t N.d, of amplitude g,
+  // and the bound of the others' slope in t: |ds/dt| <= A^2 - B^2 times
+  // |dC/ds| p.d + |dD/ds| g <= p.d / 2 + g / 6.
+  Starts dip_starts() const {
+    const double g = std::sqrt(down_.m * down_.m + down_.n * down_.n);
+    const double k = outline_.a() * outline_.a() - outline_.b() * outline_.b();
+    if (g > 0.0 && k * (std::fabs(down_.p) / 2.0 + g / 6.0) < 0.25 * g) {
+      return opposite(down_.m / g, down_.n / g);
+    }
+    const double a = outline_.a();
+    const double b = outline_.b();
+    return starts([&](double ct, double sn) {
+      const double r2 = a * a * ct * ct + b * b * sn * sn;
+      return down_.p * (1.0 - r2 / 2.0) + (1.0 - r2 / 6.0) * (ct * down_.m + sn * down_.n);
+    });
+  }
+  // The turns' first-order start, the greatest x, while the outline's y is
+  // under a quarter of the centre's; else the model's points, compared by
+  // x / y while every y > 0 (turns within 90 degrees), else by atan2 (a
+  // region close about the vertical).
+  Starts turn_starts() const {
+    const double gx = std::sqrt(x_.m * x_.m + x_.n * x_.n);
+    const double gy = std::sqrt(y_.m * y_.m + y_.n * y_.n);
+    if (gx > 0.0 && gy < 0.25 * h_) return opposite(x_.m / gx, x_.n / gx);
+    return model_starts();
+  }
 
   Starts model_starts() const {
     const double a = outline_.a();
@@ -430,13 +447,11 @@ AttitudeRange attitude_range(const PoleRegion& region) {
   }
   const Extremes extremes(region);
   const bool search = region.major <= kWidestRegion && extremes.usable() && angle > 0.0;
-  double least = 0.0;
-  double most = 0.0;
-  double turned_least = 0.0;
-  double turned_most = 0.0;
+  // The least and greatest dip, the greatest and least turn.
+  std::array<double, 4> found{};
   if (vertical) {
-    if (search && extremes.dips(least, most)) {
-      r.dip_high = std::max(r.dip_high, most);
+    if (search && extremes.search(false, found)) {
+      r.dip_high = std::max(r.dip_high, found[1]);
     } else {
       sampled_extremes(region, 720, r, below, above);
     }
@@ -446,11 +461,11 @@ AttitudeRange attitude_range(const PoleRegion& region) {
     r.dip_direction_high = 360.0;
     return r;
   }
-  if (search && extremes.dips(least, most) && extremes.turns(turned_most, turned_least)) {
-    r.dip_low = std::min(r.dip_low, least);
-    r.dip_high = std::max(r.dip_high, most);
-    below = std::min(below, turned_least);
-    above = std::max(above, turned_most);
+  if (search && extremes.search(true, found)) {
+    r.dip_low = std::min(r.dip_low, found[0]);
+    r.dip_high = std::max(r.dip_high, found[1]);
+    below = std::min(below, found[3]);
+    above = std::max(above, found[2]);
   } else {
     sampled_extremes(region, 720, r, below, above);
   }
