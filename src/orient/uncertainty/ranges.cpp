@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "orient/uncertainty/parts.h"
 #include "orient/uncertainty/region.h"
 #include "truedip/angle_math.h"
 
@@ -470,7 +471,7 @@ AttitudeRange attitude_range(const PoleRegion& region) {
     sampled_extremes(region, 720, r, below, above);
   }
   r.dip_high = std::min(r.dip_high, 90.0);
-  auto azimuth = [](double a) { return truedip::reduce_angle(a, 360.0); };
+  auto azimuth = [](double a) { return uncertainty_parts::reduced_angle(a, 360.0); };
   r.dip_direction_low = azimuth(centre_direction + below);
   r.dip_direction_high = azimuth(centre_direction + above);
   return r;

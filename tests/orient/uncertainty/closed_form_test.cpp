@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -102,6 +105,30 @@ TEST(ClosedFormRegion, SinesOfDegreesAsTheLibrarys) {
     const auto [s, c] = uncertainty_parts::sincos_degrees(x);
     EXPECT_EQ(s, std::sin(radians(x)));
     EXPECT_EQ(c, std::cos(radians(x)));
+  }
+}
+
+// The angles reduced without a remainder where they lie within a modulus
+// of the range, to the last bit as the solver's reduction: its edges, the
+// signed zeros, tiny values either side, far ones and NaN.
+TEST(ClosedFormRegion, AnglesReducedAsTheSolverReducesThem) {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  for (const double m : {180.0, 360.0}) {
+    std::vector<double> xs = {0.0,        -0.0,     tiny,      -tiny,  m,      -m,
+                              2.0 * m,    -2.0 * m, m - 1e-13, -1e-17, 1e-17,  2.0 * m - 1e-13,
+                              -m + 1e-13, 3.5 * m,  -7.25 * m, 1e300,  -1e300, std::nan("")};
+    std::mt19937_64 random(static_cast<std::uint64_t>(m));
+    std::uniform_real_distribution<double> spread(-3.0 * m, 3.0 * m);
+    for (int i = 0; i < 10000; ++i) xs.push_back(spread(random));
+    for (const double x : xs) {
+      const double fast = uncertainty_parts::reduced_angle(x, m);
+      const double slow = truedip::reduce_angle(x, m);
+      if (std::isnan(slow)) {
+        EXPECT_TRUE(std::isnan(fast)) << x;
+      } else {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(slow)) << x;
+      }
+    }
   }
 }
 
