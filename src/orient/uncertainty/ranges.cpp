@@ -418,12 +418,13 @@ class Extremes {
 // else 720 points of the outline decide, as they did for every region.
 // Measured against the 720 points for every record (callgrind, the
 // uncertainty table of 100,000 field records): about 70,000 -> 5,371
-// instructions a row with the searches from the model's points, -> 2,985
-// with the first-order starts, the series cut to the terms the region
-// needs, the outline's components taken one at a time and the search
-// stopped a step sooner (the table unchanged to its last byte, for a
-// million records too); within 1e-6 degrees of a search of each outline
-// of its own (tests/orient/uncertainty/closed_form_test.cpp).
+// instructions a row with the searches from the model's points, -> 2,445
+// with the first-order starts, a first step on the model, the series cut
+// to the terms the region needs, the outline's components taken one at a
+// time and the four searches in step (838 -> 344 ns a region,
+// BM_AttitudeRange; the table of a million records unchanged to its last
+// byte); within 1e-6 degrees of a search of each outline of its own
+// (tests/orient/uncertainty/closed_form_test.cpp).
 AttitudeRange attitude_range(const PoleRegion& region) {
   // The dip and dip direction of a pole followed continuously from the
   // centre: past the primitive the dip exceeds 90 (the plane overturned)
