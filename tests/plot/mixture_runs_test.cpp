@@ -52,14 +52,12 @@ struct SetsRun {
 SetsRun run_sets(const TempDir& dir, const std::vector<Rec>& planes,
                  const std::vector<std::string>& options) {
   kvx_test::write_file(dir / "r.txt", kvx_test::results_text("t", planes));
-  kvx_test::RunSettings settings;
-  settings.program = kvx_test::build_dir() / "korvanplot";
-  settings.args = {(dir / "r.txt").string(), "--stats", (dir / "r.json").string(), "--memberships",
-                   (dir / "r.csv").string()};
+  std::vector<std::string> args = {(dir / "r.txt").string(), "--stats", (dir / "r.json").string(),
+                                   "--memberships", (dir / "r.csv").string()};
   const bool picture = std::find(options.begin(), options.end(), "--no-picture") == options.end();
-  if (picture) settings.args.insert(settings.args.end(), {"-o", (dir / "r.svg").string()});
-  settings.args.insert(settings.args.end(), options.begin(), options.end());
-  const kvx_test::RunResult run = kvx_test::run_program(dir, "", settings);
+  if (picture) args.insert(args.end(), {"-o", (dir / "r.svg").string()});
+  args.insert(args.end(), options.begin(), options.end());
+  const kvx_test::RunResult run = kvx_test::run_korvanplot_in(dir, std::move(args));
   SetsRun out;
   out.status = run.status;
   out.err = run.err;

@@ -63,13 +63,12 @@ Drawn draw(const TempDir& dir, const std::vector<Rec>& planes, std::vector<std::
            bool stdout_stats = false) {
   kvx_test::write_file(dir / "r.txt", kvx_test::results_text("t", planes));
   kvx_test::RunSettings settings;
-  settings.program = kvx_test::build_dir() / "korvanplot";
   const std::string screen = (dir / "screen.txt").string();
   if (stdout_stats) settings.screen = screen.c_str();
-  settings.args = {(dir / "r.txt").string(), "-o", (dir / "r.svg").string(), "--stats",
-                   stdout_stats ? "-" : (dir / "r.json").string()};
-  settings.args.insert(settings.args.end(), options.begin(), options.end());
-  const kvx_test::RunResult run = kvx_test::run_program(dir, "", settings);
+  std::vector<std::string> args = {(dir / "r.txt").string(), "-o", (dir / "r.svg").string(),
+                                   "--stats", stdout_stats ? "-" : (dir / "r.json").string()};
+  args.insert(args.end(), options.begin(), options.end());
+  const kvx_test::RunResult run = kvx_test::run_korvanplot_in(dir, std::move(args), settings);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   Drawn out;
