@@ -17,6 +17,20 @@ std::string net_name(orient::Net net) {
   return net == orient::Net::equal_area ? "Equal-area" : "Equal-angle";
 }
 
+// The statistics of a file or a record group under its entry: the figures
+// as text (no mean marker is drawn for them), then but for a compact legend
+// the eigenvalues and the group's notes.
+void add_member_statistics(std::vector<LegendEntry>& out, const orient::AxialStatistics& s,
+                           const Scene& c) {
+  LegendEntry figures = figures_entry(s, 0, c.notation);
+  if (figures.kind == Kind::mean) figures.kind = Kind::text;
+  out.push_back(figures);
+  if (!compact_legend(c)) {
+    out.push_back(eigenvalues_entry(s));
+    add_group_notes(out, s);
+  }
+}
+
 // A file's entries; with several files each has its own statistics. With
 // record groups the groups have the looks and the statistics.
 void add_files(std::vector<LegendEntry>& out, const Scene& c) {
@@ -31,15 +45,7 @@ void add_files(std::vector<LegendEntry>& out, const Scene& c) {
         {Kind::text, counts_text(f.planes, f.lines) +
                          (f.skipped > 0 ? ", " + group_digits(f.skipped) + " skipped" : "")});
     const orient::AxialStatistics& s = c.groups.at(k + 1).statistics;
-    if (several && s.count > 0) {
-      LegendEntry figures = figures_entry(s, 0, c.notation);
-      if (figures.kind == Kind::mean) figures.kind = Kind::text;  // no marker drawn for files
-      out.push_back(figures);
-      if (!compact_legend(c)) {
-        out.push_back(eigenvalues_entry(s));
-        add_group_notes(out, s);
-      }
-    }
+    if (several && s.count > 0) add_member_statistics(out, s, c);
   }
 }
 
@@ -54,14 +60,7 @@ void add_record_groups(std::vector<LegendEntry>& out, const Scene& c) {
     out.push_back({Kind::group, abbreviated(g.name), static_cast<int>(k + 1)});
     out.push_back({Kind::text, counts_text(g.planes, g.lines)});
     const orient::AxialStatistics& s = c.groups.at(1 + c.files.size() + k).statistics;
-    if (s.count == 0) continue;
-    LegendEntry figures = figures_entry(s, 0, c.notation);
-    if (figures.kind == Kind::mean) figures.kind = Kind::text;  // no mean marker for groups
-    out.push_back(figures);
-    if (!compact_legend(c)) {
-      out.push_back(eigenvalues_entry(s));
-      add_group_notes(out, s);
-    }
+    if (s.count > 0) add_member_statistics(out, s, c);
   }
 }
 
