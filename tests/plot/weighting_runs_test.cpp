@@ -10,6 +10,7 @@
 
 #include "orient/attitude.h"
 #include "orient/axial_samples.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 
 #ifdef KVX_HAVE_NLOHMANN_JSON
@@ -44,12 +45,10 @@ Outcome run(const TempDir& dir, const std::vector<Vec3>& poles, std::vector<std:
     table += line;
   }
   kvx_test::write_file(dir / "t.csv", table);
-  kvx_test::RunSettings settings;
-  settings.program = kvx_test::build_dir() / "korvanplot";
-  settings.args = {(dir / "t.csv").string(), "-o", (dir / "t.svg").string(), "--stats",
-                   (dir / "s.json").string()};
-  settings.args.insert(settings.args.end(), options.begin(), options.end());
-  const kvx_test::RunResult r = kvx_test::run_program(dir, "", settings);
+  std::vector<std::string> args = {(dir / "t.csv").string(), "-o", (dir / "t.svg").string(),
+                                   "--stats", (dir / "s.json").string()};
+  args.insert(args.end(), options.begin(), options.end());
+  const kvx_test::RunResult r = kvx_test::run_korvanplot_in(dir, std::move(args));
   Outcome out;
   out.status = r.status;
   out.err = r.err;
@@ -188,14 +187,12 @@ TEST(WeightingRuns, AFileOverTwoSetsHasNoPooledMean) {
   // By the sets of each method, and without sets by the density's two
   // separate maxima.
   for (const char* method : {"mixture", "kmeans", ""}) {
-    kvx_test::RunSettings settings;
-    settings.program = kvx_test::build_dir() / "korvanplot";
-    settings.args = {(dir / "a.csv").string(), (dir / "b.csv").string(), "--no-picture", "--stats",
-                     "-"};
+    std::vector<std::string> args = {(dir / "a.csv").string(), (dir / "b.csv").string(),
+                                     "--no-picture", "--stats", "-"};
     if (*method != '\0') {
-      for (const char* a : {"--sets", "2", "--set-method", method}) settings.args.emplace_back(a);
+      for (const char* a : {"--sets", "2", "--set-method", method}) args.emplace_back(a);
     }
-    const kvx_test::RunResult r = kvx_test::run_program(dir, "", settings);
+    const kvx_test::RunResult r = kvx_test::run_korvanplot_in(dir, std::move(args));
     ASSERT_EQ(r.status, 0) << r.err;
     const json stats = json::parse(r.out);
     const json& groups = stats.at("groups");
