@@ -288,11 +288,15 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   std::vector<orient::Group> groups = g.statistics.groups();
   orient::AxialStatistics weighted;
   if (options.weighted) weighted = g.weighted.statistics(options.cones);
-  withhold_pooled_means(groups, sets, g.density, g.statistics,
-                        options.weighted ? &weighted : nullptr);
+  const std::size_t files = groups.size() - 1;
+  std::vector<const orient::AxialAccumulator*> members;
+  for (std::size_t k = 0; k < files; ++k) members.push_back(&g.statistics.file(k));
   for (orient::Group& group : g.groups.pole_statistics(options.cones)) {
+    members.push_back(&g.groups.poles(members.size() - files));
     groups.push_back(std::move(group));
   }
+  withhold_pooled_means(groups, members, files, sets, g.density,
+                        options.weighted ? &weighted : nullptr);
   FigureSettings figure = options.figure;
   figure.interactive = options.format == OutputFormat::html;
   Scene content = build_scene(figure, std::move(g.files), std::move(groups), std::move(sets),

@@ -25,29 +25,27 @@ std::vector<orient::DensityMaximum> density_modes(const orient::PoleDensity& den
 }  // namespace
 
 void withhold_pooled_means(std::vector<orient::Group>& groups,
-                           const std::optional<orient::PoleSets>& sets,
-                           const orient::PoleDensity& density, const orient::RunStatistics& run,
-                           orient::AxialStatistics* weighted) {
+                           std::span<const orient::AxialAccumulator* const> members,
+                           std::size_t files, const std::optional<orient::PoleSets>& sets,
+                           const orient::PoleDensity& density, orient::AxialStatistics* weighted) {
   std::vector<orient::DensityMaximum> modes = density_modes(density);
   if (modes.size() < 2) modes.clear();
   const bool several_sets = sets && sets->size() >= 2;
   if (modes.empty() && !several_sets) return;
-  const bool one_file = groups.size() == 2;
-  const std::size_t pooled = one_file ? 2 : 1;  // "all", and a lone file
+  // "all", and a lone file, are the pooled poles themselves.
+  const std::size_t pooled = files == 1 ? 2 : 1;
   for (std::size_t k = 0; k < pooled && k < groups.size(); ++k) {
     if (groups[k].statistics.count > 0) orient::mark_multimodal(groups[k].statistics, modes);
   }
-  if (!one_file) {
-    for (std::size_t k = 1; k < groups.size(); ++k) {
-      orient::AxialStatistics& s = groups[k].statistics;
-      if (s.count == 0) continue;
-      if (several_sets) {
-        if (orient::spans_sets(run.file(k - 1), *sets)) orient::mark_multimodal(s);
-      } else if (std::vector<orient::DensityMaximum> spanned =
-                     orient::spanned_modes(run.file(k - 1), modes);
-                 !spanned.empty()) {
-        orient::mark_multimodal(s, std::move(spanned));
-      }
+  for (std::size_t k = pooled; k < groups.size() && k - 1 < members.size(); ++k) {
+    orient::AxialStatistics& s = groups[k].statistics;
+    if (s.count == 0) continue;
+    const orient::AxialAccumulator& poles = *members[k - 1];
+    if (several_sets) {
+      if (orient::spans_sets(poles, *sets)) orient::mark_multimodal(s);
+    } else if (std::vector<orient::DensityMaximum> spanned = orient::spanned_modes(poles, modes);
+               !spanned.empty()) {
+      orient::mark_multimodal(s, std::move(spanned));
     }
   }
   if (weighted != nullptr && weighted->count > 0) orient::mark_multimodal(*weighted, modes);
