@@ -22,18 +22,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 n=${1:-1000000}
 runs=${RUNS:-7}
-build=${BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target korvandelix -j "${JOBS:-$(nproc)}" >/dev/null
+# shellcheck source=bench/tools/preamble.sh
+. bench/tools/preamble.sh
+bench_build korvandelix
 program=$PWD/$build/korvandelix
-runstat=$PWD/$build/runstat
-"${CXX:-c++}" -O2 -std=c++20 -o "$runstat" bench/tools/runstat.cpp
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # shellcheck source=bench/tools/records.sh
 . bench/tools/records.sh
-
-median() { sort -g | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
 
 printf '%-10s %-7s %-9s %8s %8s %7s %9s   %s\n' records format run wall-s user-s sys-s peak-RSS \
   "batch/dialogue (median of pairs): wall, cpu"

@@ -24,14 +24,10 @@ cd "$(dirname "$0")/.."
 records=${RECORDS:-1000000}
 pairs=${PAIRS:-7}
 cg_records=${CG_RECORDS:-100000}
-build=${BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target korvandelix -j "$(nproc)" >/dev/null
+# shellcheck source=bench/tools/preamble.sh
+. bench/tools/preamble.sh
+bench_build korvandelix
 program=$PWD/$build/korvandelix
-runstat=$PWD/$build/runstat
-"${CXX:-c++}" -O2 -std=c++20 -o "$runstat" bench/tools/runstat.cpp
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 peer_awk=$(command -v mawk || true)
 if [ -z "$peer_awk" ]; then
@@ -45,7 +41,6 @@ generate() { generate_records "$@"; }
 answers() {  # input format output answers-file
   printf '\n1\n%s\n%s\n1\n%s\n' "$1" "$2" "$3" > "$4"
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 generate "$records" 1 "$work/in_1.txt"
 generate "$records" 2 "$work/in_2.txt"

@@ -12,13 +12,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-3}
-build=${BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target korvandelix korvanplot -j "$(nproc)" >/dev/null
-runstat=$PWD/$build/runstat
-"${CXX:-c++}" -O2 -std=c++20 -o "$runstat" bench/tools/runstat.cpp
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/tools/preamble.sh
+. bench/tools/preamble.sh
+bench_build korvandelix korvanplot
 
 records() {  # n, file: planes in three sets (255/45, 060/70, 150/80) and 15% scattered
   awk -v n="$1" 'function normal() { return sqrt(-2 * log(1 - rand())) * cos(6.283185307 * rand()) }
@@ -45,7 +41,6 @@ records() {  # n, file: planes in three sets (255/45, 060/70, 150/80) and 15% sc
   "$PWD/$build/korvandelix" < "$work/answers" > /dev/null
 }
 
-median() { sort -n | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
 time_runs() {  # label, records, then korvanplot's arguments
   local label=$1 n=$2
   shift 2

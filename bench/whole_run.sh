@@ -26,14 +26,10 @@ cd "$(dirname "$0")/.."
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000000 10000000)
 
-build=${BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target korvandelix -j "$(nproc)" >/dev/null
+# shellcheck source=bench/tools/preamble.sh
+. bench/tools/preamble.sh
+bench_build korvandelix
 program=$PWD/$build/korvandelix
-runstat=$PWD/$build/runstat
-"${CXX:-c++}" -O2 -std=c++20 -o "$runstat" bench/tools/runstat.cpp
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # Deterministic records: realistic dips and directions, one bad record in 1000.
 # shellcheck source=bench/tools/records.sh
@@ -42,9 +38,6 @@ generate() { generate_records "$@"; }
 
 peer_awk=$(command -v mawk || command -v awk)
 runs=${RUNS:-3}
-
-# The line of runstat's figures with the median wall time of lines on stdin.
-median() { sort -n | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
 
 if [ -n "${PLOT_ONLY:-}" ]; then
   sizes=()
@@ -96,7 +89,7 @@ fi
 # A results file of n records in the folder given: results.txt.
 make_results() {
   local n=$1 dir=$2
-  cmake --build "$build" --target korvandelix korvanplot -j "$(nproc)" >/dev/null
+  cmake --build "$build" --target korvandelix korvanplot -j "${JOBS:-$(nproc)}" >/dev/null
   generate_sets "$n" "$dir/in.txt"
   printf '\n1\n%s\n2\n1\n%s\n' "$dir/in.txt" "$dir/results.txt" > "$dir/answers"
   "$program" < "$dir/answers" > /dev/null

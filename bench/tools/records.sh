@@ -2,7 +2,7 @@
 # (1 alphanumerical, 2 numerical) for the whole-run benchmarks: realistic
 # dips and directions, one bad record in 1000 (a second dip of 95.5), every
 # seventh a dip-and-strike record. Sourced by bench/whole_run.sh,
-# bench/batch_run.sh and bench/plot_speed.sh.
+# bench/batch_run.sh, bench/dips_speed.sh and bench/plot_speed.sh.
 generate_records() {  # count format file
   awk -v n="$1" -v fmt="$2" 'BEGIN {
     seed = 12345

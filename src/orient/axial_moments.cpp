@@ -30,12 +30,7 @@ void AxialMoments::add(const Vec3& axis, double n, double w, double w2) {
   const double e = axis.e;
   const double no = axis.n;
   const double d = axis.d;
-  tensor[0] += w * e * e;
-  tensor[1] += w * e * no;
-  tensor[2] += w * e * d;
-  tensor[3] += w * no * no;
-  tensor[4] += w * no * d;
-  tensor[5] += w * d * d;
+  add_outer(tensor, w, axis);
   const double pe[5] = {1.0, e, e * e, e * e * e, e * e * e * e};
   const double pn[5] = {1.0, no, no * no, no * no * no, no * no * no * no};
   const double pd[5] = {1.0, d, d * d, d * d * d, d * d * d * d};

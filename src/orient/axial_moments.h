@@ -13,6 +13,17 @@
 
 namespace kvx::orient {
 
+// m += w p p^T, for a symmetric tensor kept as its entries ee, en, ed, nn,
+// nd, dd (an orientation tensor's sum of outer products).
+inline void add_outer(std::array<double, 6>& m, double w, const Vec3& p) {
+  m[0] += w * p.e * p.e;
+  m[1] += w * p.e * p.n;
+  m[2] += w * p.e * p.d;
+  m[3] += w * p.n * p.n;
+  m[4] += w * p.n * p.d;
+  m[5] += w * p.d * p.d;
+}
+
 struct AxialMoments {
   std::int64_t count = 0;
   double weight = 0.0;             // sum of w

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "orient/axial_moments.h"
 #include "orient/projection.h"
 
 namespace kvx::orient {
@@ -72,13 +73,7 @@ AxisCells::AxisCells(const AxisPoints& points, int cells) {
     const std::size_t c = equal_area_cell(x, cells);
     const double w = t.weight;
     weight[c] += w;
-    std::array<double, 6>& m = tensor[c];
-    m[0] += w * x.e * x.e;
-    m[1] += w * x.e * x.n;
-    m[2] += w * x.e * x.d;
-    m[3] += w * x.n * x.n;
-    m[4] += w * x.n * x.d;
-    m[5] += w * x.d * x.d;
+    add_outer(tensor[c], w, x);
     sum[c].e += w * x.e;
     sum[c].n += w * x.n;
     sum[c].d += w * x.d;

@@ -55,43 +55,6 @@ Kernel kernel(ContourMethod method, double n) {
   return k;
 }
 
-// The grid's nodes: their directions, and which are inside the disc that
-// holds the contours (1.5 spacings beyond the primitive, so that the grid's
-// outer ring closes every contour). The directions are also kept a
-// component an array, those of the nodes outside zero (a pole's cosine with
-// them, 0, is below every cut the windows below are used for), so that a
-// row of nodes is tested in one loop without a branch.
-struct Nodes {
-  std::vector<Vec3> directions;
-  std::vector<char> inside;
-  std::vector<double> e, n, d;  // the directions of the nodes inside, a component each
-  double lowest_down = 1.0;     // of the nodes inside
-};
-
-Nodes grid_nodes(Net net, DensityGrid& g) {
-  const std::size_t total = static_cast<std::size_t>(g.size) * static_cast<std::size_t>(g.size);
-  Nodes nodes{std::vector<Vec3>(total), std::vector<char>(total, 0), std::vector<double>(total),
-              std::vector<double>(total), std::vector<double>(total)};
-  g.values.assign(total, -1.0);
-  const double limit = 1.0 + 1.5 * g.spacing;
-  for (int j = 0; j < g.size; ++j) {
-    for (int i = 0; i < g.size; ++i) {
-      const std::size_t k = static_cast<std::size_t>(j) * static_cast<std::size_t>(g.size) +
-                            static_cast<std::size_t>(i);
-      const Point p{g.x(i), g.x(j)};
-      if (std::hypot(p.x, p.y) > limit) continue;
-      nodes.directions[k] = unproject(net, p);
-      nodes.inside[k] = 1;
-      nodes.e[k] = nodes.directions[k].e;
-      nodes.n[k] = nodes.directions[k].n;
-      nodes.d[k] = nodes.directions[k].d;
-      g.values[k] = 0.0;
-      nodes.lowest_down = std::min(nodes.lowest_down, nodes.directions[k].d);
-    }
-  }
-  return nodes;
-}
-
 // Calls f(direction, count) for every pole one by one where the sample
 // has them all, else for its cells. Weighted, count is the pole's (or the
 // cell's) weight scaled so that the weights sum to the number of poles:
@@ -114,18 +77,10 @@ void visit(const PoleSample& sample, F&& f) {
   }
 }
 
-// The first node at or above a net coordinate, and the last at or below it.
-int low_index(const DensityGrid& g, double at) {
-  return static_cast<int>(std::ceil((at - g.origin) / g.spacing));
-}
-int high_index(const DensityGrid& g, double at) {
-  return static_cast<int>(std::floor((at - g.origin) / g.spacing));
-}
-
 // The sums of the kernel's weights at every node inside; indicator: the
 // weight is 1 wherever the cosine reaches the cut.
 template <bool indicator, class Weight>
-void accumulate(Net net, const DensityGrid& g, const Nodes& nodes, const PoleSample& sample,
+void accumulate(Net net, const DensityGrid& g, const GridNodes& nodes, const PoleSample& sample,
                 double cut, Weight weight, std::vector<double>& sum) {
   const std::size_t total = nodes.directions.size();
   const double reach = cut <= -1.0 ? kPi : std::acos(cut);
@@ -158,8 +113,8 @@ void accumulate(Net net, const DensityGrid& g, const Nodes& nodes, const PoleSam
       const bool whole = theta + reach >= 0.95 * kPi;
       const double half = whole ? 0.0 : reach * max_scale(net, theta + reach);
       const Point c = whole ? Point{} : project(net, q);
-      const int j0 = whole ? 0 : std::max(0, low_index(g, c.y - half));
-      const int j1 = whole ? g.size - 1 : std::min(g.size - 1, high_index(g, c.y + half));
+      const int j0 = whole ? 0 : std::max(0, g.low_index(c.y - half));
+      const int j1 = whole ? g.size - 1 : std::min(g.size - 1, g.high_index(c.y + half));
       for (int j = j0; j <= j1; ++j) {
         int i0 = 0;
         int i1 = g.size - 1;
@@ -167,8 +122,8 @@ void accumulate(Net net, const DensityGrid& g, const Nodes& nodes, const PoleSam
           const double dy = g.x(j) - c.y;
           if (std::fabs(dy) > half) continue;
           const double dx = std::sqrt(half * half - dy * dy);
-          i0 = std::max(0, low_index(g, c.x - dx));
-          i1 = std::min(g.size - 1, high_index(g, c.x + dx));
+          i0 = std::max(0, g.low_index(c.x - dx));
+          i1 = std::min(g.size - 1, g.high_index(c.x + dx));
         }
         if (i0 > i1) continue;
         const std::size_t row = static_cast<std::size_t>(j) * static_cast<std::size_t>(g.size);
@@ -210,7 +165,7 @@ bool counted_by_cones(const PoleSample& sample, double cut) {
          std::acos(cut) >= kConeNodes;
 }
 
-void count_cones(const PoleSample& sample, const Nodes& nodes, double cut,
+void count_cones(const PoleSample& sample, const GridNodes& nodes, double cut,
                  std::vector<double>& sum) {
   // The rings in parts of at most kConePoles poles (a ring of more alone).
   struct Part {
@@ -247,11 +202,8 @@ void count_cones(const PoleSample& sample, const Nodes& nodes, double cut,
 
 DensityGrid PoleDensity::grid(Net net, int cells, ContourMethod method) const {
   DensityGrid g;
-  g.spacing = 2.0 / cells;
-  g.size = cells + 5;  // two nodes beyond the primitive on each side, one more to close
-  g.origin = -1.0 - 2.0 * g.spacing;
   g.poles = sample_.count();
-  const Nodes nodes = grid_nodes(net, g);
+  const GridNodes nodes = lay_out_grid(net, cells, g);
   if (g.poles == 0) return g;
 
   const Kernel k = kernel(method, static_cast<double>(g.poles));

@@ -1,10 +1,15 @@
 // A density on a square grid of the net: what the density methods fill
-// (density.h) and the contours trace (contours.h).
+// (density.h, line_density.h) and the contours trace (contours.h); and the
+// grid's nodes as directions, laid out once for every method.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "orient/projection.h"
+#include "orient/vec3.h"
 
 namespace kvx::orient {
 
@@ -21,6 +26,29 @@ struct DensityGrid {
                   static_cast<std::size_t>(i)];
   }
   double x(int i) const { return origin + spacing * i; }
+  // The first node at or above a net coordinate, and the last at or below
+  // it (either may lie beyond the grid).
+  int low_index(double at) const { return static_cast<int>(std::ceil((at - origin) / spacing)); }
+  int high_index(double at) const { return static_cast<int>(std::floor((at - origin) / spacing)); }
 };
+
+// The grid's nodes: their directions (lower hemisphere at and inside the
+// primitive, the upper just beyond it, as the net's projection unprojects
+// them), and which are inside the disc that holds the contours. The
+// directions are also kept a component an array, those of the nodes outside
+// zero (a direction's cosine with them, 0, is below every positive cut), so
+// that a row of nodes is tested in one loop without a branch.
+struct GridNodes {
+  std::vector<Vec3> directions;
+  std::vector<char> inside;
+  std::vector<double> e, n, d;  // the directions of the nodes inside, a component each
+  double lowest_down = 1.0;     // of the nodes inside
+};
+
+// Lays out g for `cells` spacings across the primitive's diameter: two nodes
+// beyond it on each side and one more, the disc of the contours 1.5
+// spacings beyond it, so that the grid's outer ring closes every contour;
+// its values 0 inside that disc and -1 outside. Returns the nodes on `net`.
+GridNodes lay_out_grid(Net net, int cells, DensityGrid& g);
 
 }  // namespace kvx::orient

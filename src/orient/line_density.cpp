@@ -41,24 +41,8 @@ void LineDensity::add(const Vec3& line) {
 
 DensityGrid LineDensity::grid(Net net, int cells) const {
   DensityGrid g;
-  g.spacing = 2.0 / cells;
-  g.size = cells + 5;  // as the pole density's grid: beyond the primitive, to close the contours
-  g.origin = -1.0 - 2.0 * g.spacing;
   g.poles = count_;
-  const std::size_t total = static_cast<std::size_t>(g.size) * static_cast<std::size_t>(g.size);
-  std::vector<Vec3> nodes(total);
-  g.values.assign(total, -1.0);
-  const double limit = 1.0 + 1.5 * g.spacing;
-  for (int j = 0; j < g.size; ++j) {
-    for (int i = 0; i < g.size; ++i) {
-      const std::size_t k = static_cast<std::size_t>(j) * static_cast<std::size_t>(g.size) +
-                            static_cast<std::size_t>(i);
-      const Point p{g.x(i), g.x(j)};
-      if (std::hypot(p.x, p.y) > limit) continue;
-      nodes[k] = unproject(net, p);
-      g.values[k] = 0.0;
-    }
-  }
+  const std::vector<Vec3> nodes = lay_out_grid(net, cells, g).directions;
   if (count_ == 0) return g;
   const double reach = std::acos(kCircle);
   // Each line counts at the nodes within the circle of it and of its
@@ -69,13 +53,8 @@ DensityGrid LineDensity::grid(Net net, int cells) const {
       if (theta - reach > kPi / 2.0 + 0.1) continue;
       const double half = reach * max_scale(net, std::min(theta + reach, 0.95 * kPi));
       const Point c = project(net, q);
-      auto lo = [&](double at) {
-        return std::max(0, static_cast<int>(std::ceil((at - half - g.origin) / g.spacing)));
-      };
-      auto hi = [&](double at) {
-        return std::min(g.size - 1,
-                        static_cast<int>(std::floor((at + half - g.origin) / g.spacing)));
-      };
+      auto lo = [&](double at) { return std::max(0, g.low_index(at - half)); };
+      auto hi = [&](double at) { return std::min(g.size - 1, g.high_index(at + half)); };
       for (int j = lo(c.y); j <= hi(c.y); ++j) {
         for (int i = lo(c.x); i <= hi(c.x); ++i) {
           const std::size_t k = static_cast<std::size_t>(j) * static_cast<std::size_t>(g.size) +

@@ -47,7 +47,7 @@ struct Membership {
   double scatter = 0.0;
 };
 
-// One number of sets a mixture was fitted with (--sets auto tries 1 to 9).
+// One number of sets a mixture was fitted with (the choice by BIC tries 1 to 9).
 struct SetsTried {
   int sets = 0;
   double log_likelihood = 0.0;

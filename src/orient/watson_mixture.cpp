@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "orient/axial_moments.h"
 #include "orient/set_seeds.h"
 #include "orient/symmetric_eigen.h"
 #include "orient/watson.h"
@@ -58,15 +59,7 @@ struct PointsView {
     const double c = dot(points.axis(i), mu);
     return c * c;
   }
-  void add(std::size_t i, double g, Quad& t) const {
-    const Vec3& x = points.axis(i);
-    t[0] += g * x.e * x.e;
-    t[1] += g * x.e * x.n;
-    t[2] += g * x.e * x.d;
-    t[3] += g * x.n * x.n;
-    t[4] += g * x.n * x.d;
-    t[5] += g * x.d * x.d;
-  }
+  void add(std::size_t i, double g, Quad& t) const { add_outer(t, g, points.axis(i)); }
 };
 
 // The points summed in cells: (mu . x)^2 averaged over a cell is mu^T M mu.

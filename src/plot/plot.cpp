@@ -8,7 +8,6 @@
 #include <span>
 
 #include "blocks/version.h"
-#include "orient/density_maxima.h"
 #include "orient/random_effects.h"
 #include "orient/terzaghi.h"
 #include "plot/draw/html_page.h"
@@ -21,7 +20,9 @@
 #include "plot/memberships.h"
 #include "plot/output/output_set.h"
 #include "plot/output/statistics_json.h"
+#include "plot/pooled_means.h"
 #include "plot/record_groups.h"
+#include "plot/run_outputs.h"
 #include "plot/skipped_records.h"
 #include "plot/store/plane_store.h"
 #include "plot/store/spool_file.h"
@@ -153,77 +154,6 @@ std::optional<orient::PoleSets> find_sets(const PlotOptions& options,
     return orient::window_sets(density.sample(), options.windows, options.cones);
   }
   return std::nullopt;
-}
-
-// The outputs of the run, added in the order their clashes are told.
-struct RunOutputs {
-  Output* picture = nullptr;
-  Output* stats = nullptr;
-  Output* table = nullptr;
-  Output* memberships = nullptr;
-  Output* kinematic_table = nullptr;
-  Output* wedge_table = nullptr;
-};
-
-RunOutputs add_outputs(const PlotOptions& options, OutputSet& set) {
-  RunOutputs o;
-  if (options.figure.picture) o.picture = &set.add(options.output, "picture");
-  if (!options.stats.empty()) o.stats = &set.add(options.stats, "statistics");
-  if (!options.table.empty()) o.table = &set.add(options.table, "table");
-  if (!options.memberships.empty()) o.memberships = &set.add(options.memberships, "memberships");
-  const KinematicOptions& k = options.kinematics;
-  if (!k.table.empty()) o.kinematic_table = &set.add(k.table, "kinematic table");
-  if (!k.wedge_table.empty()) o.wedge_table = &set.add(k.wedge_table, "wedge table");
-  return o;
-}
-
-// The grid on which the separate maxima of the poles' density are found:
-// exponential Kamb on the equal-area net, whatever the picture shows.
-constexpr int kModeCells = 90;
-
-// The separate modes of the density of all poles (density_maxima.h), found
-// at the first level, 2 sigma.
-std::vector<orient::DensityMaximum> density_modes(const orient::PoleDensity& density) {
-  if (density.count() < 3) return {};
-  const orient::DensityGrid grid =
-      density.grid(orient::Net::equal_area, kModeCells, orient::ContourMethod::exp_kamb);
-  return orient::density_modes(grid, orient::density_maxima(grid, orient::Net::equal_area, 2.0),
-                               2.0, static_cast<double>(density.count()));
-}
-
-// No pooled mean over several sets: where the density has several separate
-// maxima, or the sets asked for found several, the poles of all files (and
-// of the one file, when there is one) are multimodal, and so are the
-// weighted ones. Of several files, a file whose poles fall in several of
-// the sets, or near several of the separate maxima, is multimodal too
-// (orient::spans_sets, orient::spanned_modes).
-void withhold_pooled_means(std::vector<orient::Group>& groups,
-                           const std::optional<orient::PoleSets>& sets,
-                           const orient::PoleDensity& density, const orient::RunStatistics& run,
-                           orient::AxialStatistics* weighted) {
-  std::vector<orient::DensityMaximum> modes = density_modes(density);
-  if (modes.size() < 2) modes.clear();
-  const bool several_sets = sets && sets->size() >= 2;
-  if (modes.empty() && !several_sets) return;
-  const bool one_file = groups.size() == 2;
-  const std::size_t pooled = one_file ? 2 : 1;  // "all", and a lone file
-  for (std::size_t k = 0; k < pooled && k < groups.size(); ++k) {
-    if (groups[k].statistics.count > 0) orient::mark_multimodal(groups[k].statistics, modes);
-  }
-  if (!one_file) {
-    for (std::size_t k = 1; k < groups.size(); ++k) {
-      orient::AxialStatistics& s = groups[k].statistics;
-      if (s.count == 0) continue;
-      if (several_sets) {
-        if (orient::spans_sets(run.file(k - 1), *sets)) orient::mark_multimodal(s);
-      } else if (std::vector<orient::DensityMaximum> spanned =
-                     orient::spanned_modes(run.file(k - 1), modes);
-                 !spanned.empty()) {
-        orient::mark_multimodal(s, std::move(spanned));
-      }
-    }
-  }
-  if (weighted != nullptr && weighted->count > 0) orient::mark_multimodal(*weighted, modes);
 }
 
 // What the run is doing, for the message when memory runs out: "not enough
@@ -358,11 +288,15 @@ void write(const PlotOptions& options, Gathered& g, PlaneStore& planes, LineStor
   std::vector<orient::Group> groups = g.statistics.groups();
   orient::AxialStatistics weighted;
   if (options.weighted) weighted = g.weighted.statistics(options.cones);
-  withhold_pooled_means(groups, sets, g.density, g.statistics,
-                        options.weighted ? &weighted : nullptr);
+  const std::size_t files = groups.size() - 1;
+  std::vector<const orient::AxialAccumulator*> members;
+  for (std::size_t k = 0; k < files; ++k) members.push_back(&g.statistics.file(k));
   for (orient::Group& group : g.groups.pole_statistics(options.cones)) {
+    members.push_back(&g.groups.poles(members.size() - files));
     groups.push_back(std::move(group));
   }
+  withhold_pooled_means(groups, members, files, sets, g.density,
+                        options.weighted ? &weighted : nullptr);
   FigureSettings figure = options.figure;
   figure.interactive = options.format == OutputFormat::html;
   Scene content = build_scene(figure, std::move(g.files), std::move(groups), std::move(sets),

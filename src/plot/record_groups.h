@@ -37,6 +37,8 @@ class RecordGroups {
   const std::vector<RecordGroup>& groups() const { return groups_; }
   std::vector<orient::Group> pole_statistics(const orient::ConeSettings& cones = {}) const;
   std::vector<orient::Group> line_statistics(const orient::ConeSettings& cones = {}) const;
+  // The poles of the group k (from 0).
+  const orient::AxialAccumulator& poles(std::size_t k) const { return poles_.at(k); }
 
  private:
   GroupColumn column_;

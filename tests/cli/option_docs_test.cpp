@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/files.h"
-#include "support/program.h"
+#include "support/option_pages.h"
 
 namespace kvx::cli {
 namespace {
@@ -20,8 +20,19 @@ using kvx_test::ScratchDir;
 using kvx_test::write_file;
 
 TEST(CliOptionDocs, RoffTextAndTheManualPagesEntries) {
-  EXPECT_EQ(roff_text("--force or -o FILE, a\\b"), "\\-\\-force or \\-o FILE, a\\eb");
-  EXPECT_EQ(roff_text(".res first\n'q' next, 10-degree"), "\\&.res first\n\\&'q' next, 10-degree");
+  const struct {
+    const char* text;
+    const char* roff;
+  } cases[] = {
+      {"--force or -o FILE, a\\b", "\\-\\-force or \\-o FILE, a\\eb"},
+      {".res first\n'q' next, 10-degree", "\\&.res first\n\\&'q' next, 10-degree"},
+      {"draw the great circles (--planes)", "draw the great circles (\\-\\-planes)"},
+      {"equal-area net, 10-degree bins", "equal-area net, 10-degree bins"},
+      {"--equal-area or -o FILE", "\\-\\-equal\\-area or \\-o FILE"},
+      {".svg first\n'quoted' next\nthen .svg", "\\&.svg first\n\\&'quoted' next\nthen .svg"},
+      {"- writes to standard output", "\\- writes to standard output"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(roff_text(c.text), c.roff) << c.text;
   const Option table[] = {{"output", 'o', "FILE", "write to FILE\n(- standard output)"},
                           {"suffix", 0, "SUFFIX", "the end"}};
   EXPECT_EQ(manual_page("a @VERSION@\n@OPTIONS@\nend @VERSION@.\n", table, "5.1"),
@@ -30,27 +41,6 @@ TEST(CliOptionDocs, RoffTextAndTheManualPagesEntries) {
             "output)\n"
             ".TP\n\\fB\\-\\-suffix\\fR=\\fISUFFIX\\fR\nthe end\n"
             "end 5.1.\n");
-}
-
-// What the completion offers for the words of a command line (the last
-// being completed), run by bash in `dir`.
-std::vector<std::string> offered(const ScratchDir& dir, const std::string& script,
-                                 const std::string& function, const std::string& words) {
-  write_file(dir / "completion.bash", script);
-  kvx_test::RunSettings settings;
-  settings.program = "bash";
-  settings.args = {"--norc", "-c",
-                   "source completion.bash; COMP_WORDS=(" + words +
-                       "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); " + function +
-                       "; printf '%s\\n' \"${COMPREPLY[@]}\""};
-  const kvx_test::RunResult run = kvx_test::run_program(dir, "", settings);
-  EXPECT_EQ(run.status, 0) << run.err;
-  std::vector<std::string> out;
-  for (const std::string& line : run.lines()) {
-    if (!line.empty()) out.push_back(line);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 // Option names; file names for operands and FILE arguments, folder names
@@ -90,7 +80,7 @@ TEST(CliOptionDocs, CompletionOffersOptionsFilesFoldersAndValues) {
       {"my-prog -- --", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(offered(dir, script, "_my_prog", c.words), c.offered) << c.words;
+    EXPECT_EQ(kvx_test::completion_offers(dir, script, "_my_prog", c.words), c.offered) << c.words;
   }
   EXPECT_NE(script.find("\ncomplete -F _my_prog my-prog\n"), std::string::npos);
 

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "blocks/version.h"
 #include "support/files.h"
+#include "support/option_pages.h"
 #include "support/program.h"
 
 namespace kvx {
@@ -53,33 +53,17 @@ TEST(DipsCommandLine, OutputsAreNamedAfterTheirInputs) {
   EXPECT_EQ(read_command_line({"-a", "-n", "--version"}).action, ShellAction::version);
 }
 
-// The long options of --help: "  -o, --output=FILE" and "      --suffix".
-Names help_options(const std::string& help) {
-  Names names;
-  const std::regex option(R"(^  (?:-\w, |    )--([a-z0-9-]+))");
-  for (const std::string& line : kvx_test::split_lines(help)) {
-    std::smatch m;
-    if (std::regex_search(line, m, option)) names.insert(m[1]);
-  }
-  return names;
-}
-
 // Every option of the table is in --help, has its entry in the page's
 // OPTIONS (written by the build) and is offered by the installed
 // completion; the page names no other option.
 TEST(DipsCommandLine, HelpManualPageAndCompletionListTheSameOptions) {
   Names table;
   for (const cli::Option& o : korvandelix_options()) table.insert(std::string(o.name));
-  EXPECT_EQ(help_options(korvandelix_help()), table);
+  EXPECT_EQ(kvx_test::help_options(korvandelix_help()), table);
 
   const std::string page = kvx_test::read_file(kvx_test::build_dir() / "man/korvandelix.1");
   ASSERT_FALSE(page.empty()) << "the build writes man/korvandelix.1";
-  Names in_page;
-  const std::regex named(R"(\\-\\-([a-z0-9]+(?:\\-[a-z0-9]+)*))");
-  for (std::sregex_iterator it(page.begin(), page.end(), named), end; it != end; ++it) {
-    in_page.insert(std::regex_replace((*it)[1].str(), std::regex(R"(\\-)"), "-"));
-  }
-  EXPECT_EQ(in_page, table);
+  EXPECT_EQ(kvx_test::page_options(page), table);
   for (const cli::Option& o : korvandelix_options()) {
     EXPECT_NE(page.find(".TP\n" +
                         std::string(o.letter != 0 ? "\\fB\\-" + std::string(1, o.letter) + "\\fR, "

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "plot/plot.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 #include "plot/xml_check.h"
 #include "support/environment.h"
@@ -33,17 +34,14 @@ using kvx_test::plane;
 using kvx_test::read_file;
 using kvx_test::Rec;
 using kvx_test::results_text;
+using kvx_test::run_korvanplot_in;
 using kvx_test::RunResult;
 using kvx_test::RunSettings;
+using kvx_test::spread_planes;
 using kvx_test::TempDir;
+using kvx_test::temporaries;
 using kvx_test::write_file;
 namespace fs = std::filesystem;
-
-RunResult korvanplot_in(const TempDir& dir, std::vector<std::string> args, RunSettings s = {}) {
-  s.program = build_dir() / "korvanplot";
-  s.args = std::move(args);
-  return kvx_test::run_program(dir, "", s);
-}
 
 // A shell command line run in dir, korvanplot named $K in it.
 RunResult shell_in(const TempDir& dir, const std::string& script, RunSettings s = {}) {
@@ -52,23 +50,8 @@ RunResult shell_in(const TempDir& dir, const std::string& script, RunSettings s 
   return kvx_test::run_program(dir, "", s);
 }
 
-// The names of the folder's entries that are korvanplot's temporary files.
-std::vector<std::string> leftovers(const TempDir& dir) {
-  std::vector<std::string> out;
-  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-    if (entry.path().filename().string().rfind(".kvp-", 0) == 0) out.push_back(entry.path());
-  }
-  return out;
-}
-
-std::vector<Rec> many_planes(int n) {
-  std::vector<Rec> out;
-  for (int k = 0; k < n; ++k) out.push_back(plane(std::fmod(k * 7.3, 360.0), 10.0 + (k * 13) % 80));
-  return out;
-}
-
 bool built_with_renderer(const TempDir& dir) {
-  return korvanplot_in(dir, {"r.txt", "-o", "probe.pdf"}).status == 0;
+  return run_korvanplot_in(dir, {"r.txt", "-o", "probe.pdf"}).status == 0;
 }
 
 // Two outputs that are one file, however spelled (even before it exists),
@@ -77,7 +60,7 @@ bool built_with_renderer(const TempDir& dir) {
 TEST(PlotFaults, OutputsThatWouldBeOneFileOrTheInput) {
   TempDir dir;
   const std::string d = dir.path().string();
-  const std::string input = results_text("t", many_planes(20));
+  const std::string input = results_text("t", spread_planes(20));
   fs::create_symlink("dangling.svg", dir / "link.svg");
   const struct {
     std::string command;
@@ -132,13 +115,13 @@ TEST(PlotFaults, ARendererThatDiesLeavesNothing) {
   KVX_SKIP_BY_NATURE("AddressSanitizer reserves more address space than the limits allow");
 #else
   TempDir dir;
-  write_file(dir / "r.txt", results_text("t", many_planes(40)));
+  write_file(dir / "r.txt", results_text("t", spread_planes(40)));
   if (!built_with_renderer(dir)) GTEST_SKIP() << "built without librsvg and cairo";
   for (rlim_t mib = 60; mib <= 200; mib += 10) {
     SCOPED_TRACE(std::to_string(mib) + " MiB");
     const RunResult r =
-        korvanplot_in(dir, {"r.txt", "-o", "out.pdf"}, {.address_space = mib << 20});
-    EXPECT_TRUE(leftovers(dir).empty()) << "ended by signal " << r.signal << ": " << r.err;
+        run_korvanplot_in(dir, {"r.txt", "-o", "out.pdf"}, {.address_space = mib << 20});
+    EXPECT_TRUE(temporaries(dir).empty()) << "ended by signal " << r.signal << ": " << r.err;
     if (r.status != 0) {
       EXPECT_FALSE(fs::exists(dir / "out.pdf"));
     }
@@ -151,19 +134,19 @@ TEST(PlotFaults, ARendererThatDiesLeavesNothing) {
 // file, and the run ends by that same signal; every such signal.
 TEST(PlotFaults, EveryEndingSignalRemovesTheTemporaryFile) {
   TempDir dir;
-  write_file(dir / "r.txt", results_text("t", many_planes(30000)));
+  write_file(dir / "r.txt", results_text("t", spread_planes(30000)));
   for (const int sig : {SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGRTMIN, SIGPWR}) {
     SCOPED_TRACE(::strsignal(sig));
     RunSettings settings;
     settings.program = build_dir() / "korvanplot";
     settings.args = {"r.txt", "--planes", "-o", "out.svg"};
     kvx_test::Running running(dir, "", settings);
-    ASSERT_TRUE(running.wait_until([&] { return !leftovers(dir).empty(); }));
+    ASSERT_TRUE(running.wait_until([&] { return !temporaries(dir).empty(); }));
     running.signal(sig);
     const RunResult r = running.finish();
     EXPECT_EQ(r.signal, sig);
     EXPECT_FALSE(fs::exists(dir / "out.svg"));
-    EXPECT_TRUE(leftovers(dir).empty());
+    EXPECT_TRUE(temporaries(dir).empty());
   }
 }
 
@@ -171,7 +154,7 @@ TEST(PlotFaults, EveryEndingSignalRemovesTheTemporaryFile) {
 // reads: the input is protected up to the rename, which is refused.
 TEST(PlotFaults, ALinkMovedOntoTheInputDuringTheRun) {
   TempDir dir;
-  const std::string input = results_text("t", many_planes(20));
+  const std::string input = results_text("t", spread_planes(20));
   write_file(dir / "r.txt", input);
   ASSERT_EQ(::mkfifo((dir / "more.txt").c_str(), 0600), 0);
   fs::create_symlink("new.svg", dir / "out.svg");
@@ -202,7 +185,7 @@ TEST(PlotFaults, ALinkMovedOntoTheInputDuringTheRun) {
             "was replaced\n");
   EXPECT_EQ(read_file(dir / "r.txt"), input);
   EXPECT_FALSE(fs::exists(dir / "new.svg"));
-  EXPECT_TRUE(leftovers(dir).empty());
+  EXPECT_TRUE(temporaries(dir).empty());
 }
 
 // Every name and value a message echoes is escaped: controls (C0, DEL, C1)
@@ -227,7 +210,7 @@ TEST(PlotFaults, MessagesCannotReachTheTerminalRaw) {
       {{"caf\xe9\x1b.txt"}, "caf\\351\\033.txt: No such file or directory"},
   };
   for (const auto& c : cases) {
-    const RunResult r = korvanplot_in(dir, c.args);
+    const RunResult r = run_korvanplot_in(dir, c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "korvanplot: " + c.err + "\n");
   }
@@ -241,7 +224,7 @@ TEST(PlotFaults, ATitlesApostropheIsDrawnOnce) {
   const RunResult dips = kvx_test::run_program(dir, "\n1\nin.txt\n2\n1\nr.txt\n");
   ASSERT_EQ(dips.status, 0) << dips.err;
   ASSERT_EQ(read_file(dir / "r.txt").rfind("'Jones'' wall'\t", 0), 0u);
-  ASSERT_EQ(korvanplot_in(dir, {"r.txt"}).status, 0);
+  ASSERT_EQ(run_korvanplot_in(dir, {"r.txt"}).status, 0);
   const kvx_test::XmlCheck xml = kvx_test::check_xml(read_file(dir / "r.svg"));
   ASSERT_TRUE(xml.ok) << xml.error;
   std::string text;
@@ -261,16 +244,16 @@ mode_t mode_of(const fs::path& path) {
 // written, not a file "N (deleted)" made.
 TEST(PlotFaults, ModesAndLinksOfReplacedFiles) {
   TempDir dir;
-  write_file(dir / "r.txt", results_text("t", many_planes(20)));
+  write_file(dir / "r.txt", results_text("t", spread_planes(20)));
   write_file(dir / "private.svg", "old");
   ::chmod((dir / "private.svg").c_str(), 0600);
-  RunResult r = korvanplot_in(dir, {"r.txt", "-o", "private.svg"});
+  RunResult r = run_korvanplot_in(dir, {"r.txt", "-o", "private.svg"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(mode_of(dir / "private.svg"), 0600u);
 
   write_file(dir / "ro.svg", "old");
   ::chmod((dir / "ro.svg").c_str(), 0444);
-  r = korvanplot_in(dir, {"r.txt", "-o", "ro.svg"});
+  r = run_korvanplot_in(dir, {"r.txt", "-o", "ro.svg"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "korvanplot: ro.svg: is read-only; not replaced (make it writable, or remove it, "
@@ -279,7 +262,7 @@ TEST(PlotFaults, ModesAndLinksOfReplacedFiles) {
 
   write_file(dir / "h.svg", "old");
   fs::create_hard_link(dir / "h.svg", dir / "other.svg");
-  r = korvanplot_in(dir, {"r.txt", "-o", "h.svg"});
+  r = run_korvanplot_in(dir, {"r.txt", "-o", "h.svg"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
             "korvanplot: h.svg: replaced under this name only; its other name (a hard link) "
@@ -291,7 +274,7 @@ TEST(PlotFaults, ModesAndLinksOfReplacedFiles) {
   EXPECT_EQ(r.out, "<?xml");
   EXPECT_FALSE(fs::exists(dir / "9 (deleted)"));
   EXPECT_FALSE(fs::exists(dir / "zz (deleted)"));
-  EXPECT_TRUE(leftovers(dir).empty());
+  EXPECT_TRUE(temporaries(dir).empty());
 }
 
 // Pictures beyond the bounds are refused at once, with the option to
@@ -300,13 +283,13 @@ TEST(PlotFaults, ModesAndLinksOfReplacedFiles) {
 // said in words.
 TEST(PlotFaults, PicturesBeyondEveryBound) {
   TempDir dir;
-  write_file(dir / "r.txt", results_text("t", many_planes(20)));
+  write_file(dir / "r.txt", results_text("t", spread_planes(20)));
   const bool renderer = built_with_renderer(dir);
   if (renderer) {
     // The page's height from the same picture as SVG; its pixels at 1200
     // dots per inch, and the most dots per inch within the bounds, worked
     // here.
-    ASSERT_EQ(korvanplot_in(dir, {"r.txt", "--width", "500", "-o", "big.svg"}).status, 0);
+    ASSERT_EQ(run_korvanplot_in(dir, {"r.txt", "--width", "500", "-o", "big.svg"}).status, 0);
     const std::string svg = read_file(dir / "big.svg");
     const std::size_t at = svg.find("height=\"") + 8;
     const double height = std::stod(svg.substr(at));
@@ -317,7 +300,7 @@ TEST(PlotFaults, PicturesBeyondEveryBound) {
     const double rows = pixels(height, 1200);
     ASSERT_LE(rows, 32767.0);
     const RunResult r =
-        korvanplot_in(dir, {"r.txt", "--width", "500", "--dpi", "1200", "-o", "big.png"});
+        run_korvanplot_in(dir, {"r.txt", "--width", "500", "--dpi", "1200", "-o", "big.png"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "korvanplot: a PNG of " + group_digits(static_cast<std::int64_t>(columns)) +
                          " x " + group_digits(static_cast<std::int64_t>(rows)) + " pixels (" +
@@ -332,7 +315,7 @@ TEST(PlotFaults, PicturesBeyondEveryBound) {
   // About 9 mm of legend a file.
   std::vector<std::string> many = {"-o", "tall.svg"};
   for (int k = 0; k < 700; ++k) many.push_back("r.txt");
-  RunResult r = korvanplot_in(dir, many);
+  RunResult r = run_korvanplot_in(dir, many);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.rfind("korvanplot: the page would be ", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("mm tall, more than the 5,080 mm (200 inches) a page may be; a wider page "
@@ -351,21 +334,21 @@ TEST(PlotFaults, PicturesBeyondEveryBound) {
              std::to_string(k * 7 % 360) + "," + std::to_string(k % 80) + "\n";
   }
   write_file(dir / "m.csv", table);
-  r = korvanplot_in(dir, {"m.csv", "--planes", "--poles", "-o", "m.pdf"});
+  r = run_korvanplot_in(dir, {"m.csv", "--planes", "--poles", "-o", "m.pdf"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
             "korvanplot: the picture has at least 1,030,200 elements, more than the 1,000,000 the "
             "PDF and PNG renderer reads; leave out --planes, or write SVG\n");
 #if !defined(__SANITIZE_ADDRESS__)
-  r = korvanplot_in(dir, {"m.csv", "--planes", "-o", "m.pdf"},
-                    {.address_space = rlim_t{200} << 20});
+  r = run_korvanplot_in(dir, {"m.csv", "--planes", "-o", "m.pdf"},
+                        {.address_space = rlim_t{200} << 20});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "korvanplot: not enough memory to draw 510,000 great circles; leave out --planes, or "
             "write SVG\n");
 #endif
   EXPECT_FALSE(fs::exists(dir / "m.pdf"));
-  EXPECT_TRUE(leftovers(dir).empty());
+  EXPECT_TRUE(temporaries(dir).empty());
 }
 
 // A file name a spreadsheet would take for a formula is written into the
@@ -375,7 +358,7 @@ TEST(PlotFaults, NoFormulaInTheTable) {
   for (const std::string name : {"=1+2.txt", "+x.txt", "-x.txt", "@x.txt"}) {
     SCOPED_TRACE(name);
     write_file(dir / name, results_text("t", {plane(10, 20)}));
-    const RunResult r = korvanplot_in(dir, {"--table", "t.csv", "-o", "p.svg", "--", name});
+    const RunResult r = run_korvanplot_in(dir, {"--table", "t.csv", "-o", "p.svg", "--", name});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string csv = read_file(dir / "t.csv");
     const std::size_t row = csv.find('\n') + 1;

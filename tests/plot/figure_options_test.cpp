@@ -9,12 +9,12 @@
 #include <cmath>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "orient/attitude.h"
 #include "orient/projection.h"
 #include "plot/plot.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 #include "plot/png_image.h"
 #include "plot/xml_check.h"
@@ -26,34 +26,20 @@ namespace {
 
 using kvx_test::all_text;
 using kvx_test::check_xml;
+using kvx_test::on_path;
 using kvx_test::plane;
+using kvx_test::PlotRun;
 using kvx_test::read_file;
+using kvx_test::read_picture;
 using kvx_test::Rec;
 using kvx_test::results_text;
+using kvx_test::run_korvanplot;
 using kvx_test::TempDir;
 using kvx_test::with_class;
 using kvx_test::write_file;
 using kvx_test::XmlCheck;
 using kvx_test::XmlElement;
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = 0;
-  std::string err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = korvanplot(args, out, err);
-  return {status, err.str()};
-}
-
-XmlCheck picture(const fs::path& path) {
-  XmlCheck xml = check_xml(read_file(path));
-  EXPECT_TRUE(xml.ok) << xml.error;
-  return xml;
-}
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t n = 0;
@@ -110,8 +96,8 @@ TEST(FigureOptions, NotationInTheLegendAndTheStatistics) {
   for (const auto& c : cases) {
     std::vector<std::string> args = {in, "--stats", (dir / "s.json").string()};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    ASSERT_EQ(run(args).status, 0);
-    const std::string text = all_text(picture(dir / "r.svg"));
+    ASSERT_EQ(run_korvanplot(args).status, 0);
+    const std::string text = all_text(read_picture(dir / "r.svg"));
     EXPECT_NE(text.find(c.mean), std::string::npos) << text;
     EXPECT_EQ(count_of(text, c.said), 1u) << text;
     const std::string json = read_file(dir / "s.json");
@@ -128,11 +114,11 @@ TEST(FigureOptions, TitleAndLabels) {
   write_file(dir / "b=c.txt", results_text("second", {plane(200, 60)}));
   const std::string a = (dir / "a.txt").string();
   const std::string b = (dir / "b=c.txt").string();
-  ASSERT_EQ(run({a, b, "--title", "Quarry & north wall", "--label", b + "=South = wall", "-o",
-                 (dir / "p.svg").string()})
+  ASSERT_EQ(run_korvanplot({a, b, "--title", "Quarry & north wall", "--label", b + "=South = wall",
+                            "-o", (dir / "p.svg").string()})
                 .status,
             0);
-  const XmlCheck xml = picture(dir / "p.svg");
+  const XmlCheck xml = read_picture(dir / "p.svg");
   EXPECT_EQ(with_class(xml, "text", "page-title").at(0)->text, "Quarry & north wall");
   const auto title = std::find_if(xml.elements.begin(), xml.elements.end(),
                                   [](const XmlElement& e) { return e.name == "title"; });
@@ -160,7 +146,7 @@ TEST(FigureOptions, TitleAndLabels) {
        "--legend beside needs a page of at least 100 mm (--width)"},
   };
   for (const auto& r : refused) {
-    const Outcome result = run(r.args);
+    const PlotRun result = run_korvanplot(r.args);
     EXPECT_EQ(result.status, 2);
     if (!r.message.empty()) {
       EXPECT_EQ(result.err,
@@ -189,8 +175,8 @@ TEST(FigureOptions, LegendPlaces) {
   for (const auto& c : cases) {
     std::vector<std::string> args = {in, "--sets", "3"};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    ASSERT_EQ(run(args).status, 0);
-    const XmlCheck xml = picture(dir / "r.svg");
+    ASSERT_EQ(run_korvanplot(args).status, 0);
+    const XmlCheck xml = read_picture(dir / "r.svg");
     const XmlElement* net = with_class(xml, "circle", "primitive").at(0);
     const auto legend = with_class(xml, "g", "legend");
     if (c.place == decltype(c.place)::none) {
@@ -216,8 +202,8 @@ TEST(FigureOptions, LegendPlaces) {
 TEST(FigureOptions, PolesWithoutGreatCircles) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", three_sets()));
-  ASSERT_EQ(run({(dir / "r.txt").string(), "--no-planes", "--sets", "3"}).status, 0);
-  const XmlCheck xml = picture(dir / "r.svg");
+  ASSERT_EQ(run_korvanplot({(dir / "r.txt").string(), "--no-planes", "--sets", "3"}).status, 0);
+  const XmlCheck xml = read_picture(dir / "r.svg");
   EXPECT_TRUE(with_class(xml, "g", "planes").empty());
   EXPECT_TRUE(with_class(xml, "path", "plane").empty());
   std::size_t poles = 0;
@@ -239,8 +225,8 @@ TEST(FigureOptions, UpperHemisphere) {
     std::vector<std::string> args = {(dir / "r.txt").string(), (dir / "l.csv").string(), "-o",
                                      (dir / "p.svg").string()};
     if (upper) args.push_back("--upper");
-    ASSERT_EQ(run(args).status, 0);
-    const XmlCheck xml = picture(dir / "p.svg");
+    ASSERT_EQ(run_korvanplot(args).status, 0);
+    const XmlCheck xml = read_picture(dir / "p.svg");
     const XmlElement* net = with_class(xml, "circle", "primitive").at(0);
     const double cx = number(net, "cx");
     const double cy = number(net, "cy");
@@ -286,10 +272,11 @@ TEST(FigureOptions, UpperHemisphere) {
 TEST(FigureLayout, AColumnFigureOfThreeSetsContoursAndARose) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", three_sets()));
-  ASSERT_EQ(run({(dir / "r.txt").string(), "--sets", "3", "--contours", "--rose", "--width", "85"})
+  ASSERT_EQ(run_korvanplot(
+                {(dir / "r.txt").string(), "--sets", "3", "--contours", "--rose", "--width", "85"})
                 .status,
             0);
-  const XmlCheck xml = picture(dir / "r.svg");
+  const XmlCheck xml = read_picture(dir / "r.svg");
   const double height = std::stod(xml.elements.at(0).attributes.at("height"));
   EXPECT_LE(height, 146.0);
   const XmlElement* net = with_class(xml, "circle", "primitive").at(0);
@@ -308,20 +295,6 @@ TEST(FigureLayout, AColumnFigureOfThreeSetsContoursAndARose) {
 }
 
 #ifdef KVX_HAVE_PNG
-bool have_rsvg() {
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "";
-  while (!dirs.empty()) {
-    const std::size_t colon = dirs.find(':');
-    if (::access((std::string(dirs.substr(0, colon)) + "/rsvg-convert").c_str(), X_OK) == 0) {
-      return true;
-    }
-    if (colon == std::string_view::npos) break;
-    dirs.remove_prefix(colon + 1);
-  }
-  return false;
-}
-
 // The longest run of blank rows (mm) between the page's first and last
 // inked rows, across the whole page, and across its left `part` (0 to 1).
 std::pair<double, double> longest_blank(const kvx_test::Image& image, double px_per_mm,
@@ -356,7 +329,8 @@ std::pair<double, double> longest_blank(const kvx_test::Image& image, double px_
 // across the page of a column's figure, and across the net's side of a full
 // page whose long legend (the uncertainty's) goes on under the net.
 TEST(FigureLayout, NoBlankBandWiderThanALine) {
-  if (!have_rsvg()) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
+  if (!on_path("rsvg-convert"))
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", three_sets()));
   const struct {
@@ -370,7 +344,7 @@ TEST(FigureLayout, NoBlankBandWiderThanALine) {
   for (const auto& c : cases) {
     std::vector<std::string> args = {(dir / "r.txt").string(), "-o", (dir / "p.svg").string()};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    ASSERT_EQ(run(args).status, 0);
+    ASSERT_EQ(run_korvanplot(args).status, 0);
     kvx_test::RunSettings settings;
     settings.program = "rsvg-convert";
     settings.args = {

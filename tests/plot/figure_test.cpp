@@ -11,13 +11,13 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "orient/attitude.h"
 #include "orient/projection.h"
 #include "plot/plot.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 #include "plot/xml_check.h"
 
@@ -29,33 +29,18 @@ namespace {
 using kvx_test::all_text;
 using kvx_test::check_xml;
 using kvx_test::plane;
+using kvx_test::PlotRun;
 using kvx_test::read_file;
+using kvx_test::read_picture;
 using kvx_test::Rec;
 using kvx_test::results_text;
+using kvx_test::run_korvanplot;
 using kvx_test::TempDir;
 using kvx_test::with_class;
 using kvx_test::write_file;
 using kvx_test::XmlCheck;
 using kvx_test::XmlElement;
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status;
-  std::string err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = korvanplot(args, out, err);
-  return {status, err.str()};
-}
-
-XmlCheck svg(const fs::path& path) {
-  XmlCheck xml = check_xml(read_file(path));
-  EXPECT_TRUE(xml.ok) << xml.error;
-  return xml;
-}
 
 const XmlElement& first(const XmlCheck& xml, const std::string& name) {
   return *std::find_if(xml.elements.begin(), xml.elements.end(),
@@ -82,8 +67,8 @@ TEST(Figure, PageSizeAndTextInPoints) {
     const std::string out = (dir / "r.svg").string();
     char option[32];
     std::snprintf(option, sizeof option, "--width=%g", width);
-    ASSERT_EQ(run({(dir / "r.txt").string(), option, "--contours", "--rose"}).status, 0);
-    const XmlCheck xml = svg(out);
+    ASSERT_EQ(run_korvanplot({(dir / "r.txt").string(), option, "--contours", "--rose"}).status, 0);
+    const XmlCheck xml = read_picture(out);
     const XmlElement& root = xml.elements.at(0);
     const std::string w = root.attributes.at("width");
     const std::string h = root.attributes.at("height");
@@ -145,8 +130,8 @@ TEST(Figure, ContourLinesAtEachLevel) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", clustered(300)));
   const std::string in = (dir / "r.txt").string();
-  ASSERT_EQ(run({in, "--levels", "6,2,4"}).status, 0);
-  XmlCheck xml = svg(dir / "r.svg");
+  ASSERT_EQ(run_korvanplot({in, "--levels", "6,2,4"}).status, 0);
+  XmlCheck xml = read_picture(dir / "r.svg");
   const auto edges = with_class(xml, "path", "edge edge-1");
   EXPECT_EQ(values(edges, "data-sigma"), (std::vector<std::string>{"2"}));
   std::vector<std::string> levels;
@@ -181,23 +166,23 @@ TEST(Figure, ContourLinesAtEachLevel) {
   EXPECT_LT(few[0], few[1]);
   EXPECT_LT(few[1], few[2]);
   write_file(dir / "many.txt", results_text("t", clustered(1500)));
-  ASSERT_EQ(run({(dir / "many.txt").string(), "--levels", "6,2,4"}).status, 0);
-  const auto many = layers(svg(dir / "many.svg"));
+  ASSERT_EQ(run_korvanplot({(dir / "many.txt").string(), "--levels", "6,2,4"}).status, 0);
+  const auto many = layers(read_picture(dir / "many.svg"));
   EXPECT_LT(many[0], many[2]);
   EXPECT_LT(many[2], many[1]);
 
-  ASSERT_EQ(run({in, "--levels", "2,4,1000", "--contour-lines-only"}).status, 0);
-  xml = svg(dir / "r.svg");
+  ASSERT_EQ(run_korvanplot({in, "--levels", "2,4,1000", "--contour-lines-only"}).status, 0);
+  xml = read_picture(dir / "r.svg");
   EXPECT_TRUE(with_class(xml, "g", "contours").empty());
   EXPECT_EQ(with_class(xml, "path", "edge edge-2").size(), 1u);
   EXPECT_TRUE(with_class(xml, "path", "edge edge-3").empty());
   EXPECT_NE(all_text(xml).find("Not reached: 1000\xCF\x83"), std::string::npos);
 
-  ASSERT_EQ(run({in, "--contours"}).status, 0);
-  xml = svg(dir / "r.svg");
+  ASSERT_EQ(run_korvanplot({in, "--contours"}).status, 0);
+  xml = read_picture(dir / "r.svg");
   EXPECT_EQ(with_class(xml, "path", "band band-1").at(0)->attributes.at("data-sigma"), "2");
-  ASSERT_EQ(run({in, "--interval", "3"}).status, 0);
-  xml = svg(dir / "r.svg");
+  ASSERT_EQ(run_korvanplot({in, "--interval", "3"}).status, 0);
+  xml = read_picture(dir / "r.svg");
   EXPECT_EQ(values(with_class(xml, "path", "band band-2"), "data-sigma"),
             (std::vector<std::string>{"5"}));
   EXPECT_EQ(values(with_class(xml, "path", "band band-3"), "data-sigma"),
@@ -225,11 +210,11 @@ TEST(Figure, ContourMethodsInTheLegendAndTheStatistics) {
        "data-percent", "Schmidt 1% counting circle (in percent)"},
   };
   for (const auto& m : methods) {
-    ASSERT_EQ(run({(dir / "r.txt").string(), "--contour-method=" + std::string(m.method), "--stats",
-                   (dir / "r.json").string()})
+    ASSERT_EQ(run_korvanplot({(dir / "r.txt").string(), "--contour-method=" + std::string(m.method),
+                              "--stats", (dir / "r.json").string()})
                   .status,
               0);
-    const XmlCheck xml = svg(dir / "r.svg");
+    const XmlCheck xml = read_picture(dir / "r.svg");
     const std::string text = all_text(xml);
     EXPECT_NE(text.find(m.title), std::string::npos) << m.method;
     EXPECT_NE(text.find(m.unit), std::string::npos) << m.method;
@@ -261,8 +246,8 @@ TEST(Figure, EveryFileItsOwnLook) {
       args.push_back(name.string());
     }
     args.insert(args.end(), {"--poles", "-o", (dir / "out.svg").string()});
-    ASSERT_EQ(run(args).status, 0);
-    const XmlCheck xml = svg(dir / "out.svg");
+    ASSERT_EQ(run_korvanplot(args).status, 0);
+    const XmlCheck xml = read_picture(dir / "out.svg");
     const std::string style = first(xml, "style").text;
     // Each file's colour from the style sheet, its shape from its poles'
     // markup: a circle, or a path whose corners, taken from the first,
@@ -312,8 +297,8 @@ TEST(Figure, ManyPolesSmallAndFaint) {
   TempDir dir;
   for (const auto& [n, many] : {std::pair{1000, false}, std::pair{1001, true}}) {
     write_file(dir / "r.txt", results_text("t", clustered(n)));
-    ASSERT_EQ(run({(dir / "r.txt").string()}).status, 0);
-    const XmlCheck xml = svg(dir / "r.svg");
+    ASSERT_EQ(run_korvanplot({(dir / "r.txt").string()}).status, 0);
+    const XmlCheck xml = read_picture(dir / "r.svg");
     const std::string style = first(xml, "style").text;
     EXPECT_NE(style.find(".file-1 .pole, .file-1 .marker { fill: #0072b2; }"), std::string::npos);
     EXPECT_EQ(style.find(".poles .pole { stroke: none; fill-opacity: 0.6; }") != std::string::npos,
@@ -345,8 +330,8 @@ TEST(Figure, PolesSizedForThePageAndTheirNumber) {
   };
   for (const auto& t : cases) {
     write_file(dir / "r.txt", results_text("t", clustered(t.poles)));
-    ASSERT_EQ(run({(dir / "r.txt").string(), "--width", t.width}).status, 0);
-    const XmlCheck xml = svg(dir / "r.svg");
+    ASSERT_EQ(run_korvanplot({(dir / "r.txt").string(), "--width", t.width}).status, 0);
+    const XmlCheck xml = read_picture(dir / "r.svg");
     const auto poles = with_class(xml, "circle", "pole");
     ASSERT_EQ(poles.size(), static_cast<std::size_t>(t.poles));
     EXPECT_NEAR(std::stod(poles[0]->attributes.at("r")), t.radius, 0.006)
@@ -360,8 +345,10 @@ TEST(Figure, RoseBinsAndLeastDip) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", {plane(5, 60), plane(185, 30), plane(25, 10),
                                                plane(35, 80), plane(100, 5), plane(170, 45)}));
-  ASSERT_EQ(run({(dir / "r.txt").string(), "--rose-bin", "30", "--rose-min-dip", "20"}).status, 0);
-  const XmlCheck xml = svg(dir / "r.svg");
+  ASSERT_EQ(
+      run_korvanplot({(dir / "r.txt").string(), "--rose-bin", "30", "--rose-min-dip", "20"}).status,
+      0);
+  const XmlCheck xml = read_picture(dir / "r.svg");
   std::map<std::string, std::string> counts;
   for (const XmlElement* petal : with_class(xml, "path", "petal")) {
     counts[petal->attributes.at("data-strikes")] = petal->attributes.at("data-count");
@@ -411,20 +398,20 @@ TEST(Figure, OptionsRefused) {
   for (const auto& b : bad) {
     std::vector<std::string> args = b.args;
     args.push_back(in);
-    const Outcome r = run(args);
+    const PlotRun r = run_korvanplot(args);
     EXPECT_EQ(r.status, 2) << b.message;
     EXPECT_EQ(r.err,
               "korvanplot: " + b.message + "\nTry 'korvanplot --help' for more information.\n");
   }
   std::string many_levels = "1";
   for (int k = 2; k <= 101; ++k) many_levels += "," + std::to_string(k);
-  EXPECT_EQ(run({in, "--levels", many_levels}).err,
+  EXPECT_EQ(run_korvanplot({in, "--levels", many_levels}).err,
             "korvanplot: --levels: more than 100 levels\n"
             "Try 'korvanplot --help' for more information.\n");
   // An interval that would make a hundred levels is refused once the
   // maximum is known; nothing is written.
   write_file(dir / "c.txt", results_text("t", clustered(300)));
-  const Outcome tiny = run({(dir / "c.txt").string(), "--interval", "0.01"});
+  const PlotRun tiny = run_korvanplot({(dir / "c.txt").string(), "--interval", "0.01"});
   EXPECT_EQ(tiny.status, 2);
   EXPECT_EQ(tiny.err.rfind("korvanplot: --interval 0.01 makes more than 100 contour levels", 0), 0u)
       << tiny.err;
@@ -451,14 +438,14 @@ TEST(Figure, PdfAndPngNeedARenderer) {
         {in, "-o", (dir / "f.PNG").string()},
         {in, "--format", "png"},
         {in, "--format=pdf", "-o", (dir / "f.svg").string()}}) {
-    const Outcome r = run(args);
+    const PlotRun r = run_korvanplot(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "korvanplot: " + std::string(kNoRenderer) + "\n");
   }
   EXPECT_EQ(dir.names().size(), 1u);
   // --format svg writes SVG whatever the name.
-  ASSERT_EQ(run({in, "--format", "svg", "-o", (dir / "f.png").string()}).status, 0);
-  EXPECT_TRUE(svg(dir / "f.png").ok);
+  ASSERT_EQ(run_korvanplot({in, "--format", "svg", "-o", (dir / "f.png").string()}).status, 0);
+  EXPECT_TRUE(read_picture(dir / "f.png").ok);
 }
 
 // A contour ring too small to show on the page (a speck of a noisy
@@ -471,8 +458,8 @@ TEST(Figure, EveryPathIsPathData) {
     planes.push_back(plane(std::fmod(k * 137.507764, 360.0), std::fmod(k * 0.61803, 1.0) * 90.0));
   }
   write_file(dir / "r.txt", results_text("t", planes));
-  ASSERT_EQ(run({(dir / "r.txt").string(), "--levels", "1,2,3,4,5"}).status, 0);
-  const XmlCheck xml = svg(dir / "r.svg");
+  ASSERT_EQ(run_korvanplot({(dir / "r.txt").string(), "--levels", "1,2,3,4,5"}).status, 0);
+  const XmlCheck xml = read_picture(dir / "r.svg");
   // Path data: a command letter but z is followed by a number; only
   // digits, points, signs, blanks and command letters.
   auto path_data = [](const std::string& d) {

@@ -1,12 +1,11 @@
-// What the tests of korvanplot's kinematic analysis share: a run of the
-// program, CSV rows read back, and planes of known verdicts (with those of
+// What the tests of korvanplot's kinematic analysis share, beside the runs
+// and the CSV rows of plot_runs.h: planes of known verdicts (with those of
 // all their pairs) clear of every boundary of the face's tests.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "orient/projection.h"
 #include "plot/path_check.h"
 #include "plot/plot.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 #include "plot/xml_check.h"
 
@@ -25,58 +25,19 @@ using namespace orient;
 using kvx_test::AngleRules;
 using kvx_test::check_path;
 using kvx_test::check_xml;
+using kvx_test::csv_rows;
+using kvx_test::PlotRun;
 using kvx_test::read_file;
 using kvx_test::Rec;
 using kvx_test::Reference;
 using kvx_test::results_text;
+using kvx_test::run_korvanplot;
 using kvx_test::TempDir;
 using kvx_test::with_class;
 using kvx_test::write_file;
 using kvx_test::XmlCheck;
 using kvx_test::XmlElement;
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-inline Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = korvanplot(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-// RFC 4180 rows.
-inline std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        rows.back().back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        rows.back().back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().emplace_back();
-    } else if (c == '\n') {
-      rows.emplace_back(1);
-    } else {
-      rows.back().back() += c;
-    }
-  }
-  if (rows.back().size() == 1 && rows.back()[0].empty()) rows.pop_back();
-  return rows;
-}
 
 inline const KinematicSettings kFace{{75.0, 70.0}, 30.0, 20.0, LateralLimits::straight};
 

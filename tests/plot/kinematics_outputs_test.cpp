@@ -27,8 +27,9 @@ TEST(KinematicOutputs, CountsAndTablesAgreeWithTheRules) {
   const std::string stats = (dir / "s.json").string();
   const std::string table = (dir / "k.csv").string();
   const std::string wedges = (dir / "w.csv").string();
-  const Outcome o = run({input, "--slope", "075/70", "--stats", stats, "--kinematic-table", table,
-                         "--wedge-table", wedges, "-o", (dir / "p.svg").string()});
+  const PlotRun o =
+      run_korvanplot({input, "--slope", "075/70", "--stats", stats, "--kinematic-table", table,
+                      "--wedge-table", wedges, "-o", (dir / "p.svg").string()});
   ASSERT_EQ(o.status, 0) << o.err;
   const AngleRules rules(kFace);
   std::array<std::int64_t, 3> critical{}, secondary{};
@@ -127,9 +128,9 @@ TEST(KinematicOutputs, SeveralFacesModesAndSets) {
   write_file(input, results_text("wall", p.records));
   const std::string stats = (dir / "s.json").string();
   const std::string table = (dir / "k.csv").string();
-  ASSERT_EQ(run({input, "--slope", "075/70", "--slope", "255.5/62.25", "--kinematics",
-                 "planar,wedge", "--sets", "2", "--set-method", "kmeans", "--stats", stats,
-                 "--kinematic-table", table, "--no-picture"})
+  ASSERT_EQ(run_korvanplot({input, "--slope", "075/70", "--slope", "255.5/62.25", "--kinematics",
+                            "planar,wedge", "--sets", "2", "--set-method", "kmeans", "--stats",
+                            stats, "--kinematic-table", table, "--no-picture"})
                 .status,
             0);
   const auto rows = csv_rows(read_file(table));
@@ -176,8 +177,9 @@ TEST(KinematicOutputs, Probabilities) {
   const std::string table = (dir / "k.csv").string();
   const std::string wedges = (dir / "w.csv").string();
   const std::string picture = (dir / "p.svg").string();
-  const Outcome o = run({input, cells, "--slope", "075/70", "--uncertainty", "--stats", stats,
-                         "--kinematic-table", table, "--wedge-table", wedges, "-o", picture});
+  const PlotRun o =
+      run_korvanplot({input, cells, "--slope", "075/70", "--uncertainty", "--stats", stats,
+                      "--kinematic-table", table, "--wedge-table", wedges, "-o", picture});
   ASSERT_EQ(o.status, 0) << o.err;
   const auto rows = csv_rows(read_file(table));
   ASSERT_EQ(rows.size(), 16u + 2u + 1u);
@@ -261,7 +263,7 @@ TEST(KinematicOptions, Refusals) {
   for (const auto& c : cases) {
     std::vector<std::string> args = {input, "-o", out};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const Outcome o = run(args);
+    const PlotRun o = run_korvanplot(args);
     EXPECT_EQ(o.status, 2) << c.message;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 2) << o.err;  // and the --help line
@@ -269,12 +271,13 @@ TEST(KinematicOptions, Refusals) {
     EXPECT_FALSE(fs::exists(dir / "w.csv"));
   }
   // The table may not replace an input.
-  const Outcome o = run({input, "-o", out, "--slope", "075/70", "--wedge-table", input});
+  const PlotRun o = run_korvanplot({input, "-o", out, "--slope", "075/70", "--wedge-table", input});
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.err.find("is an input"), std::string::npos) << o.err;
   // Decimals, and 360 as 0.
   const std::string stats = (dir / "s.json").string();
-  const Outcome fine = run({input, "--no-picture", "--stats", stats, "--slope", "360/69.5"});
+  const PlotRun fine =
+      run_korvanplot({input, "--no-picture", "--stats", stats, "--slope", "360/69.5"});
   EXPECT_EQ(fine.status, 0) << fine.err;
   EXPECT_NE(read_file(stats).find("\"slope\":{\"dip_direction\":0,\"dip\":69.5}"),
             std::string::npos)

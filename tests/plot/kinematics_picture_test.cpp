@@ -74,7 +74,7 @@ TEST(KinematicPicture, ZonesReadBackFromTheSvg) {
       std::vector<std::string> args = {(dir / "r.txt").string(), "--slope", "075/70", "-o", out};
       if (angle) args.push_back("--equal-angle");
       if (curved) args.push_back("--curved-limits");
-      ASSERT_EQ(run(args).status, 0);
+      ASSERT_EQ(run_korvanplot(args).status, 0);
       const XmlCheck xml = check_xml(read_file(out));
       ASSERT_TRUE(xml.ok) << xml.error;
       const XmlElement& face = *with_class(xml, "circle", "net-face").front();
@@ -123,7 +123,7 @@ TEST(KinematicPicture, LegendChartAndMarks) {
   const std::string input = (dir / "r.txt").string();
   write_file(input, results_text("wall", p.records));
   const std::string out = (dir / "p.svg").string();
-  ASSERT_EQ(run({input, "--slope", "075/70", "--friction-curve", "-o", out}).status, 0);
+  ASSERT_EQ(run_korvanplot({input, "--slope", "075/70", "--friction-curve", "-o", out}).status, 0);
   const XmlCheck xml = check_xml(read_file(out));
   ASSERT_TRUE(xml.ok) << xml.error;
   const std::string text = kvx_test::all_text(xml);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "plot/draw/legend.h"
 #include "plot/path_check.h"
 #include "plot/plot.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 #include "plot/xml_check.h"
 
@@ -25,10 +25,12 @@ namespace {
 using kvx_test::all_text;
 using kvx_test::check_xml;
 using kvx_test::plane;
+using kvx_test::PlotRun;
 using kvx_test::read_file;
 using kvx_test::Rec;
 using kvx_test::rejected;
 using kvx_test::results_text;
+using kvx_test::run_korvanplot;
 using kvx_test::TempDir;
 using kvx_test::with_class;
 using kvx_test::write_file;
@@ -36,28 +38,10 @@ using kvx_test::XmlCheck;
 using kvx_test::XmlElement;
 namespace fs = std::filesystem;
 
-struct PlotRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-PlotRun plot(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = korvanplot(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
 // The picture, checked for well-formedness and valid path data.
 XmlCheck picture(const fs::path& svg) {
-  const XmlCheck xml = check_xml(read_file(svg));
-  EXPECT_TRUE(xml.ok) << xml.error;
-  for (const XmlElement& e : xml.elements) {
-    if (!e.attributes.count("d")) continue;
-    const kvx_test::PathCheck path = kvx_test::check_path(e.attributes.at("d"));
-    EXPECT_TRUE(path.ok) << path.error;
-  }
+  XmlCheck xml = kvx_test::read_picture(svg);
+  kvx_test::expect_valid_paths(xml);
   return xml;
 }
 
@@ -79,7 +63,7 @@ TEST(Korvanplot, MarkupOfPlanesPolesAndPanels) {
              results_text("North wall & <gate>",
                           {plane(90, 30), rejected(), plane(100, 40), plane(80, 35)}));
   const PlotRun run =
-      plot({(dir / "wall.txt").string(), "--contours", "--rose", "--girdle", "--grid"});
+      run_korvanplot({(dir / "wall.txt").string(), "--contours", "--rose", "--girdle", "--grid"});
   ASSERT_EQ(run.status, 0) << run.err;
   // The record korvandelix rejected is told, by its line.
   EXPECT_EQ(run.err, (dir / "wall.txt").string() +
@@ -141,7 +125,7 @@ TEST(Korvanplot, CharactersXmlDoesNotAllow) {
   const std::string name = "wall\xEF\xBF\xBE.txt";
   write_file(dir / name,
              results_text("North\xEF\xBF\xBE wall\xEF\xBF\xBF \x1B[1m", {plane(10, 20)}));
-  const PlotRun run = plot({(dir / name).string(), "-o", (dir / "out.svg").string()});
+  const PlotRun run = run_korvanplot({(dir / name).string(), "-o", (dir / "out.svg").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const XmlCheck xml = picture(dir / "out.svg");
   const std::string text = all_text(xml);
@@ -153,7 +137,7 @@ TEST(Korvanplot, CharactersXmlDoesNotAllow) {
 TEST(Korvanplot, OnlyWhatIsAskedFor) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", {plane(90, 30)}));
-  ASSERT_EQ(plot({(dir / "r.txt").string()}).status, 0);
+  ASSERT_EQ(run_korvanplot({(dir / "r.txt").string()}).status, 0);
   const XmlCheck xml = picture(dir / "r.svg");
   EXPECT_TRUE(with_class(xml, "g", "contours").empty());
   EXPECT_TRUE(with_class(xml, "g", "rose").empty());
@@ -171,10 +155,10 @@ TEST(Korvanplot, OneColourAndLegendLinePerFile) {
   write_file(dir / "a.txt",
              results_text("East wall", {plane(10, 20), plane(14, 24), plane(6, 23)}));
   write_file(dir / "b.txt", results_text("West wall", {plane(100, 60)}));
-  ASSERT_EQ(
-      plot({(dir / "a.txt").string(), (dir / "b.txt").string(), "-o", (dir / "both.svg").string()})
-          .status,
-      0);
+  ASSERT_EQ(run_korvanplot({(dir / "a.txt").string(), (dir / "b.txt").string(), "-o",
+                            (dir / "both.svg").string()})
+                .status,
+            0);
   const XmlCheck xml = picture(dir / "both.svg");
   const auto poles = with_class(xml, "circle", "pole");
   ASSERT_EQ(poles.size(), 4u);
@@ -210,7 +194,7 @@ TEST(Korvanplot, LongNamesAbbreviatedInTheLegend) {
   TempDir dir;
   const std::string name = std::string(30, 'n') + "-middle-" + std::string(30, 'e') + ".txt";
   write_file(dir / name, results_text("t", {plane(10, 20)}));
-  ASSERT_EQ(plot({(dir / name).string(), "-o", (dir / "x.svg").string()}).status, 0);
+  ASSERT_EQ(run_korvanplot({(dir / name).string(), "-o", (dir / "x.svg").string()}).status, 0);
   const std::string text = all_text(picture(dir / "x.svg"));
   // The file's name to the legend's width, its start and its end kept.
   EXPECT_EQ(text.find("-middle-"), std::string::npos);
@@ -225,8 +209,8 @@ TEST(Korvanplot, LongNamesAbbreviatedInTheLegend) {
 TEST(Korvanplot, StatisticsWithoutAPicture) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", {plane(10, 20), plane(12, 22)}));
-  PlotRun run =
-      plot({(dir / "r.txt").string(), "--no-picture", "--stats", (dir / "s.json").string()});
+  PlotRun run = run_korvanplot(
+      {(dir / "r.txt").string(), "--no-picture", "--stats", (dir / "s.json").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string json = read_file(dir / "s.json");
   EXPECT_EQ(json.rfind("{\"notation\":{\"planes\":\"strike/dip by the right-hand "
@@ -238,11 +222,13 @@ TEST(Korvanplot, StatisticsWithoutAPicture) {
   EXPECT_FALSE(fs::exists(dir / "r.svg"));
   // Picture and statistics both, each whole; the statistics never replace
   // an input.
-  run = plot({(dir / "r.txt").string(), "--stats", (dir / "s.json").string(), "--contours"});
+  run = run_korvanplot(
+      {(dir / "r.txt").string(), "--stats", (dir / "s.json").string(), "--contours"});
   ASSERT_EQ(run.status, 0) << run.err;
   picture(dir / "r.svg");
   EXPECT_NE(read_file(dir / "s.json").find("\"density\":{\"method\""), std::string::npos);
-  run = plot({(dir / "r.txt").string(), "--no-picture", "--stats", (dir / "r.txt").string()});
+  run = run_korvanplot(
+      {(dir / "r.txt").string(), "--no-picture", "--stats", (dir / "r.txt").string()});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "korvanplot: " + (dir / "r.txt").string() +
                          ": is an input; the statistics would replace it\n");
@@ -257,7 +243,7 @@ TEST(Korvanplot, PolesAtTheirProjectedPlaces) {
   for (const auto& [option, radius] :
        {std::pair<std::string, double>{"--equal-area", std::sqrt(2.0) * std::sin(radians(15.0))},
         {"--equal-angle", std::tan(radians(15.0))}}) {
-    ASSERT_EQ(plot({(dir / "r.txt").string(), option}).status, 0);
+    ASSERT_EQ(run_korvanplot({(dir / "r.txt").string(), option}).status, 0);
     const XmlCheck xml = picture(dir / "r.svg");
     const auto primitive = with_class(xml, "circle", "primitive");
     const auto poles = with_class(xml, "circle", "pole");
@@ -274,27 +260,27 @@ TEST(Korvanplot, PolesAtTheirProjectedPlaces) {
 TEST(Korvanplot, GreatCirclesLeftOutAboveTwoThousandPlanes) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", many(2001)));
-  ASSERT_EQ(plot({(dir / "r.txt").string()}).status, 0);
+  ASSERT_EQ(run_korvanplot({(dir / "r.txt").string()}).status, 0);
   XmlCheck xml = picture(dir / "r.svg");
   EXPECT_TRUE(with_class(xml, "path", "plane").empty());
   EXPECT_EQ(with_class(xml, "circle", "pole").size(), 2001u);
   EXPECT_NE(all_text(xml).find("Great circles: over 2,000 planes (--planes)"), std::string::npos);
   EXPECT_TRUE(with_class(xml, "g", "contours").empty());
 
-  ASSERT_EQ(plot({(dir / "r.txt").string(), "--planes"}).status, 0);
+  ASSERT_EQ(run_korvanplot({(dir / "r.txt").string(), "--planes"}).status, 0);
   xml = picture(dir / "r.svg");
   EXPECT_EQ(with_class(xml, "path", "plane").size(), 2001u);
   EXPECT_EQ(all_text(xml).find("Great circles: over"), std::string::npos);
 
   write_file(dir / "s.txt", results_text("t", many(2000)));
-  ASSERT_EQ(plot({(dir / "s.txt").string()}).status, 0);
+  ASSERT_EQ(run_korvanplot({(dir / "s.txt").string()}).status, 0);
   EXPECT_EQ(with_class(picture(dir / "s.svg"), "path", "plane").size(), 2000u);
 }
 
 TEST(Korvanplot, PolesLeftOutAboveFiftyThousandAndContoursShowThem) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", many(50001)));
-  ASSERT_EQ(plot({(dir / "r.txt").string()}).status, 0);
+  ASSERT_EQ(run_korvanplot({(dir / "r.txt").string()}).status, 0);
   XmlCheck xml = picture(dir / "r.svg");
   EXPECT_TRUE(with_class(xml, "circle", "pole").empty());
   EXPECT_EQ(with_class(xml, "g", "contours").size(), 1u);
@@ -305,7 +291,7 @@ TEST(Korvanplot, PolesLeftOutAboveFiftyThousandAndContoursShowThem) {
 
   // Asked for, all poles are drawn, in their order, past the ones kept in
   // memory.
-  ASSERT_EQ(plot({(dir / "r.txt").string(), "--poles"}).status, 0);
+  ASSERT_EQ(run_korvanplot({(dir / "r.txt").string(), "--poles"}).status, 0);
   xml = picture(dir / "r.svg");
   const auto poles = with_class(xml, "circle", "pole");
   ASSERT_EQ(poles.size(), 50001u);
@@ -317,7 +303,7 @@ TEST(Korvanplot, AFaultyFileWritesNothing) {
   TempDir dir;
   write_file(dir / "good.txt", results_text("t", {plane(10, 20)}));
   write_file(dir / "bad.txt", results_text("t", {plane(10, 20)}) + "  16.0\t'E'\t50.0\n");
-  const PlotRun run = plot(
+  const PlotRun run = run_korvanplot(
       {(dir / "good.txt").string(), (dir / "bad.txt").string(), "-o", (dir / "out.svg").string()});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err,
@@ -338,7 +324,7 @@ TEST(Korvanplot, NeverReplacesAnInput) {
        {std::vector<std::string>{(dir / "r.txt").string(), "-o", (dir / "r.txt").string()},
         {(dir / "r.txt").string(), "-o", (dir.path() / "." / "r.txt").string()},
         {(dir / "r.svg").string()}}) {
-    const PlotRun run = plot(args);
+    const PlotRun run = run_korvanplot(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("is an input; the picture would replace it"), std::string::npos);
   }
@@ -351,7 +337,7 @@ TEST(Korvanplot, ReplacesAnOlderPictureWhole) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", {plane(10, 20)}));
   write_file(dir / "r.svg", "old");
-  ASSERT_EQ(plot({(dir / "r.txt").string()}).status, 0);
+  ASSERT_EQ(run_korvanplot({(dir / "r.txt").string()}).status, 0);
   picture(dir / "r.svg");
   EXPECT_EQ(dir.names().size(), 2u);  // no temporary file left
 }
@@ -374,7 +360,7 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
                                                {"--outp", out, "--gri", "--contour-m", "kamb", in},
                                                {"-o", out, "--", in},
                                                {in, "--grid", "-o", out, "--rose"}}) {
-    const PlotRun run = plot(args);
+    const PlotRun run = run_korvanplot(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(out)) << args[0];
     fs::remove(out);
@@ -434,7 +420,7 @@ TEST(Korvanplot, OptionsInTheUsualForms) {
       {{in, "--stats", ""}, "the statistics file's name is empty"},
   };
   for (const auto& b : bad) {
-    const PlotRun run = plot(b.args);
+    const PlotRun run = run_korvanplot(b.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err,
               "korvanplot: " + b.message + "\nTry 'korvanplot --help' for more information.\n");
@@ -449,17 +435,17 @@ TEST(Korvanplot, OptionsAfterOperandsEvenWithPosixlyCorrect) {
   write_file(dir / "r.txt", results_text("t", {plane(10, 20)}));
   const std::string in = (dir / "r.txt").string();
   ::setenv("POSIXLY_CORRECT", "1", 1);
-  const PlotRun run = plot({in, "--rose", "-o", (dir / "x.svg").string()});
+  const PlotRun run = run_korvanplot({in, "--rose", "-o", (dir / "x.svg").string()});
   ::unsetenv("POSIXLY_CORRECT");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(with_class(picture(dir / "x.svg"), "g", "rose").size(), 1u);
-  const PlotRun operands = plot({"-o", (dir / "y.svg").string(), "--", in, "--rose"});
+  const PlotRun operands = run_korvanplot({"-o", (dir / "y.svg").string(), "--", in, "--rose"});
   EXPECT_EQ(operands.status, 2);
   EXPECT_EQ(operands.err, "korvanplot: --rose: No such file or directory\n");
 }
 
 TEST(Korvanplot, HelpAndVersion) {
-  PlotRun run = plot({"--help"});
+  PlotRun run = run_korvanplot({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("Usage: korvanplot [OPTION]... FILE... [-o OUT.svg]\n", 0), 0u);
   for (const char* option :
@@ -468,11 +454,11 @@ TEST(Korvanplot, HelpAndVersion) {
         "--memberships=FILE", "--stats=FILE", "--no-picture", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
-  run = plot({"--version"});
+  run = run_korvanplot({"--version"});
   EXPECT_EQ(run.status, 0);
   // The one version of the project, the same as the dip program's.
   EXPECT_EQ(run.out, "korvanplot (korvandelix) " + std::string(korvandelix_id.vers) + "\n");
-  EXPECT_EQ(plot({"-h"}).out, plot({"--help"}).out);
+  EXPECT_EQ(run_korvanplot({"-h"}).out, run_korvanplot({"--help"}).out);
 }
 
 }  // namespace

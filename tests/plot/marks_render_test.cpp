@@ -9,13 +9,12 @@
 #include <cmath>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "plot/path_check.h"
 #include "plot/plot.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 #include "plot/png_image.h"
 #include "plot/xml_check.h"
@@ -27,11 +26,14 @@ namespace {
 #ifdef KVX_HAVE_PNG
 using kvx_test::check_xml;
 using kvx_test::Image;
+using kvx_test::on_path;
 using kvx_test::plane;
+using kvx_test::PlotRun;
 using kvx_test::read_file;
 using kvx_test::read_png;
 using kvx_test::Rec;
 using kvx_test::results_text;
+using kvx_test::run_korvanplot;
 using kvx_test::TempDir;
 using kvx_test::with_class;
 using kvx_test::write_file;
@@ -40,19 +42,6 @@ using kvx_test::XmlElement;
 namespace fs = std::filesystem;
 
 constexpr double kPixelsPerMm = 20.0;  // 508 dots per inch
-
-bool have_rsvg() {
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "";
-  while (!dirs.empty()) {
-    const std::size_t colon = dirs.find(':');
-    const fs::path candidate = fs::path(dirs.substr(0, colon)) / "rsvg-convert";
-    if (::access(candidate.c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) break;
-    dirs.remove_prefix(colon + 1);
-  }
-  return false;
-}
 
 // The SVG text rendered to an image at kPixelsPerMm.
 Image rendered(const TempDir& dir, const std::string& svg, const std::string& name) {
@@ -97,11 +86,10 @@ std::string without(std::string svg, const std::string& start, const std::string
 }
 
 std::string korvanplot_svg(const TempDir& dir, const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
   std::vector<std::string> all = args;
   all.insert(all.end(), {"-o", (dir / "p.svg").string()});
-  EXPECT_EQ(korvanplot(all, out, err), 0) << err.str();
+  const PlotRun run = run_korvanplot(all);
+  EXPECT_EQ(run.status, 0) << run.err;
   return read_file(dir / "p.svg");
 }
 
@@ -113,7 +101,8 @@ std::string korvanplot_svg(const TempDir& dir, const std::vector<std::string>& a
 // every ray, so the whole outline shows: on the white net, on the pale yellows (by the dark edge)
 // and on the dark reds (by the white halo).
 TEST(MarksRendered, EveryPoleStandsOutFromTheBandUnderIt) {
-  if (!have_rsvg()) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
+  if (!on_path("rsvg-convert"))
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
   TempDir dir;
   std::vector<Rec> cluster;
   for (int k = 0; k < 240; ++k) {
@@ -226,19 +215,18 @@ TEST(MarksRendered, EveryPoleStandsOutFromTheBandUnderIt) {
 // drawn before its cone and clear of it on every side, the cone's outline
 // dark on a white halo.
 TEST(MarksRendered, ATwoDegreeConeShowsRoundItsMeanInAColumn) {
-  if (!have_rsvg()) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
+  if (!on_path("rsvg-convert"))
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
   TempDir dir;
   std::vector<Rec> tight;
   for (int k = 0; k < 40; ++k) {
     tight.push_back(plane(200.0 + (k % 5) * 5.5 - 11.0, 30.0 + (k % 8) * 2.6 - 9.1));
   }
   write_file(dir / "r.txt", results_text("tight", tight));
-  std::ostringstream out;
-  std::ostringstream err;
-  ASSERT_EQ(
-      korvanplot({(dir / "r.txt").string(), "--no-picture", "--stats", (dir / "s.json").string()},
-                 out, err),
-      0);
+  ASSERT_EQ(run_korvanplot(
+                {(dir / "r.txt").string(), "--no-picture", "--stats", (dir / "s.json").string()})
+                .status,
+            0);
   std::smatch alpha;
   const std::string stats = read_file(dir / "s.json");
   ASSERT_TRUE(std::regex_search(stats, alpha, std::regex("\"alpha95\": ?([0-9.]+)")));

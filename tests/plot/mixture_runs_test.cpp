@@ -14,6 +14,7 @@
 
 #include "orient/attitude.h"
 #include "orient/axial_samples.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 #include "plot/xml_check.h"
 
@@ -27,6 +28,7 @@ using namespace orient;
 namespace mixture_runs {
 
 using kvx_test::axial_angle;
+using kvx_test::planes_of;
 using kvx_test::Rec;
 using kvx_test::TempDir;
 using kvx_test::XmlCheck;
@@ -36,24 +38,12 @@ using kvx_test::XmlElement;
 
 using nlohmann::json;
 
-// Poles as the planes of a results file (one decimal).
-std::vector<Rec> written_planes(const std::vector<Vec3>& poles) {
-  std::vector<Rec> out;
-  for (const Vec3& p : poles) {
-    const StrikeDip sd = axis_plane(p);
-    double strike = std::round(sd.strike * 10.0) / 10.0;
-    if (strike >= 360.0) strike -= 360.0;
-    out.push_back(kvx_test::plane(strike, std::round(sd.dip * 10.0) / 10.0));
-  }
-  return out;
-}
-
 struct SetsRun {
   int status = 0;
   std::string err;
   json stats;
   XmlCheck svg;
-  std::vector<std::string> legend;             // the legend's texts
+  std::vector<std::string> legend;             // the legend's lines
   std::vector<std::vector<std::string>> rows;  // of the memberships table, its header first
 };
 
@@ -62,14 +52,12 @@ struct SetsRun {
 SetsRun run_sets(const TempDir& dir, const std::vector<Rec>& planes,
                  const std::vector<std::string>& options) {
   kvx_test::write_file(dir / "r.txt", kvx_test::results_text("t", planes));
-  kvx_test::RunSettings settings;
-  settings.program = kvx_test::build_dir() / "korvanplot";
-  settings.args = {(dir / "r.txt").string(), "--stats", (dir / "r.json").string(), "--memberships",
-                   (dir / "r.csv").string()};
+  std::vector<std::string> args = {(dir / "r.txt").string(), "--stats", (dir / "r.json").string(),
+                                   "--memberships", (dir / "r.csv").string()};
   const bool picture = std::find(options.begin(), options.end(), "--no-picture") == options.end();
-  if (picture) settings.args.insert(settings.args.end(), {"-o", (dir / "r.svg").string()});
-  settings.args.insert(settings.args.end(), options.begin(), options.end());
-  const kvx_test::RunResult run = kvx_test::run_program(dir, "", settings);
+  if (picture) args.insert(args.end(), {"-o", (dir / "r.svg").string()});
+  args.insert(args.end(), options.begin(), options.end());
+  const kvx_test::RunResult run = kvx_test::run_korvanplot_in(dir, std::move(args));
   SetsRun out;
   out.status = run.status;
   out.err = run.err;
@@ -85,18 +73,8 @@ SetsRun run_sets(const TempDir& dir, const std::vector<Rec>& planes,
     out.rows.push_back(fields);
   }
   if (!picture) return out;
-  out.svg = kvx_test::check_xml(kvx_test::read_file(dir / "r.svg"));
-  EXPECT_TRUE(out.svg.ok) << out.svg.error;
-  // An entry wrapped over lines is a text of tspans: joined again.
-  bool in_legend = false;
-  for (const XmlElement& e : out.svg.elements) {
-    if (e.name == "text") in_legend = e.parent_class == "legend";
-    if (e.name == "text" && in_legend) out.legend.push_back(e.text);
-    if (e.name == "tspan" && in_legend) {
-      std::string& line = out.legend.back();
-      line += (line.empty() ? "" : " ") + e.text;
-    }
-  }
+  out.svg = kvx_test::read_picture(dir / "r.svg");
+  out.legend = kvx_test::legend_lines(out.svg);
   return out;
 }
 
@@ -127,7 +105,7 @@ struct SetsAndScatter {
       axes.push_back(p);
       truth.push_back(set);
     }
-    planes = written_planes(axes);
+    planes = planes_of(axes);
   }
 };
 
@@ -219,7 +197,7 @@ TEST(MixtureRuns, NumberChosenByBic) {
   for (const Vec3& p : kvx_test::watson_poles(100, pole_of_plane(250.0, 20.0), 25.0, rng))
     poles.push_back(p);
   for (const Vec3& p : kvx_test::uniform_axes(60, rng)) poles.push_back(p);
-  const std::vector<Rec> planes = written_planes(poles);
+  const std::vector<Rec> planes = planes_of(poles);
   TempDir dir;
   const SetsRun r = run_sets(dir, planes, {"--sets", "auto"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -284,12 +262,12 @@ TEST(MixtureRuns, MembershipsOfManyPlanes) {
   for (const Vec3& p : kvx_test::fisher_poles(2000, line_direction(120.0, 50.0), 30.0, rng))
     poles.push_back(p);
   TempDir dir;
-  const SetsRun listed = run_sets(dir, written_planes(poles), {"--sets", "2", "--no-picture"});
+  const SetsRun listed = run_sets(dir, planes_of(poles), {"--sets", "2", "--no-picture"});
   ASSERT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(listed.stats.at("sets").at("memberships").size(), 5000u);
   EXPECT_EQ(listed.rows.size(), 5001u);
   poles.push_back(line_direction(200.0, 30.0));
-  const SetsRun beyond = run_sets(dir, written_planes(poles), {"--sets", "2"});
+  const SetsRun beyond = run_sets(dir, planes_of(poles), {"--sets", "2"});
   ASSERT_EQ(beyond.status, 0) << beyond.err;
   EXPECT_TRUE(beyond.stats.at("sets").at("memberships").is_null());
   ASSERT_EQ(beyond.rows.size(), 5002u);

@@ -2,12 +2,15 @@
 // them, in a folder of their own.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "orient/attitude.h"
+#include "orient/vec3.h"
 #include "support/files.h"
 #include "support/program.h"
 
@@ -44,6 +47,27 @@ inline std::string results_text(const std::string& title, const std::vector<Rec>
     text += line;
   }
   return text;
+}
+
+// A pole as the plane a results file holds: strike and dip to one decimal.
+inline Rec plane_of(const kvx::orient::Vec3& pole) {
+  const kvx::orient::StrikeDip sd = kvx::orient::axis_plane(pole);
+  double strike = std::round(sd.strike * 10.0) / 10.0;
+  if (strike >= 360.0) strike -= 360.0;
+  return plane(strike, std::round(sd.dip * 10.0) / 10.0);
+}
+
+inline std::vector<Rec> planes_of(const std::vector<kvx::orient::Vec3>& poles) {
+  std::vector<Rec> out;
+  for (const kvx::orient::Vec3& p : poles) out.push_back(plane_of(p));
+  return out;
+}
+
+// n planes spread over the strikes and dips.
+inline std::vector<Rec> spread_planes(int n) {
+  std::vector<Rec> out;
+  for (int k = 0; k < n; ++k) out.push_back(plane(std::fmod(k * 7.3, 360.0), 10.0 + (k * 13) % 80));
+  return out;
 }
 
 }  // namespace kvx_test

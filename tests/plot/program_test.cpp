@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -20,6 +19,7 @@
 
 #include "orient/attitude.h"
 #include "orient/projection.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 #include "plot/png_image.h"
 #include "plot/xml_check.h"
@@ -31,12 +31,15 @@ namespace {
 
 using kvx_test::build_dir;
 using kvx_test::check_xml;
+using kvx_test::on_path;
 using kvx_test::plane;
 using kvx_test::read_file;
 using kvx_test::Rec;
 using kvx_test::results_text;
 using kvx_test::source_dir;
+using kvx_test::spread_planes;
 using kvx_test::TempDir;
+using kvx_test::temporaries;
 using kvx_test::write_file;
 namespace fs = std::filesystem;
 
@@ -96,21 +99,6 @@ TEST(Program, StandardInputAndExitStatus) {
                 "plunge); --columns names them\n");
   EXPECT_FALSE(fs::exists(dir / "bad.svg"));
   EXPECT_EQ(run(dir, {"--bogus"}).status, 2);
-}
-
-// The temporary files left in a folder and its subfolders.
-std::vector<std::string> temporaries(const TempDir& dir) {
-  std::vector<std::string> out;
-  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-    if (entry.path().filename().string().rfind(".kvp-", 0) == 0) out.push_back(entry.path());
-  }
-  return out;
-}
-
-std::vector<Rec> some_planes(int n) {
-  std::vector<Rec> out;
-  for (int k = 0; k < n; ++k) out.push_back(plane(std::fmod(k * 7.3, 360.0), 10.0 + (k * 13) % 80));
-  return out;
 }
 
 bool is_picture(const std::string& text) {
@@ -192,7 +180,7 @@ TEST(Program, OutputOfEveryKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    write_file(dir / "r.txt", results_text("t", some_planes(300)));
+    write_file(dir / "r.txt", results_text("t", spread_planes(300)));
     fifo_copy = (dir / "fifo.txt").string();
     c.set_up(dir);
     const std::string screen = (dir / "screen.svg").string();
@@ -215,7 +203,7 @@ TEST(Program, OutputToADeviceNode) {
   if (::mknod((dir / "mynull").c_str(), S_IFCHR | 0666, null.st_rdev) != 0) {
     GTEST_SKIP() << "mknod refused here (" << std::strerror(errno) << ")";
   }
-  write_file(dir / "r.txt", results_text("t", some_planes(30)));
+  write_file(dir / "r.txt", results_text("t", spread_planes(30)));
   const kvx_test::RunResult result = run(dir, {(dir / "r.txt").string(), "-o", "mynull"});
   EXPECT_EQ(result.status, 0) << result.err;
   struct stat st {};
@@ -230,7 +218,7 @@ TEST(Program, OutputToADeviceNode) {
 // ignored and the picture is finished.
 TEST(Program, SignalsLeaveNoTemporaryFile) {
   TempDir dir;
-  write_file(dir / "r.txt", results_text("t", some_planes(30000)));
+  write_file(dir / "r.txt", results_text("t", spread_planes(30000)));
   const std::string out = (dir / "out.svg").string();
   for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, 0}) {
     SCOPED_TRACE(sig);
@@ -262,7 +250,7 @@ TEST(Program, SignalsLeaveNoTemporaryFile) {
 // older picture kept.
 TEST(Program, WriteFailuresEndWithAMessage) {
   TempDir dir;
-  write_file(dir / "r.txt", results_text("t", some_planes(300)));
+  write_file(dir / "r.txt", results_text("t", spread_planes(300)));
   kvx_test::RunSettings head;
   head.program = build_dir() / "korvanplot";
   head.args = {(dir / "r.txt").string(), "--planes", "-o", "-"};
@@ -319,19 +307,6 @@ using kvx_test::Image;
 using kvx_test::NetFrame;
 using kvx_test::read_png;
 
-bool have_renderer() {
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "";
-  while (!dirs.empty()) {
-    const std::size_t colon = dirs.find(':');
-    const fs::path candidate = fs::path(dirs.substr(0, colon)) / "rsvg-convert";
-    if (::access(candidate.c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) break;
-    dirs.remove_prefix(colon + 1);
-  }
-  return false;
-}
-
 // Renders an SVG file as a PNG file at 254 dots per inch.
 int render(const TempDir& dir, const fs::path& svg, const fs::path& png) {
   return run(dir, {"-d", "254", "-p", "254", "-o", png.string(), svg.string()}, "", "",
@@ -340,7 +315,7 @@ int render(const TempDir& dir, const fs::path& svg, const fs::path& png) {
 }
 
 TEST(Rendering, PolesShowInTheirFileColourWhereTheyAreProjected) {
-  if (!have_renderer())
+  if (!on_path("rsvg-convert"))
     GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
   TempDir dir;
   // File 1: strike 90 dip 30, pole due north 30 degrees from the centre.
@@ -376,7 +351,7 @@ TEST(Rendering, PolesShowInTheirFileColourWhereTheyAreProjected) {
 // teal squares) where it is projected; the mean's centre in its set's
 // colour too.
 TEST(Rendering, PolesShowInTheirSetColours) {
-  if (!have_renderer())
+  if (!on_path("rsvg-convert"))
     GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
   TempDir dir;
   // Set 1: poles at plunge 60, trends 352, 0 and 8; set 2: plunge 20,
@@ -400,7 +375,7 @@ TEST(Rendering, PolesShowInTheirSetColours) {
 }
 
 TEST(Rendering, ContoursShowTheCluster) {
-  if (!have_renderer())
+  if (!on_path("rsvg-convert"))
     GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin); not rendered";
   TempDir dir;
   // Above 50,000 planes the poles are left out and the contours show them:

@@ -10,6 +10,7 @@
 #include "orient/attitude.h"
 #include "orient/projection.h"
 #include "plot/plot.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 #include "plot/png_image.h"
 #include "plot/xml_check.h"
@@ -23,16 +24,10 @@ using kvx_test::build_dir;
 using kvx_test::plane;
 using kvx_test::read_file;
 using kvx_test::results_text;
+using kvx_test::run_korvanplot_in;
 using kvx_test::TempDir;
 using kvx_test::write_file;
 namespace fs = std::filesystem;
-
-kvx_test::RunResult run(const TempDir& dir, std::vector<std::string> args) {
-  kvx_test::RunSettings settings;
-  settings.program = build_dir() / "korvanplot";
-  settings.args = std::move(args);
-  return kvx_test::run_program(dir, "", settings);
-}
 
 // True when the program says it was built without a renderer.
 bool no_renderer(const kvx_test::RunResult& r) {
@@ -51,11 +46,11 @@ TEST(DirectOutput, PdfPageIsThePicturesSize) {
   TempDir dir;
   write_file(dir / "r.txt", results_text("t", {plane(90, 30), plane(0, 60), plane(45, 45)}));
   for (const std::string width : {"174", "85"}) {
-    const kvx_test::RunResult r =
-        run(dir, {(dir / "r.txt").string(), "--width", width, "-o", (dir / "f.pdf").string()});
+    const kvx_test::RunResult r = run_korvanplot_in(
+        dir, {(dir / "r.txt").string(), "--width", width, "-o", (dir / "f.pdf").string()});
     if (no_renderer(r)) GTEST_SKIP() << "built without librsvg and cairo";
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(run(dir, {(dir / "r.txt").string(), "--width", width}).status, 0);
+    ASSERT_EQ(run_korvanplot_in(dir, {(dir / "r.txt").string(), "--width", width}).status, 0);
     const auto [w, h] = svg_size(read_file(dir / "r.svg"));
     const std::string pdf = read_file(dir / "f.pdf");
     EXPECT_TRUE(pdf.starts_with("%PDF-")) << pdf.substr(0, 20);
@@ -66,8 +61,8 @@ TEST(DirectOutput, PdfPageIsThePicturesSize) {
     EXPECT_NEAR(std::stod(box[2]), h / 25.4 * 72.0, 0.01) << width;
   }
   // --format pdf whatever the name's ending.
-  const kvx_test::RunResult r =
-      run(dir, {(dir / "r.txt").string(), "--format=pdf", "-o", (dir / "figure.out").string()});
+  const kvx_test::RunResult r = run_korvanplot_in(
+      dir, {(dir / "r.txt").string(), "--format=pdf", "-o", (dir / "figure.out").string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(read_file(dir / "figure.out").starts_with("%PDF-"));
 }
@@ -85,12 +80,12 @@ TEST(DirectOutput, PngPixelsAtThePoles) {
   const std::vector<std::string> inputs = {(dir / "a.txt").string(), (dir / "b.txt").string()};
   std::vector<std::string> args = inputs;
   args.insert(args.end(), {"--dpi", "254", "-o", (dir / "p.png").string()});
-  const kvx_test::RunResult r = run(dir, args);
+  const kvx_test::RunResult r = run_korvanplot_in(dir, args);
   if (no_renderer(r)) GTEST_SKIP() << "built without librsvg and cairo";
   ASSERT_EQ(r.status, 0) << r.err;
   args = inputs;
   args.insert(args.end(), {"-o", (dir / "p.svg").string()});
-  ASSERT_EQ(run(dir, args).status, 0);
+  ASSERT_EQ(run_korvanplot_in(dir, args).status, 0);
   const std::string svg = read_file(dir / "p.svg");
   const auto [w, h] = svg_size(svg);
 
@@ -113,7 +108,7 @@ TEST(DirectOutput, PngPixelsAtThePoles) {
   // The default resolution, 300 dots per inch.
   args = inputs;
   args.insert(args.end(), {"-o", (dir / "q.png").string()});
-  ASSERT_EQ(run(dir, args).status, 0);
+  ASSERT_EQ(run_korvanplot_in(dir, args).status, 0);
   ASSERT_TRUE(kvx_test::read_png(dir / "q.png", image));
   EXPECT_NEAR(image.width, w / 25.4 * 300.0, 1.0);
 }

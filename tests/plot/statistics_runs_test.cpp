@@ -17,6 +17,7 @@
 #include "orient/axial_samples.h"
 #include "orient/projection.h"
 #include "plot/path_check.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 #include "plot/xml_check.h"
 
@@ -33,6 +34,8 @@ using kvx_test::axial_angle;
 using kvx_test::check_path;
 using kvx_test::check_xml;
 using kvx_test::PathCheck;
+using kvx_test::plane_of;
+using kvx_test::planes_of;
 using kvx_test::Rec;
 using kvx_test::TempDir;
 using kvx_test::XmlCheck;
@@ -41,20 +44,6 @@ using kvx_test::XmlElement;
 #ifdef KVX_HAVE_NLOHMANN_JSON
 
 using nlohmann::json;
-
-// A pole as a plane of the results file: strike and dip to one decimal.
-Rec plane_of(const Vec3& pole) {
-  const StrikeDip sd = axis_plane(pole);
-  double strike = std::round(sd.strike * 10.0) / 10.0;
-  if (strike >= 360.0) strike -= 360.0;
-  return kvx_test::plane(strike, std::round(sd.dip * 10.0) / 10.0);
-}
-
-std::vector<Rec> planes_of(const std::vector<Vec3>& poles) {
-  std::vector<Rec> out;
-  for (const Vec3& p : poles) out.push_back(plane_of(p));
-  return out;
-}
 
 // The pole of a plane as the file holds it.
 Vec3 pole_read(const Rec& r) {
@@ -74,32 +63,18 @@ Drawn draw(const TempDir& dir, const std::vector<Rec>& planes, std::vector<std::
            bool stdout_stats = false) {
   kvx_test::write_file(dir / "r.txt", kvx_test::results_text("t", planes));
   kvx_test::RunSettings settings;
-  settings.program = kvx_test::build_dir() / "korvanplot";
   const std::string screen = (dir / "screen.txt").string();
   if (stdout_stats) settings.screen = screen.c_str();
-  settings.args = {(dir / "r.txt").string(), "-o", (dir / "r.svg").string(), "--stats",
-                   stdout_stats ? "-" : (dir / "r.json").string()};
-  settings.args.insert(settings.args.end(), options.begin(), options.end());
-  const kvx_test::RunResult run = kvx_test::run_program(dir, "", settings);
+  std::vector<std::string> args = {(dir / "r.txt").string(), "-o", (dir / "r.svg").string(),
+                                   "--stats", stdout_stats ? "-" : (dir / "r.json").string()};
+  args.insert(args.end(), options.begin(), options.end());
+  const kvx_test::RunResult run = kvx_test::run_korvanplot_in(dir, std::move(args), settings);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   Drawn out;
-  bool legend_text = false;
-  out.svg = check_xml(kvx_test::read_file(dir / "r.svg"));
-  EXPECT_TRUE(out.svg.ok) << out.svg.error;
-  for (const XmlElement& e : out.svg.elements) {
-    if (e.attributes.count("d")) {
-      const PathCheck path = check_path(e.attributes.at("d"));
-      EXPECT_TRUE(path.ok) << path.error;
-    }
-    // A legend entry wrapped over lines is a text of tspans: joined again.
-    if (e.name == "text") legend_text = e.parent_class == "legend";
-    if (e.name == "text" && legend_text) out.legend.push_back(e.text);
-    if (e.name == "tspan" && legend_text) {
-      std::string& line = out.legend.back();
-      line += (line.empty() ? "" : " ") + e.text;
-    }
-  }
+  out.svg = kvx_test::read_picture(dir / "r.svg");
+  kvx_test::expect_valid_paths(out.svg);
+  out.legend = kvx_test::legend_lines(out.svg);
   out.stats = json::parse(kvx_test::read_file(stdout_stats ? screen : (dir / "r.json").string()));
   return out;
 }

@@ -10,6 +10,7 @@
 #include "plot/draw/region_path.h"
 #include "plot/input/results_file.h"
 #include "plot/plot.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 #include "plot/uncertainty_run.h"
 #include "plot/xml_check.h"
@@ -19,7 +20,10 @@ namespace kvx::plot {
 using namespace orient;
 namespace {
 
+using kvx_test::csv_rows;
+using kvx_test::PlotRun;
 using kvx_test::read_file;
+using kvx_test::run_korvanplot;
 using kvx_test::TempDir;
 using kvx_test::write_file;
 
@@ -134,35 +138,6 @@ TEST(UncertaintyOutput, DrawnRegionMatchesItsNumbers) {
   }
 }
 
-// RFC 4180 records: fields split at commas outside quotes, "" a quote.
-std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        rows.back().back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        rows.back().back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().emplace_back();
-    } else if (c == '\n') {
-      rows.emplace_back(1);
-    } else {
-      rows.back().back() += c;
-    }
-  }
-  if (rows.back().size() == 1 && rows.back()[0].empty()) rows.pop_back();
-  return rows;
-}
-
 // korvanplot --table on a file whose name needs quoting: one row per record,
 // rejected records with their error, the figures those of the regions.
 TEST(UncertaintyOutput, TableReadsBack) {
@@ -177,12 +152,10 @@ TEST(UncertaintyOutput, TableReadsBack) {
           "  16.0\t 180.0\t   0.0\t  20.0\t  20.0\t  40.0\toutput strike = input strike + 180\n"
           "  50.0\t 350.7\t  50.0\t 489.5\t 330.1\t  73.6\t \n"
           "  50.0\t 489.5\t  50.0\t 350.7\t 330.1\t  73.6\t \n");
-  std::ostringstream out;
-  std::ostringstream err;
   const std::string table = (dir / "t.csv").string();
-  ASSERT_EQ(korvanplot({name, "--table", table, "-o", (dir / "p.svg").string()}, out, err), 0)
-      << err.str();
-  const auto rows = parse_csv(read_file(table));
+  const PlotRun run = run_korvanplot({name, "--table", table, "-o", (dir / "p.svg").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto rows = csv_rows(read_file(table));
   ASSERT_EQ(rows.size(), 7u);
   const std::vector<std::string> header = {"file",
                                            "record",
@@ -254,10 +227,9 @@ TEST(UncertaintyOutput, PictureMarksAndLegend) {
   TempDir dir;
   const std::string in = (dir / "r.txt").string();
   write_file(in, std::string(kHeader) + kThreeRecords);
-  std::ostringstream out;
-  std::ostringstream err;
   const std::string svg = (dir / "p.svg").string();
-  ASSERT_EQ(korvanplot({in, "--uncertainty", "-o", svg}, out, err), 0) << err.str();
+  const PlotRun run = run_korvanplot({in, "--uncertainty", "-o", svg});
+  ASSERT_EQ(run.status, 0) << run.err;
   const kvx_test::XmlCheck xml = kvx_test::check_xml(read_file(svg));
   ASSERT_TRUE(xml.ok) << xml.error;
   int paths = 0;
@@ -284,13 +256,9 @@ TEST(UncertaintyOutput, WithSetsAndStatistics) {
   write_file(in, std::string(kHeader) + kThreeRecords);
   const std::string svg = (dir / "p.svg").string();
   const std::string stats_name = (dir / "s.json").string();
-  std::ostringstream out;
-  std::ostringstream err;
-  ASSERT_EQ(korvanplot({in, "--sets", "2", "--uncertainty", "--weighted", "--stats", stats_name,
-                        "-o", svg},
-                       out, err),
-            0)
-      << err.str();
+  const PlotRun run = run_korvanplot(
+      {in, "--sets", "2", "--uncertainty", "--weighted", "--stats", stats_name, "-o", svg});
+  ASSERT_EQ(run.status, 0) << run.err;
   const kvx_test::XmlCheck xml = kvx_test::check_xml(read_file(svg));
   ASSERT_TRUE(xml.ok) << xml.error;
   int hollow = 0;
@@ -312,9 +280,9 @@ TEST(UncertaintyOutput, WithSetsAndStatistics) {
        {std::vector<std::string>{in, "--table", stats_name, "--stats", stats_name, "-o", svg},
         std::vector<std::string>{in, "--table", svg, "-o", svg},
         std::vector<std::string>{in, "--table", in}}) {
-    std::ostringstream e;
-    EXPECT_EQ(korvanplot(clash, out, e), 2) << clash[2];
-    EXPECT_NE(e.str().find("korvanplot: "), std::string::npos) << e.str();
+    const PlotRun refused = run_korvanplot(clash);
+    EXPECT_EQ(refused.status, 2) << clash[2];
+    EXPECT_NE(refused.err.find("korvanplot: "), std::string::npos) << refused.err;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "orient/attitude.h"
 #include "orient/axial_samples.h"
+#include "plot/plot_runs.h"
 #include "plot/plot_support.h"
 
 #ifdef KVX_HAVE_NLOHMANN_JSON
@@ -44,12 +45,10 @@ Outcome run(const TempDir& dir, const std::vector<Vec3>& poles, std::vector<std:
     table += line;
   }
   kvx_test::write_file(dir / "t.csv", table);
-  kvx_test::RunSettings settings;
-  settings.program = kvx_test::build_dir() / "korvanplot";
-  settings.args = {(dir / "t.csv").string(), "-o", (dir / "t.svg").string(), "--stats",
-                   (dir / "s.json").string()};
-  settings.args.insert(settings.args.end(), options.begin(), options.end());
-  const kvx_test::RunResult r = kvx_test::run_program(dir, "", settings);
+  std::vector<std::string> args = {(dir / "t.csv").string(), "-o", (dir / "t.svg").string(),
+                                   "--stats", (dir / "s.json").string()};
+  args.insert(args.end(), options.begin(), options.end());
+  const kvx_test::RunResult r = kvx_test::run_korvanplot_in(dir, std::move(args));
   Outcome out;
   out.status = r.status;
   out.err = r.err;
@@ -188,14 +187,12 @@ TEST(WeightingRuns, AFileOverTwoSetsHasNoPooledMean) {
   // By the sets of each method, and without sets by the density's two
   // separate maxima.
   for (const char* method : {"mixture", "kmeans", ""}) {
-    kvx_test::RunSettings settings;
-    settings.program = kvx_test::build_dir() / "korvanplot";
-    settings.args = {(dir / "a.csv").string(), (dir / "b.csv").string(), "--no-picture", "--stats",
-                     "-"};
+    std::vector<std::string> args = {(dir / "a.csv").string(), (dir / "b.csv").string(),
+                                     "--no-picture", "--stats", "-"};
     if (*method != '\0') {
-      for (const char* a : {"--sets", "2", "--set-method", method}) settings.args.emplace_back(a);
+      for (const char* a : {"--sets", "2", "--set-method", method}) args.emplace_back(a);
     }
-    const kvx_test::RunResult r = kvx_test::run_program(dir, "", settings);
+    const kvx_test::RunResult r = kvx_test::run_korvanplot_in(dir, std::move(args));
     ASSERT_EQ(r.status, 0) << r.err;
     const json stats = json::parse(r.out);
     const json& groups = stats.at("groups");
@@ -205,6 +202,54 @@ TEST(WeightingRuns, AFileOverTwoSetsHasNoPooledMean) {
     EXPECT_TRUE(groups.at(1).at("mean_pole").is_null()) << method;
     EXPECT_EQ(groups.at(2).at("shape"), "cluster") << method;
     const json& mean = groups.at(2).at("mean_pole");
+    EXPECT_LT(kvx_test::axial_angle(line_direction(mean.at("trend"), mean.at("plunge")), j1), 3.0)
+        << method;
+  }
+}
+
+// A record group (--group-by) is held to the same rule as a file: the rows
+// of one field set that fall in two sets have no pooled mean, those of one
+// set keep theirs.
+TEST(WeightingRuns, ARecordGroupOverTwoSetsHasNoPooledMean) {
+  std::mt19937_64 rng(32);
+  const Vec3 j1 = line_direction(40.0, 71.0);
+  const Vec3 j2 = line_direction(220.0, 30.0);
+  std::string text = "dip_direction,dip,set\n";
+  auto add = [&](const std::vector<Vec3>& poles, const char* set) {
+    for (const Vec3& p : poles) {
+      const StrikeDip sd = axis_plane(p);
+      char line[64];
+      std::snprintf(line, sizeof line, "%.1f,%.1f,%s\n", std::fmod(sd.strike + 90.0, 360.0), sd.dip,
+                    set);
+      text += line;
+    }
+  };
+  add(kvx_test::fisher_poles(50, j1, 60.0, rng), "joint");
+  add(kvx_test::fisher_poles(50, j2, 60.0, rng), "joint");
+  add(kvx_test::fisher_poles(60, j1, 60.0, rng), "bedding");
+  TempDir dir;
+  kvx_test::write_file(dir / "a.csv", text);
+  for (const char* method : {"mixture", "kmeans", ""}) {
+    std::vector<std::string> args = {(dir / "a.csv").string(), "--group-by", "set",
+                                     "--no-picture",           "--stats",    "-"};
+    if (*method != '\0') {
+      for (const char* a : {"--sets", "2", "--set-method", method}) args.emplace_back(a);
+    }
+    const kvx_test::RunResult r = kvx_test::run_korvanplot_in(dir, std::move(args));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json stats = json::parse(r.out);
+    const json* joint = nullptr;
+    const json* bedding = nullptr;
+    for (const json& g : stats.at("groups")) {
+      if (g.at("name") == "joint") joint = &g;
+      if (g.at("name") == "bedding") bedding = &g;
+    }
+    ASSERT_NE(joint, nullptr) << method;
+    ASSERT_NE(bedding, nullptr) << method;
+    EXPECT_EQ(joint->at("shape"), "multimodal") << method;
+    EXPECT_TRUE(joint->at("mean_pole").is_null()) << method;
+    EXPECT_EQ(bedding->at("shape"), "cluster") << method;
+    const json& mean = bedding->at("mean_pole");
     EXPECT_LT(kvx_test::axial_angle(line_direction(mean.at("trend"), mean.at("plunge")), j1), 3.0)
         << method;
   }

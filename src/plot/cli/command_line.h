@@ -3,7 +3,7 @@
 // names, --name=value, -oFILE, --, options after the operands) and writes
 // the help's list of options, so the two cannot drift apart.
 //
-// Adding an option is adding a row to the table in command_line.cpp: its
+// Adding an option is adding a row to the table in option_table.cpp: its
 // long name, short letter (or none), argument name (or none), help lines
 // and the function that applies it to the options.
 #pragma once

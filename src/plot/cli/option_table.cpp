@@ -1,6 +1,7 @@
 // korvanplot's options: one table, from which the command line is read
 // (getopt_long), --help and the manual page's list are written, and the
-// completion offers; with the readers of the options' values.
+// completion offers. The readers of the options' values are in
+// option_values.h.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,60 +17,6 @@
 namespace kvx::plot {
 
 namespace {
-
-// A whole finite number, nothing before or after it.
-bool read_number(std::string_view text, double& value) {
-  return read_double(text, value) && std::isfinite(value);
-}
-
-// The number of an option's value, within [low, high]; else a usage error
-// "--NAME 'VALUE': not WHAT".
-double number_in(std::string_view option, std::string_view value, double low, double high,
-                 std::string_view what) {
-  double number = 0.0;
-  if (!read_number(value, number) || number < low || number > high) {
-    throw UsageError{"--" + std::string(option) + " '" + shown_name(value) + "': not " +
-                     std::string(what)};
-  }
-  return number;
-}
-
-// "2,4,6": levels above 0, sorted, each once.
-std::vector<double> read_levels(std::string_view value) {
-  std::vector<double> levels;
-  const UsageError bad{"--levels '" + shown_name(value) +
-                       "': not a list of levels above 0 such as 2,4,6"};
-  for (std::string_view rest = value;;) {
-    const std::size_t comma = rest.find(',');
-    double level = 0.0;
-    if (!read_number(rest.substr(0, comma), level) || level <= 0.0) throw bad;
-    levels.push_back(level);
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  std::sort(levels.begin(), levels.end());
-  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-  if (levels.size() > kMaxLevels) {
-    throw UsageError{"--levels: more than " + std::to_string(kMaxLevels) + " levels"};
-  }
-  return levels;
-}
-
-// An angle in degrees given to an option: a finite number, at least 0 (and
-// at most `most`), written whole.
-double angle_value(std::string_view option, std::string_view value, double most) {
-  const std::string text(value);
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(v) ||
-      v < 0.0 || v > most) {
-    throw UsageError{"--" + std::string(option) + ": " + shown_name(text) +
-                     " is not an angle in degrees from 0 to " +
-                     std::to_string(static_cast<int>(most))};
-  }
-  return v;
-}
 
 // --sets N: a whole number from 1 to kMaxSets, or auto.
 void apply_sets(CommandLine& line, std::string_view value) {
@@ -123,42 +70,12 @@ constexpr std::string_view kStrikeRules[] = {"right", "left"};
 constexpr std::string_view kGroupColumns[] = {"set", "type", "domain"};
 constexpr std::string_view kLegendPlaces[] = {"beside", "below", "none"};
 constexpr std::string_view kNotations[] = {"rhr", "dipdir"};
-
-// The index of an option's value among its words; else a usage error
-// "--NAME 'VALUE': not A, B or C".
-std::size_t word_of(std::string_view option, std::string_view value,
-                    std::span<const std::string_view> words) {
-  for (std::size_t k = 0; k < words.size(); ++k) {
-    if (words[k] == value) return k;
-  }
-  std::string list;
-  for (std::size_t k = 0; k < words.size(); ++k) {
-    if (k > 0) list += k + 1 == words.size() ? " or " : ", ";
-    list += words[k];
-  }
-  throw UsageError{"--" + std::string(option) + " '" + shown_name(value) + "': not " + list};
-}
-
-// "A/B": two angles in degrees, the first 0 to 360, the second 0 to 90.
-std::pair<double, double> angle_pair(std::string_view option, std::string_view value,
-                                     std::string_view shape) {
-  const std::size_t slash = value.find('/');
-  double a = 0.0;
-  double b = 0.0;
-  if (slash == std::string_view::npos || !read_number(value.substr(0, slash), a) ||
-      !read_number(value.substr(slash + 1), b) || a < 0.0 || a > 360.0 || b < 0.0 || b > 90.0) {
-    throw UsageError{"--" + std::string(option) + " '" + shown_name(value) + "': not " +
-                     std::string(shape)};
-  }
-  return {a, b};
-}
+constexpr std::string_view kDensityUnits[] = {"sigma", "mud"};
 
 void set_terzaghi(CommandLine& line, const orient::Vec3& sampling) {
   if (line.options.terzaghi) throw UsageError{"--terzaghi and --terzaghi-face: one sampling line"};
   line.options.terzaghi = orient::TerzaghiLine{sampling, line.options.terzaghi_min_angle};
 }
-
-constexpr std::string_view kDensityUnits[] = {"sigma", "mud"};
 
 // An option of the kinematic analysis, which needs --slope.
 void note_kinematic(CommandLine& line, const char* option) {

@@ -1,18 +1,20 @@
 // The manual pages and the bash completion: written from the one table of
 // options, so --help, the page and the completion list the same options; the
 // pages are clean for groff; the completion offers what it should.
-#include "plot/cli/option_docs.h"
+#include "cli/option_docs.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "blocks/version.h"
 #include "plot/cli/command_line.h"
 #include "support/files.h"
+#include "support/option_pages.h"
 #include "support/program.h"
 
 namespace kvx::plot {
@@ -21,31 +23,12 @@ using namespace orient;
 namespace {
 
 using kvx_test::build_dir;
+using kvx_test::help_options;
+using kvx_test::page_options;
 using kvx_test::read_file;
 using kvx_test::ScratchDir;
 using kvx_test::write_file;
 using Names = std::set<std::string>;
-
-// The long options of --help: "  -o, --output=FILE" and "      --grid".
-Names help_options(const std::string& help) {
-  Names names;
-  const std::regex option(R"(^  (?:-\w, |    )--([a-z0-9-]+))");
-  for (const std::string& line : kvx_test::split_lines(help)) {
-    std::smatch m;
-    if (std::regex_search(line, m, option)) names.insert(m[1]);
-  }
-  return names;
-}
-
-// The long options a page names (\-\-name), in a part of it.
-Names page_options(const std::string& roff) {
-  Names names;
-  const std::regex option(R"(\\-\\-([a-z0-9]+(?:\\-[a-z0-9]+)*))");
-  for (std::sregex_iterator it(roff.begin(), roff.end(), option), end; it != end; ++it) {
-    names.insert(std::regex_replace((*it)[1].str(), std::regex(R"(\\-)"), "-"));
-  }
-  return names;
-}
 
 // The section of a page from ".SH NAME" to the next ".SH".
 std::string section(const std::string& roff, const std::string& name) {
@@ -99,40 +82,16 @@ TEST(OptionDocs, ManualPagesAreCleanForGroff) {
   }
 }
 
-TEST(OptionDocs, RoffText) {
-  const struct {
-    const char* text;
-    const char* roff;
-  } cases[] = {
-      {"draw the great circles (--planes)", "draw the great circles (\\-\\-planes)"},
-      {"equal-area net, 10-degree bins", "equal-area net, 10-degree bins"},
-      {"--equal-area or -o FILE", "\\-\\-equal\\-area or \\-o FILE"},
-      {"a\\b", "a\\eb"},
-      {".svg first\n'quoted' next\nthen .svg", "\\&.svg first\n\\&'quoted' next\nthen .svg"},
-      {"- writes to standard output", "\\- writes to standard output"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(roff_text(c.text), c.roff) << c.text;
-}
-
 // What the completion offers for a command line (the words before the
 // cursor and the word being completed), run by bash in `dir`.
 std::vector<std::string> completions(const ScratchDir& dir, const std::string& script,
                                      const std::string& words) {
-  write_file(dir / "completion.bash", script);
-  kvx_test::RunSettings settings;
-  settings.program = "bash";
-  settings.args = {"--norc", "-c",
-                   "source completion.bash; COMP_WORDS=(" + words +
-                       "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _korvanplot;"
-                       " printf '%s\\n' \"${COMPREPLY[@]}\""};
-  const kvx_test::RunResult run = kvx_test::run_program(dir, "", settings);
-  EXPECT_EQ(run.status, 0) << run.err;
-  std::vector<std::string> out;
-  for (const std::string& line : run.lines()) {
-    if (!line.empty()) out.push_back(line);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
+  return kvx_test::completion_offers(dir, script, "_korvanplot", words);
+}
+
+// korvanplot's completion of a table of its options.
+std::string completion_of(std::span<const OptionSpec> table) {
+  return cli::bash_completion("korvanplot", cli_options(table));
 }
 
 void no_change(CommandLine&, std::string_view) {}
@@ -153,7 +112,7 @@ TEST(OptionDocs, CompletionOffersOptionsFilesAndValues) {
   std::filesystem::create_directory(dir / "data");
   write_file(dir / "data/north wall.csv", "");
   write_file(dir / "data/south.csv", "");
-  const std::string script = bash_completion(table);
+  const std::string script = completion_of(table);
   using V = std::vector<std::string>;
   const V files{"data/north wall.csv", "data/south.csv"};
   const struct {
@@ -179,7 +138,7 @@ TEST(OptionDocs, CompletionOffersOptionsFilesAndValues) {
 
   static constexpr std::string_view kBad[] = {"a b"};
   const OptionSpec bad[] = {{"net", 0, "NET", "", no_change, kBad}};
-  EXPECT_THROW(bash_completion(bad), std::invalid_argument);
+  EXPECT_THROW(completion_of(bad), std::invalid_argument);
 }
 
 // The completion installed is written from the program's own table: it
