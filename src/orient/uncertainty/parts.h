@@ -11,21 +11,11 @@
 #include "orient/projection.h"
 #include "orient/uncertainty/line_pole.h"
 #include "orient/uncertainty/region.h"
-#include "truedip/angle_math.h"
 #include "truedip/solver.h"
 
 namespace kvx::orient::uncertainty_parts {
 
 using Obs = truedip::Observation<double>;
-
-// truedip::reduce_angle(x, m) to the last bit, without its remainder where
-// x lies within a modulus of [0, m): the remainder is then x less m or x
-// itself (exact), and the angles of a record and its region mostly do.
-inline double reduced_angle(double x, double m) {
-  if (x >= m && x < 2.0 * m) return x - m;
-  if (x < 0.0 && x > -m) return x + m;
-  return truedip::reduce_angle(x, m);
-}
 
 // The readings of a record that carry an error: two dips have four, dip and
 // strike three (the strike in azimuth2).

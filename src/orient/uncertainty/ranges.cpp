@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "orient/uncertainty/parts.h"
+#include "orient/uncertainty/reduced_angle.h"
 #include "orient/uncertainty/region.h"
 #include "truedip/angle_math.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "orient/uncertainty/parts.h"
+#include "orient/uncertainty/reduced_angle.h"
 #include "truedip/checks.h"
 
 namespace kvx::orient {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "orient/uncertainty/central_differences.h"
+#include "orient/uncertainty/reduced_angle.h"
 
 namespace kvx::orient {
 namespace {
