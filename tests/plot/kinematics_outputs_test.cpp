@@ -247,6 +247,9 @@ TEST(KinematicOptions, Refusals) {
       {{"--slope", "075/70", "--friction", "91"},
        "--friction: 91 is not an angle in degrees from 0 to 90"},
       {{"--slope", "075/70", "--friction", "nan"}, "--friction: nan is not an angle"},
+      // Read as every other number of the command line: no blanks, no hex.
+      {{"--slope", "075/70", "--friction", " 30"}, "--friction:  30 is not an angle"},
+      {{"--slope", "075/70", "--friction", "0x1e"}, "--friction: 0x1e is not an angle"},
       {{"--slope", "075/70", "--lateral-limits", "-5"}, "--lateral-limits: -5 is not an angle"},
       {{"--slope", "075/70", "--kinematics", "planar,planar"}, "--kinematics 'planar,planar'"},
       {{"--slope", "075/70", "--kinematics", "sliding"}, "--kinematics 'sliding'"},

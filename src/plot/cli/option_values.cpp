@@ -1,7 +1,6 @@
 #include "plot/cli/option_values.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -56,13 +55,9 @@ std::vector<double> read_levels(std::string_view value) {
 }
 
 double angle_value(std::string_view option, std::string_view value, double most) {
-  const std::string text(value);
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(v) ||
-      v < 0.0 || v > most) {
-    throw UsageError{"--" + std::string(option) + ": " + shown_name(text) +
+  double v = 0.0;
+  if (!read_number(value, v) || v < 0.0 || v > most) {
+    throw UsageError{"--" + std::string(option) + ": " + shown_name(value) +
                      " is not an angle in degrees from 0 to " +
                      std::to_string(static_cast<int>(most))};
   }
