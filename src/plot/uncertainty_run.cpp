@@ -133,7 +133,9 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
       region = region.centred_at(pole);
       last_ = region;
       weight = pole_weight(region);
-      const orient::WideReason reason = orient::wide_reason(o);
+      // Why the plane is poorly known, asked only of those that are (its
+      // tests take a few sines and an arc cosine).
+      auto reason = [&o] { return orient::wide_reason(o); };
       auto note = [&flag](const std::string& text) {
         if (!flag.empty()) flag += "; ";
         flag += text;
@@ -145,7 +147,7 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
       if (region.method == orient::RegionMethod::too_wide) {
         ++counts_.too_wide;
         note("region wider than " + std::to_string(static_cast<int>(orient::kWidestRegion)) +
-             "\xC2\xB0: " + reason_text(reason, o));
+             "\xC2\xB0: " + reason_text(reason(), o));
         plane.mark = RegionMark::wide;
       } else {
         shown = &region;
@@ -153,14 +155,14 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
         plane.mark = RegionMark::region;
         if (region.major > options_.max_cone) {
           note("cone over " + general_text(options_.max_cone) +
-               "\xC2\xB0: " + reason_text(reason, o));
+               "\xC2\xB0: " + reason_text(reason(), o));
           plane.mark = RegionMark::hollow;
         }
         if (std::isnan(region.sd_strike)) note("strike undefined");
       }
       if (plane.mark != RegionMark::region) {
         ++counts_.hollow;
-        ++counts_.reasons[static_cast<std::size_t>(reason)];
+        ++counts_.reasons[static_cast<std::size_t>(reason())];
       }
       plane.major = static_cast<float>(region.major);
       plane.minor = static_cast<float>(region.minor);

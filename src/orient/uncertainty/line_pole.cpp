@@ -1,5 +1,6 @@
 #include "orient/uncertainty/line_pole.h"
 
+#include <array>
 #include <cmath>
 
 #include "orient/attitude.h"
@@ -16,6 +17,25 @@ constexpr double kLargestAzimuth = 1e6;
 
 Vec3 scaled(double k, const Vec3& v) { return {k * v.e, k * v.n, k * v.d}; }
 
+// (-1)^k / (2k + 1)! and (-1)^k / (2k)!.
+constexpr std::array<double, 9> kSineTerms = [] {
+  std::array<double, 9> c{};
+  double f = 1.0;
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    if (k > 0) f /= -(2.0 * static_cast<double>(k)) * (2.0 * static_cast<double>(k) + 1.0);
+    c[k] = f;
+  }
+  return c;
+}();
+constexpr std::array<double, 10> kCosineTerms = [] {
+  std::array<double, 10> c{};
+  double f = 1.0;
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    if (k > 0) f /= -(2.0 * static_cast<double>(k) - 1.0) * (2.0 * static_cast<double>(k));
+    c[k] = f;
+  }
+  return c;
+}();
 // A measured line and its derivatives in its plunge a and trend t (radians).
 struct MeasuredLine {
   Vec3 l;   // (sin t cos a, cos t cos a, sin a)
@@ -26,10 +46,12 @@ struct MeasuredLine {
 };
 
 MeasuredLine measured_line(double plunge, double trend) {
-  const double sa = std::sin(radians(plunge));
-  const double ca = std::cos(radians(plunge));
-  const double st = std::sin(radians(trend));
-  const double ct = std::cos(radians(trend));
+  const DegreeSinCos a = sincos_degrees(plunge);
+  const DegreeSinCos tr = sincos_degrees(trend);
+  const double sa = a.s;
+  const double ca = a.c;
+  const double st = tr.s;
+  const double ct = tr.c;
   return {{st * ca, ct * ca, sa},
           {-st * sa, -ct * sa, ca},
           {ct * ca, -st * ca, 0.0},
@@ -38,6 +60,34 @@ MeasuredLine measured_line(double plunge, double trend) {
 }
 
 }  // namespace
+
+// Less the nearest multiple of 90 exactly (the difference of two doubles
+// within a factor of two of each other, or a multiple of the angle's last
+// place), then by the Taylor series to x^17 and x^18 in radians (the
+// first terms left out under 1e-19 at 45 degrees), turned by the
+// quadrant: for angles in degrees, in a fraction of the time of the
+// library's reduction of radians.
+DegreeSinCos sincos_degrees(double x) {
+  if (!(std::fabs(x) <= kLargestAzimuth)) return {std::sin(radians(x)), std::cos(radians(x))};
+  const double q = std::nearbyint(x / 90.0);
+  const double t = radians(x - 90.0 * q);
+  const double t2 = t * t;
+  double sp = 0.0;
+  for (std::size_t k = kSineTerms.size(); k-- > 0;) sp = sp * t2 + kSineTerms[k];
+  double cp = 0.0;
+  for (std::size_t k = kCosineTerms.size(); k-- > 0;) cp = cp * t2 + kCosineTerms[k];
+  const double sine = t * sp;
+  switch (static_cast<long long>(q) & 3) {
+    case 0:
+      return {sine, cp};
+    case 1:
+      return {cp, -sine};
+    case 2:
+      return {-sine, -cp};
+    default:
+      return {-cp, sine};
+  }
+}
 
 bool solver_takes_apart(const Obs& o) {
   if (!(std::fabs(o.azimuth1) <= kLargestAzimuth && std::fabs(o.azimuth2) <= kLargestAzimuth)) {
@@ -80,8 +130,9 @@ LinePoleDerivatives line_pole_derivatives(const Obs& o) {
   } else {
     // Readings (a1, t1, strike): N = l1 x s, s the horizontal strike line,
     // whose second derivative is -s.
-    const double ss = std::sin(radians(o.azimuth2));
-    const double cs = std::cos(radians(o.azimuth2));
+    const DegreeSinCos strike_angle = sincos_degrees(o.azimuth2);
+    const double ss = strike_angle.s;
+    const double cs = strike_angle.c;
     const Vec3 strike{ss, cs, 0.0};
     const Vec3 turn{cs, -ss, 0.0};
     d.count = 3;

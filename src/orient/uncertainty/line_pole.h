@@ -29,6 +29,15 @@ namespace kvx::orient::uncertainty_parts {
 // the formula's sines part ways). The caller asks the solver there.
 bool solver_takes_apart(const truedip::Observation<double>& o);
 
+// The sine and cosine of an angle in degrees, for the lines' readings: the
+// angle less the nearest multiple of 90 (exact), then by their series
+// (line_pole.cpp); within two units in the last place of std::sin and
+// std::cos, and exact at the multiples of 90.
+struct DegreeSinCos {
+  double s, c;
+};
+DegreeSinCos sincos_degrees(double degrees);
+
 // N = l1 x l2, unnormalised, of either sense.
 Vec3 line_pole(const truedip::Observation<double>& o);
 

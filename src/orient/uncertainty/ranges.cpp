@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "orient/uncertainty/reduced_angle.h"
 #include "orient/uncertainty/region.h"
 #include "truedip/angle_math.h"
 
@@ -19,114 +20,166 @@ double dip_of(const Vec3& p) { return degrees(std::acos(std::clamp(p.d, -1.0, 1.
 double direction_of(const Vec3& p) { return degrees(std::atan2(-p.e, -p.n)); }
 
 // The series of cos r and sin r / r in s = r^2: (-1)^i / (2i)! and
-// (-1)^i / (2i + 1)!.
-constexpr int kTerms = 10;
+// (-1)^i / (2i + 1)!, and those of the first two derivatives of the second
+// (each term's coefficient times its power, and times the power less one).
+constexpr std::size_t kTerms = 10;
 constexpr std::array<double, kTerms> kCos = [] {
   std::array<double, kTerms> c{};
   double f = 1.0;
-  for (int i = 0; i < kTerms; ++i) {
-    if (i > 0) f *= -1.0 / ((2.0 * i - 1.0) * (2.0 * i));
-    c[static_cast<std::size_t>(i)] = f;
+  for (std::size_t i = 0; i < kTerms; ++i) {
+    if (i > 0) f *= -1.0 / ((2.0 * static_cast<double>(i) - 1.0) * (2.0 * static_cast<double>(i)));
+    c[i] = f;
   }
   return c;
 }();
 constexpr std::array<double, kTerms> kSinc = [] {
   std::array<double, kTerms> c{};
   double f = 1.0;
-  for (int i = 0; i < kTerms; ++i) {
-    if (i > 0) f *= -1.0 / ((2.0 * i) * (2.0 * i + 1.0));
-    c[static_cast<std::size_t>(i)] = f;
+  for (std::size_t i = 0; i < kTerms; ++i) {
+    if (i > 0) f *= -1.0 / ((2.0 * static_cast<double>(i)) * (2.0 * static_cast<double>(i) + 1.0));
+    c[i] = f;
+  }
+  return c;
+}();
+constexpr std::array<double, kTerms> kSinc1 = [] {
+  std::array<double, kTerms> c{};
+  for (std::size_t i = 0; i < kTerms; ++i) c[i] = static_cast<double>(i) * kSinc[i];
+  return c;
+}();
+constexpr std::array<double, kTerms> kSinc2 = [] {
+  std::array<double, kTerms> c{};
+  for (std::size_t i = 1; i < kTerms; ++i) {
+    c[i] = static_cast<double>(i) * (static_cast<double>(i) - 1.0) * kSinc[i];
   }
   return c;
 }();
 
-// The outline's point at t and its first two derivatives in t: q(t) =
-// cos r p + (sin r / r) z, z = A cos t M + B sin t N, r = |z| (region.h:
-// region_outline), from cos t and sin t.
+// The terms the series need where s is at most a^2, the major semi-axis
+// squared: the fewest whose first term left out, n(n - 1) s^n / (2n + 1)!
+// (the second derivative's, which enters times ds/dt squared, at most s^2)
+// or s^n / (2n)!, is under 1e-18. Five to 3.9 degrees, six to 8.9, ten
+// (1e-21 at 45 degrees, the widest region) for all.
+std::size_t terms_for(double s) {
+  static const std::array<double, kTerms + 1> kLimit = [] {
+    std::array<double, kTerms + 1> limit{};
+    for (std::size_t n = 4; n <= kTerms; ++n) {
+      const double m = static_cast<double>(n);
+      const double bound = 1e-18 / std::fabs(kCos[n - 1]) / (2.0 * m - 1.0) / (2.0 * m) /
+                           std::max(1.0, m * (m - 1.0) / (2.0 * m + 1.0));
+      limit[n] = std::pow(bound, 1.0 / m);
+    }
+    return limit;
+  }();
+  for (std::size_t n = 4; n < kTerms; ++n) {
+    if (s <= kLimit[n]) return n;
+  }
+  return kTerms;
+}
+
+// A point of the outline (region.h: region_outline) at t, as q(t) = C p +
+// D z, z = A cos t M + B sin t N, C = cos r, D = sin r / r, r = |z|, with
+// what the derivatives of a function of it need: in s = r^2, C and D by
+// their series, C' = -D / 2 and the derivatives of D by series of their
+// own, so that no root, sine or cosine is taken; s1 and s2 the first two
+// derivatives of s in t.
 struct OutlinePoint {
-  Vec3 q, q1, q2;
+  double c, s;    // cos t, sin t
+  double cr, d;   // C, D
+  double d1, d2;  // dD/ds, d2D/ds2
+  double s1, s2;  // ds/dt, d2s/dt2
 };
+
+// The component of the outline's points along one direction w, and its
+// first two derivatives in t: w.q = C w.p + D (A cos t w.M + B sin t w.N),
+// from w.p, A w.M and B w.N.
+struct Along {
+  double p, m, n;
+};
+struct Jet {
+  double v, v1, v2;
+  // The value a step dt on, by the Taylor series.
+  double at(double dt) const { return v + dt * v1 + 0.5 * dt * dt * v2; }
+};
+[[gnu::always_inline]] inline Jet jet(const OutlinePoint& o, const Along& w) {
+  const double l = o.c * w.m + o.s * w.n;
+  const double l1 = o.c * w.n - o.s * w.m;
+  const double c1 = -o.d / 2.0;   // dC/ds
+  const double c2 = -o.d1 / 2.0;  // d2C/ds2
+  // q' = C' s' p + D' s' z + D z'
+  // q'' = (C'' s'^2 + C' s'') p + (D'' s'^2 + D' s'' - D) z + 2 D' s' z'
+  return {o.cr * w.p + o.d * l, (c1 * w.p + o.d1 * l) * o.s1 + o.d * l1,
+          (c2 * o.s1 * o.s1 + c1 * o.s2) * w.p + (o.d2 * o.s1 * o.s1 + o.d1 * o.s2 - o.d) * l +
+              2.0 * o.d1 * o.s1 * l1};
+}
 
 class Outline {
  public:
   explicit Outline(const PoleRegion& region)
-      : p_(region.pole),
-        m_(region.major_axis),
-        n_(region.minor_axis),
-        a_(radians(region.major)),
-        b_(radians(region.minor)) {}
+      : a_(radians(region.major)),
+        b_(radians(region.minor)),
+        k_(b_ * b_ - a_ * a_),
+        terms_(terms_for(a_ * a_)) {}
 
   double a() const { return a_; }
   double b() const { return b_; }
+  // A direction's component: w.p, A w.M, B w.N.
+  Along along(double p, double m, double n) const { return {p, a_ * m, b_ * n}; }
 
-  // In s = r^2, cos r = C(s) and sin r / r = D(s) by their series (to
-  // s^9: to 45 degrees, the widest region, the next terms are below
-  // 1e-20), with C' = -D / 2 and the derivatives of D as series
-  // of their own, so that no root, sine or cosine is taken.
   OutlinePoint at(double c, double s) const {
-    const Vec3 z = combine(a_ * c, m_, b_ * s, n_);
-    const Vec3 z1 = combine(-a_ * s, m_, b_ * c, n_);
-    const double k = b_ * b_ - a_ * a_;
     const double r2 = a_ * a_ * c * c + b_ * b_ * s * s;
-    const double s1 = 2.0 * k * c * s;
-    const double s2 = 2.0 * k * (c * c - s * s);
     double cv = 0.0, d = 0.0, d1 = 0.0, d2 = 0.0;
-    for (std::size_t i = kTerms; i-- > 0;) {
-      const double power = static_cast<double>(i);
+    for (std::size_t i = terms_ - 1; i >= 2; --i) {
       cv = cv * r2 + kCos[i];
       d = d * r2 + kSinc[i];
-      if (i >= 1) d1 = d1 * r2 + power * kSinc[i];
-      if (i >= 2) d2 = d2 * r2 + power * (power - 1.0) * kSinc[i];
+      d1 = d1 * r2 + kSinc1[i];
+      d2 = d2 * r2 + kSinc2[i];
     }
-    const double c1 = -d / 2.0;   // dC/ds
-    const double c2 = -d1 / 2.0;  // d2C/ds2
-    OutlinePoint o;
-    o.q = combine(cv, p_, d, z);
-    // q' = C' s' p + D' s' z + D z'
-    o.q1 = combine(c1 * s1, p_, d1 * s1, z);
-    o.q1 = combine(1.0, o.q1, d, z1);
-    // q'' = (C'' s'^2 + C' s'') p + (D'' s'^2 + D' s'' - D) z + 2 D' s' z'
-    o.q2 = combine(c2 * s1 * s1 + c1 * s2, p_, d2 * s1 * s1 + d1 * s2 - d, z);
-    o.q2 = combine(1.0, o.q2, 2.0 * d1 * s1, z1);
-    return o;
+    cv = (cv * r2 + kCos[1]) * r2 + kCos[0];
+    d1 = d1 * r2 + kSinc1[1];
+    d = (d * r2 + kSinc[1]) * r2 + kSinc[0];
+    return {c, s, cv, d, d1, d2, 2.0 * k_ * c * s, 2.0 * k_ * (c * c - s * s)};
+  }
+  // The same by the series' first two terms: a model good to s^2, for a
+  // first step.
+  OutlinePoint model_at(double c, double s) const {
+    const double r2 = a_ * a_ * c * c + b_ * b_ * s * s;
+    return {c,          s,   1.0 - r2 / 2.0,   1.0 - r2 / 6.0,
+            -1.0 / 6.0, 0.0, 2.0 * k_ * c * s, 2.0 * k_ * (c * c - s * s)};
   }
 
  private:
-  Vec3 p_, m_, n_;
-  double a_, b_;
+  double a_, b_, k_;
+  std::size_t terms_;
 };
 
-// Newton's steps to where a function of the outline is stationary, from
-// (c, s) = (cos t, sin t): slope(o) is its derivative in t and curve(o)
-// the derivative of that. Each step turns (c, s) by its own angle (the
-// sine and cosine by their series: the steps are small). Once a step is
-// under 1e-4 radians the next would be under about 1e-8 (Newton's steps
-// square their error), which moves the extreme's value by under 1e-16:
-// the point then is the last one moved by the step, its q by the Taylor
-// series of the last evaluation. False when it does not settle within six steps, or settles
-// where the function does not turn the way `maximum` asks.
-template <class Slope, class Curve>
-bool settle(const Outline& outline, double& c, double& s, bool maximum, Slope slope, Curve curve,
-            Vec3& q) {
-  for (int step = 0; step < 6; ++step) {
-    const OutlinePoint o = outline.at(c, s);
-    const double g1 = slope(o);
-    const double g2 = curve(o);
-    if (g2 == 0.0) return false;
-    const double dt = -g1 / g2;
-    if (!(std::fabs(dt) < 0.5)) return false;
-    const double dt2 = dt * dt;
-    const double sd = dt * (1.0 - dt2 / 6.0 * (1.0 - dt2 / 20.0 * (1.0 - dt2 / 42.0)));
-    const double cd = 1.0 - dt2 / 2.0 * (1.0 - dt2 / 12.0 * (1.0 - dt2 / 30.0));
-    const double c2 = c * cd - s * sd;
-    s = s * cd + c * sd;
-    c = c2;
-    if (std::fabs(dt) < 1e-4) {
-      q = combine(1.0, combine(1.0, o.q, dt, o.q1), 0.5 * dt2, o.q2);
-      return maximum ? g2 < 0.0 : g2 > 0.0;
-    }
+// (c, s) = (cos t, sin t) turned by dt (the sine and cosine by their
+// series: the steps are small).
+void turn_by(double& c, double& s, double dt) {
+  const double dt2 = dt * dt;
+  const double sd = dt * (1.0 - dt2 / 6.0 * (1.0 - dt2 / 20.0 * (1.0 - dt2 / 42.0)));
+  const double cd = 1.0 - dt2 / 2.0 * (1.0 - dt2 / 12.0 * (1.0 - dt2 / 30.0));
+  const double c2 = c * cd - s * sd;
+  s = s * cd + c * sd;
+  c = c2;
+}
+
+// The arc tangent of x / y, radians, for y > 0: by its series while |x| is
+// under a tenth of y (the first term left out, t^19 / 19, under 6e-21),
+// which the turns of the dip direction over a region mostly are.
+constexpr std::array<double, 9> kAtan = [] {
+  std::array<double, 9> c{};
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    c[k] = (k % 2 == 0 ? 1.0 : -1.0) / (2.0 * static_cast<double>(k) + 1.0);
   }
-  return false;
+  return c;
+}();
+double turn_angle(double x, double y) {
+  if (!(y > 0.0) || !(std::fabs(x) < 0.1 * y)) return std::atan2(x, y);
+  const double t = x / y;
+  const double t2 = t * t;
+  double sum = 0.0;
+  for (std::size_t k = kAtan.size(); k-- > 0;) sum = sum * t2 + kAtan[k];
+  return t * sum;
 }
 
 // The extremes of the outline by sampling it: count points (region_outline).
@@ -144,59 +197,160 @@ void sampled_extremes(const PoleRegion& region, int count, AttitudeRange& r, dou
   }
 }
 
-// The extremes where they are stationary, each searched from where the
-// outline's first-order term puts it: the points of the ellipse farthest
-// along the tangent direction in which the dip (or the dip direction)
-// grows.
-// The extremes where they are stationary, each searched from the best of
-// 12 points of the outline's second-order model (cos r and sin r / r by
-// their first two terms), refined by the parabola through it and its two
-// neighbours, where the search settles in a step or two.
+// The extremes where they are stationary. Each search starts where the
+// outline's first-order term puts the extreme (the point of the ellipse
+// farthest along the tangent direction in which the function grows), where
+// the terms of second order bend it too little to move it far: the search
+// then settles in two or three steps. Elsewhere (a region wide against its
+// distance from the vertical, or long where the first-order term is flat)
+// from the best of 12 points of the outline's second-order model (cos r
+// and sin r / r by their first two terms), refined by the parabola through
+// it and its two neighbours.
 class Extremes {
  public:
-  explicit Extremes(const PoleRegion& region) : region_(region), outline_(region) {
+  explicit Extremes(const PoleRegion& region) : outline_(region) {
     const Vec3& p = region.pole;
-    h_ = std::hypot(p.e, p.n);
+    h_ = std::sqrt(p.e * p.e + p.n * p.n);
     de_ = h_ > 0.0 ? -p.e / h_ : 0.0;
     dn_ = h_ > 0.0 ? -p.n / h_ : 1.0;
+    const Vec3& m = region.major_axis;
+    const Vec3& n = region.minor_axis;
+    down_ = outline_.along(p.d, m.d, n.d);
+    x_ = outline_.along(x_of(p), x_of(m), x_of(n));
+    y_ = outline_.along(y_of(p), y_of(m), y_of(n));
   }
   bool usable() const { return outline_.b() > 1e-6 * outline_.a(); }
 
-  // The outline's points of the least and the greatest dip (the greatest
-  // and least down component).
-  bool dips(Vec3& least_dip, Vec3& most_dip) const {
-    const Vec3& p = region_.pole;
-    const double md = region_.major_axis.d;
-    const double nd = region_.minor_axis.d;
+  // The least and greatest dip over the outline and, with `turns`, the
+  // greatest and least turns of the dip direction from the centre's
+  // (degrees), or false where a search does not settle.
+  //
+  // The dips are the greatest and least down component. The turns are
+  // atan2(x, y) in the centre's dip direction's frame, stationary where
+  // x' y - x y' is 0, whose derivative there, x'' y - x y'', has the sign
+  // of the turn's curvature.
+  //
+  // Each is found by Newton's steps to where it is stationary in t, the
+  // point turned by each step dt: the first step on the outline's
+  // second-order model, which leaves the point within about the cube of
+  // the start's error and the model's s^3 of the extreme, so that the
+  // outline itself is mostly measured once. Once a step is under 1e-3
+  // radians the search stops: the point is the last one measured moved by
+  // dt (Newton's step leaves it within about dt^2 of the extreme, where
+  // the value is stationary), its values by their Taylor series to dt^2
+  // (Jet::at), in error by about f''' dt^3 / 6: under 2e-10 of the
+  // function's range, and far less for these, nearly sinusoids of t
+  // (f''' = -f' for those, 0 at the extreme). A search fails when it does
+  // not settle within six steps, or settles where the function does not
+  // turn the way it should. The searches go in step, each with its own
+  // arithmetic as it would alone, so that one's wait for its series
+  // overlaps the others' in the processor.
+  bool search(bool turns, std::array<double, 4>& found) const {
+    const Starts d = dip_starts();
+    std::array<double, 4> c{d.high_c, d.low_c, 0.0, 0.0};
+    std::array<double, 4> s{d.high_s, d.low_s, 0.0, 0.0};
+    const std::size_t lanes = turns ? 4 : 2;
+    if (turns) {
+      const Starts t = turn_starts();
+      c[2] = t.high_c;
+      c[3] = t.low_c;
+      s[2] = t.high_s;
+      s[3] = t.low_s;
+    }
+    // Lanes 0 and 2 seek a greatest value, 1 and 3 a least.
+    std::array<Jet, 4> j{}, x{}, y{};
+    std::array<double, 4> g1{}, g2{}, dt{};
+    auto measure = [&](std::size_t i, const OutlinePoint& o) {
+      if (i < 2) {
+        j[i] = jet(o, down_);
+        g1[i] = j[i].v1;
+        g2[i] = j[i].v2;
+      } else {
+        x[i] = jet(o, x_);
+        y[i] = jet(o, y_);
+        g1[i] = x[i].v1 * y[i].v - x[i].v * y[i].v1;
+        g2[i] = x[i].v2 * y[i].v - x[i].v * y[i].v2;
+      }
+    };
+    for (std::size_t i = 0; i < lanes; ++i) measure(i, outline_.model_at(c[i], s[i]));
+    for (std::size_t i = 0; i < lanes; ++i) {
+      if (g2[i] != 0.0 && std::fabs(g1[i]) < 0.5 * std::fabs(g2[i])) {
+        turn_by(c[i], s[i], -g1[i] / g2[i]);
+      }
+    }
+    unsigned open = (1u << lanes) - 1;
+    for (int step = 0; step < 6 && open != 0; ++step) {
+      for (std::size_t i = 0; i < lanes; ++i) {
+        if ((open >> i & 1u) != 0) measure(i, outline_.at(c[i], s[i]));
+      }
+      for (std::size_t i = 0; i < lanes; ++i) {
+        if ((open >> i & 1u) == 0) continue;
+        if (g2[i] == 0.0) return false;
+        dt[i] = -g1[i] / g2[i];
+        if (!(std::fabs(dt[i]) < 0.5)) return false;
+        if (std::fabs(dt[i]) < 1e-3) {
+          if (!(i % 2 == 0 ? g2[i] < 0.0 : g2[i] > 0.0)) return false;
+          open &= ~(1u << i);
+        } else {
+          turn_by(c[i], s[i], dt[i]);
+        }
+      }
+    }
+    if (open != 0) return false;
+    for (std::size_t i = 0; i < 2; ++i) {
+      found[i] = degrees(std::acos(std::clamp(j[i].at(dt[i]), -1.0, 1.0)));
+    }
+    for (std::size_t i = 2; i < lanes; ++i) {
+      found[i] = degrees(turn_angle(x[i].at(dt[i]), y[i].at(dt[i])));
+    }
+    return true;
+  }
+
+ private:
+  double x_of(const Vec3& v) const { return -v.e * dn_ + v.n * de_; }
+  double y_of(const Vec3& v) const { return -v.e * de_ - v.n * dn_; }
+
+  // Where the searches start: the greatest at (c, s), the least opposite.
+  struct Starts {
+    double high_c, high_s, low_c, low_s;
+  };
+  static Starts opposite(double c, double s) { return {c, s, -c, -s}; }
+
+  // The dips' first-order term A cos t M.d + B sin t N.d, of amplitude g,
+  // and the bound of the others' slope in t: |ds/dt| <= A^2 - B^2 times
+  // |dC/ds| p.d + |dD/ds| g <= p.d / 2 + g / 6.
+  Starts dip_starts() const {
+    const double g = std::sqrt(down_.m * down_.m + down_.n * down_.n);
+    const double k = outline_.a() * outline_.a() - outline_.b() * outline_.b();
+    if (g > 0.0 && k * (std::fabs(down_.p) / 2.0 + g / 6.0) < 0.25 * g) {
+      return opposite(down_.m / g, down_.n / g);
+    }
     const double a = outline_.a();
     const double b = outline_.b();
-    Starts st = starts([&](double ct, double sn) {
+    return starts([&](double ct, double sn) {
       const double r2 = a * a * ct * ct + b * b * sn * sn;
-      return p.d * (1.0 - r2 / 2.0) + (1.0 - r2 / 6.0) * (a * ct * md + b * sn * nd);
+      return down_.p * (1.0 - r2 / 2.0) + (1.0 - r2 / 6.0) * (ct * down_.m + sn * down_.n);
     });
-    auto slope = [](const OutlinePoint& o) { return o.q1.d; };
-    auto curve = [](const OutlinePoint& o) { return o.q2.d; };
-    return settle(outline_, st.high_c, st.high_s, true, slope, curve, least_dip) &&
-           settle(outline_, st.low_c, st.low_s, false, slope, curve, most_dip);
   }
-  // The greatest and least turns of the dip direction over the outline from
-  // the centre's, degrees: atan2(x, y) in the centre's dip direction's
-  // frame, stationary where x' y - x y' is 0, whose derivative there,
-  // x'' y - x y'', has the sign of the turn's curvature. The model's
-  // points are compared by x / y while every y > 0 (turns within 90
-  // degrees), else by atan2 (a region close about the vertical).
-  bool turns(double& most, double& least) const {
-    const double xm = x_of(region_.major_axis);
-    const double xn = x_of(region_.minor_axis);
-    const double ym = y_of(region_.major_axis);
-    const double yn = y_of(region_.minor_axis);
+  // The turns' first-order start, the greatest x, while the outline's y is
+  // under a quarter of the centre's; else the model's points, compared by
+  // x / y while every y > 0 (turns within 90 degrees), else by atan2 (a
+  // region close about the vertical).
+  Starts turn_starts() const {
+    const double gx = std::sqrt(x_.m * x_.m + x_.n * x_.n);
+    const double gy = std::sqrt(y_.m * y_.m + y_.n * y_.n);
+    if (gx > 0.0 && gy < 0.25 * h_) return opposite(x_.m / gx, x_.n / gx);
+    return model_starts();
+  }
+
+  Starts model_starts() const {
     const double a = outline_.a();
     const double b = outline_.b();
     bool ahead = true;
     auto model = [&](double ct, double sn, double& x, double& y) {
       const double r2 = a * a * ct * ct + b * b * sn * sn;
-      x = a * ct * xm + b * sn * xn;
-      y = h_ * (1.0 - r2 / 3.0) + a * ct * ym + b * sn * yn;
+      x = ct * x_.m + sn * x_.n;
+      y = h_ * (1.0 - r2 / 3.0) + ct * y_.m + sn * y_.n;
     };
     Starts st = starts([&](double ct, double sn) {
       double x, y;
@@ -211,32 +365,11 @@ class Extremes {
         return std::atan2(x, y);
       });
     }
-    auto slope = [&](const OutlinePoint& o) {
-      return x_of(o.q1) * y_of(o.q) - x_of(o.q) * y_of(o.q1);
-    };
-    auto curve = [&](const OutlinePoint& o) {
-      return x_of(o.q2) * y_of(o.q) - x_of(o.q) * y_of(o.q2);
-    };
-    Vec3 q_most, q_least;
-    if (!settle(outline_, st.high_c, st.high_s, true, slope, curve, q_most) ||
-        !settle(outline_, st.low_c, st.low_s, false, slope, curve, q_least)) {
-      return false;
-    }
-    most = degrees(std::atan2(x_of(q_most), y_of(q_most)));
-    least = degrees(std::atan2(x_of(q_least), y_of(q_least)));
-    return true;
+    return st;
   }
 
- private:
-  double x_of(const Vec3& v) const { return -v.e * dn_ + v.n * de_; }
-  double y_of(const Vec3& v) const { return -v.e * de_ - v.n * dn_; }
-
-  // Where the searches start: the greatest and least of 12 points of the
-  // model, each moved to the vertex of the parabola through it and its
-  // neighbours.
-  struct Starts {
-    double high_c, high_s, low_c, low_s;
-  };
+  // The greatest and least of 12 points of the model, each moved to the
+  // vertex of the parabola through it and its neighbours.
   template <class Model>
   static Starts starts(Model model) {
     constexpr int kPoints = 12;
@@ -272,34 +405,40 @@ class Extremes {
     return k;
   }();
 
-  const PoleRegion& region_;
   Outline outline_;
   double h_ = 0.0;
   double de_ = 0.0;
   double dn_ = 1.0;
+  Along down_{}, x_{}, y_{};  // the down component; the turn's x and y
 };
 
 }  // namespace
 
 // Where a search settles, it finds the extreme itself (to the last digits);
-// else 720 points of the outline decide, as they did for every region. Measured
-// against the 720 points for every record (callgrind, the uncertainty
-// table of 100,000 field records): about 70,000 -> 5,371 instructions a
-// row; within 1e-6 degrees of a search of each outline of its own
+// else 720 points of the outline decide, as they did for every region.
+// Measured against the 720 points for every record (callgrind, the
+// uncertainty table of 100,000 field records): about 70,000 -> 5,371
+// instructions a row with the searches from the model's points, -> 2,445
+// with the first-order starts, a first step on the model, the series cut
+// to the terms the region needs, the outline's components taken one at a
+// time and the four searches in step (838 -> 344 ns a region,
+// BM_AttitudeRange; the table of a million records unchanged to its last
+// byte); within 1e-6 degrees of a search of each outline of its own
 // (tests/orient/uncertainty/closed_form_test.cpp).
 AttitudeRange attitude_range(const PoleRegion& region) {
   // The dip and dip direction of a pole followed continuously from the
   // centre: past the primitive the dip exceeds 90 (the plane overturned)
   // and the dip direction goes on without turning by 180.
   const double centre_direction = direction_of(region.pole);
+  // The centre's dip, radians: its angle from the vertical.
+  const double c = region.pole.d;
+  const double angle = std::acos(std::clamp(c, -1.0, 1.0));
   AttitudeRange r;
-  r.dip_low = r.dip_high = dip_of(region.pole);
+  r.dip_low = r.dip_high = degrees(angle);
   double below = 0.0;
   double above = 0.0;
   // A region holding the vertical: every dip direction, the dip from 0.
   const Vec3 down{0.0, 0.0, 1.0};
-  const double c = dot(down, region.pole);
-  const double angle = std::acos(std::clamp(c, -1.0, 1.0));
   bool vertical = angle == 0.0;
   if (!vertical && region.major > 0.0 && region.minor > 0.0) {
     const Vec3 t = combine(1.0, down, -c, region.pole);
@@ -310,12 +449,11 @@ AttitudeRange attitude_range(const PoleRegion& region) {
   }
   const Extremes extremes(region);
   const bool search = region.major <= kWidestRegion && extremes.usable() && angle > 0.0;
-  Vec3 least, most;
-  double turned_least = 0.0;
-  double turned_most = 0.0;
+  // The least and greatest dip, the greatest and least turn.
+  std::array<double, 4> found{};
   if (vertical) {
-    if (search && extremes.dips(least, most)) {
-      r.dip_high = std::max(r.dip_high, dip_of(most));
+    if (search && extremes.search(false, found)) {
+      r.dip_high = std::max(r.dip_high, found[1]);
     } else {
       sampled_extremes(region, 720, r, below, above);
     }
@@ -325,16 +463,16 @@ AttitudeRange attitude_range(const PoleRegion& region) {
     r.dip_direction_high = 360.0;
     return r;
   }
-  if (search && extremes.dips(least, most) && extremes.turns(turned_most, turned_least)) {
-    r.dip_low = std::min(r.dip_low, dip_of(least));
-    r.dip_high = std::max(r.dip_high, dip_of(most));
-    below = std::min(below, turned_least);
-    above = std::max(above, turned_most);
+  if (search && extremes.search(true, found)) {
+    r.dip_low = std::min(r.dip_low, found[0]);
+    r.dip_high = std::max(r.dip_high, found[1]);
+    below = std::min(below, found[3]);
+    above = std::max(above, found[2]);
   } else {
     sampled_extremes(region, 720, r, below, above);
   }
   r.dip_high = std::min(r.dip_high, 90.0);
-  auto azimuth = [](double a) { return truedip::reduce_angle(a, 360.0); };
+  auto azimuth = [](double a) { return uncertainty_parts::reduced_angle(a, 360.0); };
   r.dip_direction_low = azimuth(centre_direction + below);
   r.dip_direction_high = azimuth(centre_direction + above);
   return r;

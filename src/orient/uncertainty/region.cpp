@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "orient/uncertainty/reduced_angle.h"
 #include "truedip/checks.h"
 
 namespace kvx::orient {
@@ -19,7 +20,7 @@ Vec3 combine(double a, const Vec3& x, double b, const Vec3& y) {
 
 // The angle between two directions modulo 180, in [0, 90].
 double axial_gap(double a, double b) {
-  const double d = truedip::reduce_angle(a - b, 180.0);
+  const double d = uncertainty_parts::reduced_angle(a - b, 180.0);
   return std::min(d, 180.0 - d);
 }
 

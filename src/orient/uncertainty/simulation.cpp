@@ -187,14 +187,21 @@ void simulate(PoleRegion& r, const Obs& o, const FieldErrors& errors, RegionScra
   Normals normal(seed);
   const DrawnLinePoles poles(c);
   std::vector<double>& values = scratch.values;
-  values.resize(6 * static_cast<std::size_t>(draws));
+  const auto total = static_cast<std::size_t>(draws);
+  values.resize((6 + in.count) * total);
+  // The deviates first, in the order the draws take them: their
+  // logarithms and roots overlap in the processor, where one draw's wait
+  // for its own.
+  double* const deviates = values.data() + 6 * total;
+  for (std::size_t k = 0; k < in.count * total; ++k) deviates[k] = normal.next();
+  const double* z_of = deviates;
   std::size_t n = 0;
   for (int i = 0; i < draws; ++i) {
     Obs draw = c;
     Tangent linear;
     std::array<double, 4> moves{};
     for (std::size_t j = 0; j < in.count; ++j) {
-      const double z = normal.next();
+      const double z = *z_of++;
       moves[j] = in.sigma[j] * z;
       draw.*in.member[j] += moves[j];
       linear.x += z * lin.column[j].x;

@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "orient/uncertainty/central_differences.h"
+#include "orient/uncertainty/reduced_angle.h"
 
 namespace kvx::orient {
 namespace {
@@ -67,6 +72,67 @@ double largest(const std::array<Tangent, 4>& columns) {
 // of the differences' (relative to the largest entry of each), and the
 // same choice of the Monte Carlo wherever the indicator is not within that
 // of its limit.
+// The lines' sines and cosines of angles in degrees against the long
+// double library's of the angle reduced exactly (fmodl): angles near every
+// multiple of 45, tiny and up to a million degrees, where the double
+// library's own radians would already be out by 1e-13; exact at the
+// multiples of 90, and the library's own beyond a million.
+TEST(ClosedFormRegion, SinesOfDegreesAsTheLibrarys) {
+  auto reference = [](double x) {
+    const long double r = std::fmod(static_cast<long double>(x), 360.0L) *
+                          (3.14159265358979323846264338327950288L / 180.0L);
+    return std::pair<long double, long double>{std::sin(r), std::cos(r)};
+  };
+  std::vector<double> angles = {0.0,    1e-300, -1e-300, 0.1,         44.999999, 45.0,
+                                -45.0,  89.9,   135.0,   180.0000001, 359.9,     -719.95,
+                                1234.5, 1e6,    -1e6,    999999.95,   123456.7};
+  std::mt19937_64 random(90);
+  std::uniform_real_distribution<double> wide(-1e6, 1e6);
+  std::uniform_real_distribution<double> turn(-360.0, 360.0);
+  for (int i = 0; i < 20000; ++i) angles.push_back(i % 2 == 0 ? wide(random) : turn(random));
+  for (const double x : angles) {
+    const auto [s, c] = uncertainty_parts::sincos_degrees(x);
+    const auto [rs, rc] = reference(x);
+    EXPECT_NEAR(s, static_cast<double>(rs), 2.5e-16) << x;
+    EXPECT_NEAR(c, static_cast<double>(rc), 2.5e-16) << x;
+  }
+  for (int k = -8; k <= 8; ++k) {
+    const auto [s, c] = uncertainty_parts::sincos_degrees(90.0 * k);
+    const int q = ((k % 4) + 4) % 4;
+    EXPECT_EQ(s, q == 1 ? 1.0 : q == 3 ? -1.0 : 0.0) << 90 * k;
+    EXPECT_EQ(c, q == 0 ? 1.0 : q == 2 ? -1.0 : 0.0) << 90 * k;
+  }
+  for (const double x : {1e6 + 0.5, -3e7, 1e300}) {
+    const auto [s, c] = uncertainty_parts::sincos_degrees(x);
+    EXPECT_EQ(s, std::sin(radians(x)));
+    EXPECT_EQ(c, std::cos(radians(x)));
+  }
+}
+
+// The angles reduced without a remainder where they lie within a modulus
+// of the range, to the last bit as the solver's reduction: its edges, the
+// signed zeros, tiny values either side, far ones and NaN.
+TEST(ClosedFormRegion, AnglesReducedAsTheSolverReducesThem) {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  for (const double m : {180.0, 360.0}) {
+    std::vector<double> xs = {0.0,        -0.0,     tiny,      -tiny,  m,      -m,
+                              2.0 * m,    -2.0 * m, m - 1e-13, -1e-17, 1e-17,  2.0 * m - 1e-13,
+                              -m + 1e-13, 3.5 * m,  -7.25 * m, 1e300,  -1e300, std::nan("")};
+    std::mt19937_64 random(static_cast<std::uint64_t>(m));
+    std::uniform_real_distribution<double> spread(-3.0 * m, 3.0 * m);
+    for (int i = 0; i < 10000; ++i) xs.push_back(spread(random));
+    for (const double x : xs) {
+      const double fast = uncertainty_parts::reduced_angle(x, m);
+      const double slow = truedip::reduce_angle(x, m);
+      if (std::isnan(slow)) {
+        EXPECT_TRUE(std::isnan(fast)) << x;
+      } else {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(slow)) << x;
+      }
+    }
+  }
+}
+
 TEST(ClosedFormRegion, AgreesWithCentralDifferencesOnAGrid) {
   int compared = 0;
   int simulated = 0;
