@@ -165,13 +165,9 @@ void accumulate(Net net, const DensityGrid& g, const GridNodes& nodes, const Pol
             s[k] += cosine >= cut ? count : 0.0;
           }
         } else {
-          // The nodes outside have no direction here: their cosine, 0, is
-          // below the cut (over 0.5 at this reach).
-          const double* const e = nodes.e.data();
-          const double* const n = nodes.n.data();
-          const double* const d = nodes.d.data();
           for (std::size_t k = k0; k <= k1; ++k) {
-            const double cosine = e[k] * q.e + n[k] * q.n + d[k] * q.d;
+            if (!nodes.inside[k]) continue;
+            const double cosine = dot(nodes.directions[k], q);
             if (cosine >= cut) sum[k] += count * weight(cosine);
           }
         }
