@@ -112,7 +112,7 @@ void accumulate(Net net, const DensityGrid& g, const GridNodes& nodes, const Pol
   // within it, and where, besides, no end kept reaches round to the whole
   // net, their disc's half-width is bounded from the half-angles' sines
   // and cosines (the same nodes counted, the disc no narrower): the two
-  // grids of a run on 1,000,000 poles 1,507 -> 1,077 M instructions.
+  // grids of a run on 1,000,000 poles 1,507 -> 1,078 M instructions.
   const bool ends_apart = node_theta + reach < kPi;
   const double passed = ends_apart ? std::cos(node_theta + reach) - 1e-12 : -2.0;
   const double kept = ends_apart ? std::cos(node_theta + reach) + 1e-12 : 2.0;
