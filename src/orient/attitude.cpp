@@ -17,6 +17,13 @@ double trend_of(const Vec3& v) {
   return trend;
 }
 
+// The trend and plunge of v turned down, given |(v.e, v.n)| (the same
+// whichever end is taken).
+TrendPlunge downward_trend_plunge(const Vec3& v, double horizontal) {
+  const Vec3 w = v.d < 0.0 ? -v : v;
+  return {trend_of(w), degrees(std::atan2(w.d, horizontal))};
+}
+
 }  // namespace
 
 Vec3 normalized(const Vec3& v) {
@@ -31,18 +38,14 @@ Vec3 line_direction(double trend, double plunge) {
   return {std::cos(p) * std::sin(t), std::cos(p) * std::cos(t), std::sin(p)};
 }
 
-TrendPlunge trend_plunge(const Vec3& v) {
-  const Vec3 w = v.d < 0.0 ? -v : v;
-  const double horizontal = std::hypot(w.e, w.n);
-  return {trend_of(w), degrees(std::atan2(w.d, horizontal))};
-}
+TrendPlunge trend_plunge(const Vec3& v) { return downward_trend_plunge(v, std::hypot(v.e, v.n)); }
 
 Vec3 pole_of_plane(double strike, double dip) { return line_direction(strike - 90.0, 90.0 - dip); }
 
 TrendPlunge axis_trend_plunge(const Vec3& axis) {
   const double horizontal = std::hypot(axis.e, axis.n);
   if (horizontal <= kLevelTolerance) return {0.0, 90.0};
-  if (std::fabs(axis.d) > kLevelTolerance) return trend_plunge(axis);
+  if (std::fabs(axis.d) > kLevelTolerance) return downward_trend_plunge(axis, horizontal);
   // Horizontal: the trend in [270, 360) or [0, 90), so that the strike of
   // the plane (trend + 90) is in [0, 180); due east-west reads 270.
   const bool flip = std::fabs(axis.n) <= kLevelTolerance ? axis.e > 0.0 : axis.n < 0.0;

@@ -246,14 +246,23 @@ AxialStatistics AxialAccumulator::statistics(AxisKind kind, const ConeSettings& 
 RunStatistics::RunStatistics(std::vector<std::string> file_names, AxisKind kind, ConeSettings cones)
     : names_(std::move(file_names)), kind_(kind), cones_(cones), files_(names_.size()) {}
 
+// A lone file's poles are all the poles: kept once, in all_ (a run of
+// 1,000,000 records: 270 M instructions of the second accumulator's).
 void RunStatistics::add(std::size_t file, const Vec3& pole, double weight) {
+  AxialAccumulator& own = files_.at(file);
   all_.add(pole, weight);
-  files_.at(file).add(pole, weight);
+  if (files_.size() > 1) own.add(pole, weight);
 }
 
 void RunStatistics::skip(std::size_t file, std::int64_t records) {
+  AxialAccumulator& own = files_.at(file);
   all_.skip(records);
-  files_.at(file).skip(records);
+  if (files_.size() > 1) own.skip(records);
+}
+
+const AxialAccumulator& RunStatistics::file(std::size_t k) const {
+  const AxialAccumulator& own = files_.at(k);
+  return files_.size() > 1 ? own : all_;
 }
 
 std::vector<Group> RunStatistics::groups() const {
@@ -261,8 +270,9 @@ std::vector<Group> RunStatistics::groups() const {
   const bool lines = kind_ == AxisKind::lines;
   out.push_back({"all", lines ? GroupKind::lines : GroupKind::all, all_.statistics(kind_, cones_)});
   for (std::size_t i = 0; i < files_.size(); ++i) {
-    out.push_back({names_[i], lines ? GroupKind::lines : GroupKind::file,
-                   files_[i].statistics(kind_, cones_)});
+    AxialStatistics s =
+        files_.size() > 1 ? files_[i].statistics(kind_, cones_) : out.front().statistics;
+    out.push_back({names_[i], lines ? GroupKind::lines : GroupKind::file, std::move(s)});
   }
   return out;
 }

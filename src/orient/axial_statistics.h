@@ -240,7 +240,7 @@ class RunStatistics {
   // "all" first, then the files in the order given.
   std::vector<Group> groups() const;
   // The poles of the file (index in the order given).
-  const AxialAccumulator& file(std::size_t k) const { return files_.at(k); }
+  const AxialAccumulator& file(std::size_t k) const;
 
  private:
   std::vector<std::string> names_;

@@ -106,12 +106,38 @@ void accumulate(Net net, const DensityGrid& g, const GridNodes& nodes, const Pol
   // poles (--contour-method schmidt, a whole run's processor time): 0.127
   // -> 0.095 s.
   const double node_theta = std::acos(std::clamp(nodes.lowest_down, -1.0, 1.0));
+  // Most ends are settled without the arc cosine of their colatitude theta:
+  // those whose cosine is below `passed` lie beyond every node's reach by
+  // more than its rounding (its slope is at least 1), those above `kept`
+  // within it, and where, besides, no end kept reaches round to the whole
+  // net, their disc's half-width is bounded from the half-angles' sines
+  // and cosines (the same nodes counted, the disc no narrower): the two
+  // grids of a run on 1,000,000 poles 1,507 -> 1,078 M instructions.
+  const bool ends_apart = node_theta + reach < kPi;
+  const double passed = ends_apart ? std::cos(node_theta + reach) - 1e-12 : -2.0;
+  const double kept = ends_apart ? std::cos(node_theta + reach) + 1e-12 : 2.0;
+  const bool never_whole = node_theta + 2.0 * reach + 1e-9 < 0.95 * kPi;
+  const double cos_half_reach = std::cos(reach / 2.0);
+  const double sin_half_reach = std::sin(reach / 2.0);
   visit(sample, [&](const Vec3& v, double count) {
     for (const Vec3& q : {v, -v}) {
-      const double theta = std::acos(std::clamp(q.d, -1.0, 1.0));
-      if (theta - reach > node_theta) continue;
-      const bool whole = theta + reach >= 0.95 * kPi;
-      const double half = whole ? 0.0 : reach * max_scale(net, theta + reach);
+      if (q.d < passed) continue;
+      const double down = std::clamp(q.d, -1.0, 1.0);
+      bool whole = false;
+      double half = 0.0;
+      if (never_whole && q.d >= kept) {
+        // cos((theta + reach) / 2), the stretch max_scale takes of it.
+        const double c = std::sqrt((1.0 + down) / 2.0) * cos_half_reach -
+                         std::sqrt(std::max(0.0, (1.0 - down) / 2.0)) * sin_half_reach;
+        const double scale =
+            net == Net::equal_area ? 1.0 / (std::sqrt(2.0) * c) : 1.0 / (2.0 * c * c);
+        half = reach * scale * (1.0 + 1e-9);
+      } else {
+        const double theta = std::acos(down);
+        if (theta - reach > node_theta) continue;
+        whole = theta + reach >= 0.95 * kPi;
+        half = whole ? 0.0 : reach * max_scale(net, theta + reach);
+      }
       const Point c = whole ? Point{} : project(net, q);
       const int j0 = whole ? 0 : std::max(0, g.low_index(c.y - half));
       const int j1 = whole ? g.size - 1 : std::min(g.size - 1, g.high_index(c.y + half));

@@ -1,6 +1,7 @@
 #include "plot/uncertainty_run.h"
 
 #include <cmath>
+#include <optional>
 
 #include "orient/axial_statistics.h"
 #include "plot/output/csv_text.h"
@@ -97,7 +98,12 @@ double pole_weight(const orient::PoleRegion& region) {
 }
 
 UncertaintyRun::UncertaintyRun(const PlotOptions& options, Output* table)
-    : options_(options), errors_{options.dip_error, options.azimuth_error}, table_(table) {
+    : options_(options),
+      errors_{options.dip_error, options.azimuth_error},
+      table_(table),
+      wide_note_("region wider than " + std::to_string(static_cast<int>(orient::kWidestRegion)) +
+                 "\xC2\xB0: "),
+      cone_note_("cone over " + general_text(options.max_cone) + "\xC2\xB0: ") {
   if (table_ != nullptr) buffer_ = table_header();
 }
 
@@ -134,8 +140,12 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
       last_ = region;
       weight = pole_weight(region);
       // Why the plane is poorly known, asked only of those that are (its
-      // tests take a few sines and an arc cosine).
-      auto reason = [&o] { return orient::wide_reason(o); };
+      // tests take a few sines and an arc cosine), and once.
+      std::optional<orient::WideReason> why;
+      auto reason = [&o, &why] {
+        if (!why) why = orient::wide_reason(o);
+        return *why;
+      };
       auto note = [&flag](const std::string& text) {
         if (!flag.empty()) flag += "; ";
         flag += text;
@@ -146,16 +156,14 @@ double UncertaintyRun::record(std::string_view file, const ResultRecord& record,
       }
       if (region.method == orient::RegionMethod::too_wide) {
         ++counts_.too_wide;
-        note("region wider than " + std::to_string(static_cast<int>(orient::kWidestRegion)) +
-             "\xC2\xB0: " + reason_text(reason(), o));
+        note(wide_note_ + reason_text(reason(), o));
         plane.mark = RegionMark::wide;
       } else {
         shown = &region;
         ++(region.method == orient::RegionMethod::linear ? counts_.linear : counts_.simulated);
         plane.mark = RegionMark::region;
         if (region.major > options_.max_cone) {
-          note("cone over " + general_text(options_.max_cone) +
-               "\xC2\xB0: " + reason_text(reason(), o));
+          note(cone_note_ + reason_text(reason(), o));
           plane.mark = RegionMark::hollow;
         }
         if (std::isnan(region.sd_strike)) note("strike undefined");

@@ -84,6 +84,10 @@ class UncertaintyRun {
   // The file of the rows last written, and its CSV field.
   std::string file_;
   std::string file_field_;
+  // The flags' words for a region too wide and a cone over --max-cone, up
+  // to the reason, the same for every record.
+  std::string wide_note_;
+  std::string cone_note_;
 };
 
 }  // namespace kvx::plot

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "orient/axial_samples.h"
@@ -404,6 +405,26 @@ TEST(AxialStatistics, RunGroupsAllThenFiles) {
   EXPECT_EQ(groups[2].statistics.skipped, 2);
   EXPECT_EQ(groups[3].statistics.count, 0);
   EXPECT_EQ(groups[3].statistics.fisher_note, FisherNote::no_axes);
+  EXPECT_EQ(run.file(0).count(), 2);
+  EXPECT_EQ(run.file(1).count(), 1);
+  EXPECT_THROW((void)run.file(3), std::out_of_range);
+  EXPECT_THROW(run.add(3, pole_of_plane(0.0, 10.0)), std::out_of_range);
+
+  // A lone file's group is the whole run's, its poles all the poles.
+  RunStatistics lone({"only.txt"});
+  lone.add(0, pole_of_plane(10.0, 80.0), 2.0);
+  lone.add(0, pole_of_plane(40.0, 60.0));
+  lone.skip(0);
+  const std::vector<Group> two = lone.groups();
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[1].name, "only.txt");
+  EXPECT_EQ(two[1].kind, GroupKind::file);
+  EXPECT_EQ(two[1].statistics.count, 2);
+  EXPECT_EQ(two[1].statistics.skipped, 1);
+  EXPECT_EQ(two[1].statistics.mean_pole.e, two[0].statistics.mean_pole.e);
+  EXPECT_EQ(two[1].statistics.eigenvalues, two[0].statistics.eigenvalues);
+  EXPECT_EQ(lone.file(0).count(), 2);
+  EXPECT_THROW(lone.add(1, pole_of_plane(0.0, 10.0)), std::out_of_range);
 }
 
 // Lines (lineations, fold axes) gathered apart: every group of kind lines,

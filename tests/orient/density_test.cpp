@@ -134,8 +134,11 @@ TEST(Counting, KambAndSchmidtByHand) {
 
 // The grid, which counts each pole only where it reaches, gives what the
 // plain sum over all poles gives, at every node, across the primitive too.
+// The counts span a reach over 60 degrees (30 poles), one whose ends may
+// reach round to the whole net (250), and narrower ones; the steep planes'
+// poles lie by the primitive, where both ends reach the nodes.
 TEST(Kamb, GridMatchesTheDirectSum) {
-  for (std::size_t n : {30u, 700u, 20000u}) {
+  for (std::size_t n : {30u, 250u, 700u, 2000u, 20000u}) {
     std::vector<Vec3> poles = cluster(n / 2, pole_of_plane(40.0, 85.0), 8.0, 3);
     const std::vector<Vec3> more = cluster(n - n / 2, pole_of_plane(200.0, 20.0), 15.0, 4);
     poles.insert(poles.end(), more.begin(), more.end());
@@ -143,8 +146,8 @@ TEST(Kamb, GridMatchesTheDirectSum) {
     for (const Vec3& p : poles) density.add(p);
     for (Net net : {Net::equal_area, Net::equal_angle}) {
       const DensityGrid g = density.grid(net, 60);
-      for (int j = 0; j < g.size; j += 3) {
-        for (int i = 0; i < g.size; i += 3) {
+      for (int j = 0; j < g.size; j += 2) {
+        for (int i = 0; i < g.size; i += 2) {
           if (g.at(i, j) < 0.0) continue;
           const double direct = kvx_test::kamb_sigmas_at(poles, unproject(net, {g.x(i), g.x(j)}));
           // The grid leaves out weights below exp(-20) (a few 1e-5 sigma

@@ -136,6 +136,20 @@ Eigen2 eigen2(const Sym2& m) {
   return e;
 }
 
+namespace {
+
+// Whether the frame's dip exceeds `angle` (degrees). Without the dip, most
+// are told by its sine: the dip is at least its sine in radians, the margin
+// well over their rounding; the rest by the dip's arc tangent, as the frame
+// of a strike and dip has it.
+bool dip_over(const Frame& f, double angle) {
+  if (!std::isnan(f.dip)) return f.dip > angle;
+  if (degrees(f.sin_dip) * (1.0 - 1e-9) > angle) return true;
+  return degrees(std::atan2(f.sin_dip, f.pole.d)) > angle;
+}
+
+}  // namespace
+
 void set_region(PoleRegion& r, const Frame& f, double cos_angle, double sin_angle, double a,
                 double b) {
   // The major axis has two ends: the one towards e1 + e2 (the angle in
@@ -159,8 +173,8 @@ void set_region(PoleRegion& r, const Frame& f, double cos_angle, double sin_angl
   // The strike moves by the move along e1 over sin(dip); undefined when the
   // region may hold the horizontal plane.
   const double sin_dip = f.sin_dip;
-  r.sd_strike = f.dip > r.major && sin_dip > 0.0 ? degrees(std::sqrt(var_strike)) / sin_dip
-                                                 : std::numeric_limits<double>::quiet_NaN();
+  r.sd_strike = dip_over(f, r.major) && sin_dip > 0.0 ? degrees(std::sqrt(var_strike)) / sin_dip
+                                                      : std::numeric_limits<double>::quiet_NaN();
 }
 
 Frame frame_of_pole(const Vec3& pole) {
@@ -172,7 +186,7 @@ Frame frame_of_pole(const Vec3& pole) {
   return {p,
           {p.n / h, -p.e / h, 0.0},
           {-p.d * p.e / h, -p.d * p.n / h, h},
-          degrees(std::atan2(h, p.d)),
+          std::numeric_limits<double>::quiet_NaN(),
           h};
 }
 

@@ -38,7 +38,7 @@ struct Frame {
   Vec3 pole;
   Vec3 e1;
   Vec3 e2;
-  double dip = 0.0;      // degrees
+  double dip = 0.0;      // degrees; NaN where it is worked out only if asked (frame_of_pole)
   double sin_dip = 0.0;  // its sine
 };
 Frame frame_of(double strike, double dip);

@@ -263,6 +263,31 @@ TEST(Uncertainty, SeparationAndReasons) {
   EXPECT_TRUE(std::isnan(line_separation(Obs{30, 28, 0, 20, kStrike})));
 }
 
+// The strike's deviation is undefined exactly where the region may hold the
+// horizontal plane: where its semi-major axis exceeds the plane's dip (the
+// solver's own), from gentle dips below the region's width to steeper ones.
+TEST(Uncertainty, StrikeUndefinedWhereTheRegionReachesTheHorizontal) {
+  const FieldErrors errors{2.0, 5.0};
+  RegionScratch scratch;
+  int undefined = 0;
+  int defined = 0;
+  for (double dip = 0.5; dip <= 12.0; dip += 0.25) {
+    // A plane dipping east: apparent dips 30 and 40 degrees off its dip
+    // direction, tan a = tan(dip) cos(beta).
+    const double t = std::tan(radians(dip));
+    const Obs o{degrees(std::atan(t * std::cos(radians(30.0)))), 60.0,
+                degrees(std::atan(t * std::cos(radians(40.0)))), 130.0, kTwo};
+    const PoleRegion r = pole_region(o, errors, scratch);
+    if (!r.has_figures()) continue;
+    const double solved_dip = truedip::solve(o).dip;
+    if (std::fabs(solved_dip - r.major) < 1e-6) continue;
+    EXPECT_EQ(std::isnan(r.sd_strike), solved_dip < r.major) << dip;
+    ++(std::isnan(r.sd_strike) ? undefined : defined);
+  }
+  EXPECT_GT(undefined, 0);
+  EXPECT_GT(defined, 0);
+}
+
 // The 95% ranges of dip and dip direction from the region, against the
 // solver's own scatter: the report's record 30 20 30 30 (directions 10
 // degrees apart, a region long along the strike) implied +-1.6 degrees of dip

@@ -15,6 +15,9 @@ TEST(CsvField, QuotedAsRfc4180AndNeverAFormula) {
       {"a,b", "\"a,b\""},
       {"say \"x\"", "\"say \"\"x\"\"\""},
       {"two\nlines\r", "\"two\nlines\r\""},
+      // Quotes at either end and side by side, each doubled.
+      {"\"", "\"\"\"\""},
+      {"\"a\"\"b\"", "\"\"\"a\"\"\"\"b\"\"\""},
       // What a spreadsheet would run: an apostrophe first.
       {"=1+2.txt", "'=1+2.txt"},
       {"+1.txt", "'+1.txt"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "orient/statistics_of.h"
@@ -78,6 +79,14 @@ TEST(Numbers, AnglesAndAttitudes) {
   EXPECT_EQ(degrees_text(8.0), "8.0\xC2\xB0");
   EXPECT_EQ(degrees_text(9.94), "9.9\xC2\xB0");
   EXPECT_EQ(degrees_text(9.96), "10\xC2\xB0");
+  // The binary value rounded as printf rounds it, ties of whole and half
+  // degrees (the readings' own tenths) included: 12.5 -> "12", 13.5 -> "14".
+  for (const double angle : {0.0, -0.0, 0.05, 0.25, 2.25, 9.25, 9.949999, 9.95, 12.5, 13.5, 45.5,
+                             89.95, 179.5, -3.25, 1e20, 1e300}) {
+    char expected[400];
+    std::snprintf(expected, sizeof expected, angle < 9.95 ? "%.1f\xC2\xB0" : "%.0f\xC2\xB0", angle);
+    EXPECT_EQ(degrees_text(angle), expected) << angle;
+  }
   EXPECT_EQ(fixed_text(3.0, 1), "3.0");
   EXPECT_EQ(fixed_text(0.125, 2), "0.12");  // printf's rounding of the binary value
   EXPECT_EQ(strike_dip_text({359.6, 4.4}), "000/04");
