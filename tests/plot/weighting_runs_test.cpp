@@ -160,6 +160,30 @@ TEST(WeightingRuns, NoPooledMeanOverSeveralSets) {
   EXPECT_EQ(one.stats.at("groups").at(0).at("shape"), "cluster");
 }
 
+// The poles as table rows "dip_direction,dip" and the cells after them.
+std::string dip_direction_rows(const std::vector<Vec3>& poles, const std::string& after = "") {
+  std::string text;
+  for (const Vec3& p : poles) {
+    const StrikeDip sd = axis_plane(p);
+    char line[64];
+    std::snprintf(line, sizeof line, "%.1f,%.1f", std::fmod(sd.strike + 90.0, 360.0), sd.dip);
+    text += line + after + "\n";
+  }
+  return text;
+}
+
+// The statistics of a run with the arguments, with two sets found by the
+// method ("mixture", "kmeans"), or without sets ("").
+json statistics_with_sets(const TempDir& dir, std::vector<std::string> args, const char* method) {
+  for (const char* a : {"--no-picture", "--stats", "-"}) args.emplace_back(a);
+  if (*method != '\0') {
+    for (const char* a : {"--sets", "2", "--set-method", method}) args.emplace_back(a);
+  }
+  const kvx_test::RunResult r = kvx_test::run_korvanplot_in(dir, std::move(args));
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.status == 0 ? json::parse(r.out) : json::object({{"groups", json::array()}});
+}
+
 // Of several files, a file whose planes fall in two of the sets (or near
 // two of the density's separate maxima) has no pooled mean either, while a
 // file of one set keeps its mean: the two walls of a quarry, one cutting
@@ -172,29 +196,13 @@ TEST(WeightingRuns, AFileOverTwoSetsHasNoPooledMean) {
   for (const Vec3& p : kvx_test::fisher_poles(40, j2, 60.0, rng)) two.push_back(p);
   const std::vector<Vec3> one = kvx_test::fisher_poles(80, j1, 60.0, rng);
   TempDir dir;
-  auto table = [](const std::vector<Vec3>& poles) {
-    std::string text = "dip_direction,dip\n";
-    for (const Vec3& p : poles) {
-      const StrikeDip sd = axis_plane(p);
-      char line[64];
-      std::snprintf(line, sizeof line, "%.1f,%.1f\n", std::fmod(sd.strike + 90.0, 360.0), sd.dip);
-      text += line;
-    }
-    return text;
-  };
-  kvx_test::write_file(dir / "a.csv", table(two));
-  kvx_test::write_file(dir / "b.csv", table(one));
+  kvx_test::write_file(dir / "a.csv", "dip_direction,dip\n" + dip_direction_rows(two));
+  kvx_test::write_file(dir / "b.csv", "dip_direction,dip\n" + dip_direction_rows(one));
   // By the sets of each method, and without sets by the density's two
   // separate maxima.
   for (const char* method : {"mixture", "kmeans", ""}) {
-    std::vector<std::string> args = {(dir / "a.csv").string(), (dir / "b.csv").string(),
-                                     "--no-picture", "--stats", "-"};
-    if (*method != '\0') {
-      for (const char* a : {"--sets", "2", "--set-method", method}) args.emplace_back(a);
-    }
-    const kvx_test::RunResult r = kvx_test::run_korvanplot_in(dir, std::move(args));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const json stats = json::parse(r.out);
+    const json stats =
+        statistics_with_sets(dir, {(dir / "a.csv").string(), (dir / "b.csv").string()}, method);
     const json& groups = stats.at("groups");
     ASSERT_GE(groups.size(), 3u);
     EXPECT_EQ(groups.at(0).at("shape"), "multimodal") << method;
@@ -215,29 +223,14 @@ TEST(WeightingRuns, ARecordGroupOverTwoSetsHasNoPooledMean) {
   const Vec3 j1 = line_direction(40.0, 71.0);
   const Vec3 j2 = line_direction(220.0, 30.0);
   std::string text = "dip_direction,dip,set\n";
-  auto add = [&](const std::vector<Vec3>& poles, const char* set) {
-    for (const Vec3& p : poles) {
-      const StrikeDip sd = axis_plane(p);
-      char line[64];
-      std::snprintf(line, sizeof line, "%.1f,%.1f,%s\n", std::fmod(sd.strike + 90.0, 360.0), sd.dip,
-                    set);
-      text += line;
-    }
-  };
-  add(kvx_test::fisher_poles(50, j1, 60.0, rng), "joint");
-  add(kvx_test::fisher_poles(50, j2, 60.0, rng), "joint");
-  add(kvx_test::fisher_poles(60, j1, 60.0, rng), "bedding");
+  text += dip_direction_rows(kvx_test::fisher_poles(50, j1, 60.0, rng), ",joint");
+  text += dip_direction_rows(kvx_test::fisher_poles(50, j2, 60.0, rng), ",joint");
+  text += dip_direction_rows(kvx_test::fisher_poles(60, j1, 60.0, rng), ",bedding");
   TempDir dir;
   kvx_test::write_file(dir / "a.csv", text);
   for (const char* method : {"mixture", "kmeans", ""}) {
-    std::vector<std::string> args = {(dir / "a.csv").string(), "--group-by", "set",
-                                     "--no-picture",           "--stats",    "-"};
-    if (*method != '\0') {
-      for (const char* a : {"--sets", "2", "--set-method", method}) args.emplace_back(a);
-    }
-    const kvx_test::RunResult r = kvx_test::run_korvanplot_in(dir, std::move(args));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const json stats = json::parse(r.out);
+    const json stats =
+        statistics_with_sets(dir, {(dir / "a.csv").string(), "--group-by", "set"}, method);
     const json* joint = nullptr;
     const json* bedding = nullptr;
     for (const json& g : stats.at("groups")) {
