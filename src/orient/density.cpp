@@ -1,7 +1,9 @@
 #include "orient/density.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "orient/cap_count.h"
@@ -77,20 +79,49 @@ void visit(const PoleSample& sample, F&& f) {
   }
 }
 
-// The sums of the kernel's weights at every node inside; indicator: the
+// A grid being filled: its layout, its nodes, its sums, and what the lowest
+// of its nodes settles of every pole's ends (accumulate).
+struct Target {
+  Net net = Net::equal_area;
+  const DensityGrid* g = nullptr;
+  const GridNodes* nodes = nullptr;
+  std::vector<double>* sum = nullptr;
+  double node_theta = 0.0;
+  double passed = -2.0;
+  double kept = 2.0;
+  bool never_whole = false;
+};
+
+// What an end of a pole gives every grid of one net: its place on the net
+// and its disc's bounded half-width, each worked out once for the grids.
+struct EndOnNet {
+  bool placed = false;
+  bool bounded = false;
+  Point c;
+  double half = 0.0;
+};
+
+// The sums of the kernel's weights at every node inside each target's grid,
+// all of them in one pass over the poles (each pole read and made a unit
+// vector once, its end's colatitude, place and disc once a net); each
+// grid's sums are added in the poles' order whatever the other grids, so
+// a grid is the same to the bit alone or with others. indicator: the
 // weight is 1 wherever the cosine reaches the cut.
 template <bool indicator, class Weight>
-void accumulate(Net net, const DensityGrid& g, const GridNodes& nodes, const PoleSample& sample,
-                double cut, Weight weight, std::vector<double>& sum) {
-  const std::size_t total = nodes.directions.size();
+void accumulate(std::span<Target> targets, const PoleSample& sample, double cut, Weight weight) {
   const double reach = cut <= -1.0 ? kPi : std::acos(cut);
   if (reach >= radians(60.0)) {
     // Each pole reaches most of the net.
     visit(sample, [&](const Vec3& v, double count) {
-      for (std::size_t k = 0; k < total; ++k) {
-        if (!nodes.inside[k]) continue;
-        const double c = std::fabs(dot(nodes.directions[k], v));
-        if (c >= cut) sum[k] += count * weight(c);
+      for (Target& t : targets) {
+        const std::vector<Vec3>& directions = t.nodes->directions;
+        const std::vector<char>& inside = t.nodes->inside;
+        std::vector<double>& sum = *t.sum;
+        for (std::size_t k = 0; k < directions.size(); ++k) {
+          if (!inside[k]) continue;
+          const double c = std::fabs(dot(directions[k], v));
+          if (c >= cut) sum[k] += count * weight(c);
+        }
       }
     });
     return;
@@ -105,7 +136,7 @@ void accumulate(Net net, const DensityGrid& g, const GridNodes& nodes, const Pol
   // a branch, which the compiler makes vector code of; measured on 50,000
   // poles (--contour-method schmidt, a whole run's processor time): 0.127
   // -> 0.095 s.
-  const double node_theta = std::acos(std::clamp(nodes.lowest_down, -1.0, 1.0));
+  //
   // Most ends are settled without the arc cosine of their colatitude theta:
   // those whose cosine is below `passed` lie beyond every node's reach by
   // more than its rounding (its slope is at least 1), those above `kept`
@@ -113,62 +144,81 @@ void accumulate(Net net, const DensityGrid& g, const GridNodes& nodes, const Pol
   // net, their disc's half-width is bounded from the half-angles' sines
   // and cosines (the same nodes counted, the disc no narrower): the two
   // grids of a run on 1,000,000 poles 1,507 -> 1,078 M instructions.
-  const bool ends_apart = node_theta + reach < kPi;
-  const double passed = ends_apart ? std::cos(node_theta + reach) - 1e-12 : -2.0;
-  const double kept = ends_apart ? std::cos(node_theta + reach) + 1e-12 : 2.0;
-  const bool never_whole = node_theta + 2.0 * reach + 1e-9 < 0.95 * kPi;
+  for (Target& t : targets) {
+    t.node_theta = std::acos(std::clamp(t.nodes->lowest_down, -1.0, 1.0));
+    const bool ends_apart = t.node_theta + reach < kPi;
+    t.passed = ends_apart ? std::cos(t.node_theta + reach) - 1e-12 : -2.0;
+    t.kept = ends_apart ? std::cos(t.node_theta + reach) + 1e-12 : 2.0;
+    t.never_whole = t.node_theta + 2.0 * reach + 1e-9 < 0.95 * kPi;
+  }
   const double cos_half_reach = std::cos(reach / 2.0);
   const double sin_half_reach = std::sin(reach / 2.0);
   visit(sample, [&](const Vec3& v, double count) {
     for (const Vec3& q : {v, -v}) {
-      if (q.d < passed) continue;
       const double down = std::clamp(q.d, -1.0, 1.0);
-      bool whole = false;
-      double half = 0.0;
-      if (never_whole && q.d >= kept) {
-        // cos((theta + reach) / 2), the stretch max_scale takes of it.
-        const double c = std::sqrt((1.0 + down) / 2.0) * cos_half_reach -
-                         std::sqrt(std::max(0.0, (1.0 - down) / 2.0)) * sin_half_reach;
-        const double scale =
-            net == Net::equal_area ? 1.0 / (std::sqrt(2.0) * c) : 1.0 / (2.0 * c * c);
-        half = reach * scale * (1.0 + 1e-9);
-      } else {
-        const double theta = std::acos(down);
-        if (theta - reach > node_theta) continue;
-        whole = theta + reach >= 0.95 * kPi;
-        half = whole ? 0.0 : reach * max_scale(net, theta + reach);
-      }
-      const Point c = whole ? Point{} : project(net, q);
-      const int j0 = whole ? 0 : std::max(0, g.low_index(c.y - half));
-      const int j1 = whole ? g.size - 1 : std::min(g.size - 1, g.high_index(c.y + half));
-      for (int j = j0; j <= j1; ++j) {
-        int i0 = 0;
-        int i1 = g.size - 1;
-        if (!whole) {
-          const double dy = g.x(j) - c.y;
-          if (std::fabs(dy) > half) continue;
-          const double dx = std::sqrt(half * half - dy * dy);
-          i0 = std::max(0, g.low_index(c.x - dx));
-          i1 = std::min(g.size - 1, g.high_index(c.x + dx));
-        }
-        if (i0 > i1) continue;
-        const std::size_t row = static_cast<std::size_t>(j) * static_cast<std::size_t>(g.size);
-        const std::size_t k0 = row + static_cast<std::size_t>(i0);
-        const std::size_t k1 = row + static_cast<std::size_t>(i1);
-        if constexpr (indicator) {
-          const double* const e = nodes.e.data();
-          const double* const n = nodes.n.data();
-          const double* const d = nodes.d.data();
-          double* const s = sum.data();
-          for (std::size_t k = k0; k <= k1; ++k) {
-            const double cosine = e[k] * q.e + n[k] * q.n + d[k] * q.d;
-            s[k] += cosine >= cut ? count : 0.0;
+      double theta = -1.0;  // worked out when first needed
+      std::array<EndOnNet, 2> on{};
+      for (Target& t : targets) {
+        if (q.d < t.passed) continue;
+        EndOnNet& end = on[t.net == Net::equal_area ? 0 : 1];
+        bool whole = false;
+        double half = 0.0;
+        if (t.never_whole && q.d >= t.kept) {
+          if (!end.bounded) {
+            // cos((theta + reach) / 2), the stretch max_scale takes of it.
+            const double c = std::sqrt((1.0 + down) / 2.0) * cos_half_reach -
+                             std::sqrt(std::max(0.0, (1.0 - down) / 2.0)) * sin_half_reach;
+            const double scale =
+                t.net == Net::equal_area ? 1.0 / (std::sqrt(2.0) * c) : 1.0 / (2.0 * c * c);
+            end.half = reach * scale * (1.0 + 1e-9);
+            end.bounded = true;
           }
+          half = end.half;
         } else {
-          for (std::size_t k = k0; k <= k1; ++k) {
-            if (!nodes.inside[k]) continue;
-            const double cosine = dot(nodes.directions[k], q);
-            if (cosine >= cut) sum[k] += count * weight(cosine);
+          if (theta < 0.0) theta = std::acos(down);
+          if (theta - reach > t.node_theta) continue;
+          whole = theta + reach >= 0.95 * kPi;
+          half = whole ? 0.0 : reach * max_scale(t.net, theta + reach);
+        }
+        if (!whole && !end.placed) {
+          end.c = project(t.net, q);
+          end.placed = true;
+        }
+        const Point c = whole ? Point{} : end.c;
+        const DensityGrid& g = *t.g;
+        const int j0 = whole ? 0 : std::max(0, g.low_index(c.y - half));
+        const int j1 = whole ? g.size - 1 : std::min(g.size - 1, g.high_index(c.y + half));
+        for (int j = j0; j <= j1; ++j) {
+          int i0 = 0;
+          int i1 = g.size - 1;
+          if (!whole) {
+            const double dy = g.x(j) - c.y;
+            if (std::fabs(dy) > half) continue;
+            const double dx = std::sqrt(half * half - dy * dy);
+            i0 = std::max(0, g.low_index(c.x - dx));
+            i1 = std::min(g.size - 1, g.high_index(c.x + dx));
+          }
+          if (i0 > i1) continue;
+          const std::size_t row = static_cast<std::size_t>(j) * static_cast<std::size_t>(g.size);
+          const std::size_t k0 = row + static_cast<std::size_t>(i0);
+          const std::size_t k1 = row + static_cast<std::size_t>(i1);
+          const GridNodes& nodes = *t.nodes;
+          std::vector<double>& sum = *t.sum;
+          if constexpr (indicator) {
+            const double* const e = nodes.e.data();
+            const double* const n = nodes.n.data();
+            const double* const d = nodes.d.data();
+            double* const s = sum.data();
+            for (std::size_t k = k0; k <= k1; ++k) {
+              const double cosine = e[k] * q.e + n[k] * q.n + d[k] * q.d;
+              s[k] += cosine >= cut ? count : 0.0;
+            }
+          } else {
+            for (std::size_t k = k0; k <= k1; ++k) {
+              if (!nodes.inside[k]) continue;
+              const double cosine = dot(nodes.directions[k], q);
+              if (cosine >= cut) sum[k] += count * weight(cosine);
+            }
           }
         }
       }
@@ -226,7 +276,26 @@ void count_cones(const PoleSample& sample, const GridNodes& nodes, double cut,
 
 }  // namespace
 
+namespace {
+
+// The grid's values in the method's unit from the sums at its nodes.
+void scale_grid(DensityGrid& g, const GridNodes& nodes, const std::vector<double>& sum,
+                double scale) {
+  for (std::size_t i = 0; i < sum.size(); ++i) {
+    if (!nodes.inside[i]) continue;
+    g.values[i] = sum[i] * scale;
+    g.maximum = std::max(g.maximum, g.values[i]);
+  }
+}
+
+}  // namespace
+
 DensityGrid PoleDensity::grid(Net net, int cells, ContourMethod method) const {
+  if (method == ContourMethod::exp_kamb && kept_count_ == sample_.count()) {
+    for (const KeptGrid& kept : kept_) {
+      if (kept.asked.net == net && kept.asked.cells == cells) return kept.grid;
+    }
+  }
   DensityGrid g;
   g.poles = sample_.count();
   const GridNodes nodes = lay_out_grid(net, cells, g);
@@ -234,22 +303,42 @@ DensityGrid PoleDensity::grid(Net net, int cells, ContourMethod method) const {
 
   const Kernel k = kernel(method, static_cast<double>(g.poles));
   std::vector<double> sum(g.values.size(), 0.0);
+  Target target{net, &g, &nodes, &sum};
   if (method == ContourMethod::exp_kamb) {
-    accumulate<false>(
-        net, g, nodes, sample_, k.cut, [f = k.f](double c) { return std::exp(f * (c - 1.0)); },
-        sum);
+    accumulate<false>(std::span(&target, 1), sample_, k.cut,
+                      [f = k.f](double c) { return std::exp(f * (c - 1.0)); });
   } else if (counted_by_cones(sample_, k.cut)) {
     count_cones(sample_, nodes, k.cut, sum);
   } else {
-    accumulate<true>(
-        net, g, nodes, sample_, k.cut, [](double) { return 1.0; }, sum);
+    accumulate<true>(std::span(&target, 1), sample_, k.cut, [](double) { return 1.0; });
   }
-  for (std::size_t i = 0; i < sum.size(); ++i) {
-    if (!nodes.inside[i]) continue;
-    g.values[i] = sum[i] * k.scale;
-    g.maximum = std::max(g.maximum, g.values[i]);
-  }
+  scale_grid(g, nodes, sum, k.scale);
   return g;
+}
+
+void PoleDensity::keep_grids(std::span<const GridAsked> asked) {
+  kept_.clear();
+  kept_count_ = sample_.count();
+  if (sample_.count() == 0) return;
+  std::vector<GridNodes> nodes;
+  std::vector<std::vector<double>> sums;
+  kept_.reserve(asked.size());
+  nodes.reserve(asked.size());
+  sums.reserve(asked.size());
+  std::vector<Target> targets;
+  for (const GridAsked& a : asked) {
+    kept_.push_back({a, DensityGrid{}});
+    DensityGrid& g = kept_.back().grid;
+    g.poles = sample_.count();
+    nodes.push_back(lay_out_grid(a.net, a.cells, g));
+    sums.emplace_back(g.values.size(), 0.0);
+    targets.push_back({a.net, &g, &nodes.back(), &sums.back()});
+  }
+  const Kernel k = kernel(ContourMethod::exp_kamb, static_cast<double>(sample_.count()));
+  accumulate<false>(std::span(targets), sample_, k.cut,
+                    [f = k.f](double c) { return std::exp(f * (c - 1.0)); });
+  for (std::size_t i = 0; i < kept_.size(); ++i)
+    scale_grid(kept_[i].grid, nodes[i], sums[i], k.scale);
 }
 
 double uniform_kamb_sigmas(double n) {

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -65,10 +66,30 @@ class PoleDensity {
   // The density on a grid of about `cells` cells across the primitive's
   // diameter, for the given net. Throws std::runtime_error when the poles
   // kept on disk cannot be read.
+  // A grid kept by keep_grids is returned as it was kept, while no pole has
+  // been added since.
   DensityGrid grid(Net net, int cells, ContourMethod method = ContourMethod::exp_kamb) const;
 
+  // Works out the exponential Kamb grids asked for in one pass over the
+  // poles (the spool read once, each pole's place on a net found once for
+  // its grids), each the same to the bit as grid() alone, and keeps them
+  // for grid() to return. For a run that asks for several grids of the same
+  // poles. Throws std::runtime_error when the poles kept on disk cannot be
+  // read.
+  struct GridAsked {
+    Net net = Net::equal_area;
+    int cells = 0;
+  };
+  void keep_grids(std::span<const GridAsked> asked);
+
  private:
+  struct KeptGrid {
+    GridAsked asked;
+    DensityGrid grid;
+  };
   PoleSample sample_;
+  std::vector<KeptGrid> kept_;
+  std::int64_t kept_count_ = -1;  // the count of poles when kept_ was worked out
 };
 
 // The expected density of n uniformly spread poles, in the method's unit:

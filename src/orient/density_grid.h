@@ -27,9 +27,20 @@ struct DensityGrid {
   }
   double x(int i) const { return origin + spacing * i; }
   // The first node at or above a net coordinate, and the last at or below
-  // it (either may lie beyond the grid).
-  int low_index(double at) const { return static_cast<int>(std::ceil((at - origin) / spacing)); }
-  int high_index(double at) const { return static_cast<int>(std::floor((at - origin) / spacing)); }
+  // it (either may lie beyond the grid): the ceiling and the floor of the
+  // node's place, from its truncation toward zero and one comparison (the
+  // same integers in a fifth of the instructions of the library's rounding:
+  // the density grids ask twice a row of every pole).
+  int low_index(double at) const {
+    const double u = (at - origin) / spacing;
+    const int i = static_cast<int>(u);
+    return i < u ? i + 1 : i;
+  }
+  int high_index(double at) const {
+    const double u = (at - origin) / spacing;
+    const int i = static_cast<int>(u);
+    return i > u ? i - 1 : i;
+  }
 };
 
 // The grid's nodes: their directions (lower hemisphere at and inside the

@@ -8,10 +8,6 @@ namespace kvx::plot {
 
 namespace {
 
-// The grid on which the separate maxima of the poles' density are found:
-// exponential Kamb on the equal-area net, whatever the picture shows.
-constexpr int kModeCells = 90;
-
 // The separate modes of the density of all poles (density_maxima.h), found
 // at the first level, 2 sigma.
 std::vector<orient::DensityMaximum> density_modes(const orient::PoleDensity& density) {

@@ -15,6 +15,10 @@
 
 namespace kvx::plot {
 
+// The grid on which the separate maxima of the poles' density are found:
+// exponential Kamb on the equal-area net, whatever the picture shows.
+inline constexpr int kModeCells = 90;
+
 // Where the density of all poles has several separate maxima (exponential
 // Kamb on the equal-area net at 2 sigma, whatever the picture shows), or
 // the sets asked for found several, the poles of all files (and of the one
