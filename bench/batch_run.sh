@@ -25,7 +25,7 @@ runs=${RUNS:-7}
 # shellcheck source=bench/tools/preamble.sh
 . bench/tools/preamble.sh
 bench_build korvandelix
-program=$PWD/$build/korvandelix
+program=$build/korvandelix
 # shellcheck source=bench/tools/records.sh
 . bench/tools/records.sh
 

@@ -27,7 +27,7 @@ cg_records=${CG_RECORDS:-100000}
 # shellcheck source=bench/tools/preamble.sh
 . bench/tools/preamble.sh
 bench_build korvandelix
-program=$PWD/$build/korvandelix
+program=$build/korvandelix
 
 peer_awk=$(command -v mawk || true)
 if [ -z "$peer_awk" ]; then

@@ -38,32 +38,15 @@ records() {  # n, file: planes in three sets (255/45, 060/70, 150/80) and 15% sc
     }
   }' > "$work/in.txt"
   printf '\n1\n%s\n2\n1\n%s\n' "$work/in.txt" "$2" > "$work/answers"
-  "$PWD/$build/korvandelix" < "$work/answers" > /dev/null
-}
-
-time_runs() {  # label, records, then korvanplot's arguments
-  local label=$1 n=$2
-  shift 2
-  : > "$work/runs"
-  for ((r = 0; r < runs; r++)); do
-    "$runstat" run /dev/null /dev/null -- "$PWD/$build/korvanplot" "$@" >> "$work/runs"
-  done
-  local wall user sys kb
-  wall=$(cut -d' ' -f1 "$work/runs" | median)
-  user=$(cut -d' ' -f2 "$work/runs" | median)
-  sys=$(cut -d' ' -f3 "$work/runs" | median)
-  kb=$(cut -d' ' -f4 "$work/runs" | median)
-  awk -v label="$label" -v n="$n" -v w="$wall" -v u="$user" -v s="$sys" -v k="$kb" 'BEGIN {
-    printf "%-44s %8d records: wall %.2f s, user %.2f s, sys %.2f s, peak RSS %.1f MiB\n",
-           label, n, w, u, s, k / 1024 }'
+  "$build/korvandelix" < "$work/answers" > /dev/null
 }
 
 records 1000000 "$work/million.txt"
-time_runs "korvanplot" 1000000 "$work/million.txt" -o "$work/a.svg"
-time_runs "--slope, planar and flexural" 1000000 "$work/million.txt" --slope 075/70 \
+time_runs "korvanplot, 1,000,000 records" "$work/million.txt" -o "$work/a.svg"
+time_runs "--slope, planar and flexural, 1,000,000 records" "$work/million.txt" --slope 075/70 \
   --kinematics planar,flexural -o "$work/b.svg"
-time_runs "--slope, all four modes" 1000000 "$work/million.txt" --slope 075/70 -o "$work/c.svg"
+time_runs "--slope, all four modes, 1,000,000 records" "$work/million.txt" --slope 075/70 -o "$work/c.svg"
 records 100000 "$work/hundred.txt"
-time_runs "--uncertainty" 100000 "$work/hundred.txt" --uncertainty -o "$work/d.svg"
-time_runs "--uncertainty --slope" 100000 "$work/hundred.txt" --uncertainty --slope 075/70 \
+time_runs "--uncertainty, 100,000 records" "$work/hundred.txt" --uncertainty -o "$work/d.svg"
+time_runs "--uncertainty --slope, 100,000 records" "$work/hundred.txt" --uncertainty --slope 075/70 \
   -o "$work/e.svg"

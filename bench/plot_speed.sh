@@ -22,16 +22,11 @@ cd "$(dirname "$0")/.."
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(reading regions markers counting)
 runs=${RUNS:-5}
-build=${BUILD_DIR:-build-bench}
-case $build in /*) ;; *) build=$PWD/$build ;; esac
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target korvandelix korvanplot -j "$(nproc)" >/dev/null
+# shellcheck source=bench/tools/preamble.sh
+. bench/tools/preamble.sh
+bench_build korvandelix korvanplot
 korvandelix=$build/korvandelix
 korvanplot=$build/korvanplot
-runstat=$build/runstat
-"${CXX:-c++}" -O2 -std=c++20 -o "$runstat" bench/tools/runstat.cpp
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # shellcheck source=bench/tools/records.sh
 . bench/tools/records.sh
 
@@ -39,23 +34,6 @@ trap 'rm -rf "$work"' EXIT
 convert() {
   printf '\n1\n%s\n2\n1\n%s\n' "$1" "$2" > "$work/answers"
   "$korvandelix" < "$work/answers" > /dev/null
-}
-median_of() { sort -n | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
-# time LABEL ARG...: korvanplot's runs; prints the medians, sets $wall.
-time_runs() {
-  local label=$1
-  shift
-  : > "$work/runs"
-  for ((r = 0; r < runs; r++)); do
-    "$runstat" run /dev/null /dev/null -- "$korvanplot" "$@" >> "$work/runs"
-  done
-  wall=$(cut -d' ' -f1 "$work/runs" | median_of)
-  local user sys kb
-  user=$(cut -d' ' -f2 "$work/runs" | median_of)
-  sys=$(cut -d' ' -f3 "$work/runs" | median_of)
-  kb=$(cut -d' ' -f4 "$work/runs" | median_of)
-  awk -v l="$label" -v w="$wall" -v u="$user" -v s="$sys" -v k="$kb" 'BEGIN {
-    printf "%-46s wall %.3f s, user %.3f s, sys %.3f s, peak RSS %.1f MiB\n", l, w, u, s, k / 1024 }'
 }
 
 sets() {  # the 1,000,000 planes, once

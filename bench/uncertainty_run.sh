@@ -15,13 +15,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 n=${1:-1000000}
 runs=${RUNS:-3}
-build=${BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target korvandelix korvanplot -j "$(nproc)" >/dev/null
-runstat=$PWD/$build/runstat
-"${CXX:-c++}" -O2 -std=c++20 -o "$runstat" bench/tools/runstat.cpp
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/tools/preamble.sh
+. bench/tools/preamble.sh
+bench_build korvandelix korvanplot
 
 awk -v n="$n" 'BEGIN {
   srand(12345)
@@ -36,27 +32,10 @@ awk -v n="$n" 'BEGIN {
   }
 }' > "$work/in.txt"
 printf '\n1\n%s\n2\n1\n%s\n' "$work/in.txt" "$work/results.txt" > "$work/answers"
-"$PWD/$build/korvandelix" < "$work/answers" > /dev/null
+"$build/korvandelix" < "$work/answers" > /dev/null
 
-median() { sort -n | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
-time_runs() {  # label, then korvanplot's arguments
-  local label=$1
-  shift
-  : > "$work/runs"
-  for ((r = 0; r < runs; r++)); do
-    "$runstat" run /dev/null /dev/null -- "$PWD/$build/korvanplot" "$@" >> "$work/runs"
-  done
-  local wall user sys kb
-  wall=$(cut -d' ' -f1 "$work/runs" | median)
-  user=$(cut -d' ' -f2 "$work/runs" | median)
-  sys=$(cut -d' ' -f3 "$work/runs" | median)
-  kb=$(cut -d' ' -f4 "$work/runs" | median)
-  awk -v label="$label" -v n="$n" -v w="$wall" -v u="$user" -v s="$sys" -v k="$kb" 'BEGIN {
-    printf "%-34s %d records: wall %.2f s, user %.2f s, sys %.2f s, peak RSS %.1f MiB\n",
-           label, n, w, u, s, k / 1024 }'
-}
-time_runs "korvanplot" "$work/results.txt" -o "$work/plain.svg"
-time_runs "korvanplot --uncertainty --table" --uncertainty --table "$work/table.csv" \
+time_runs "korvanplot, $n records" "$work/results.txt" -o "$work/plain.svg"
+time_runs "korvanplot --uncertainty --table, $n records" --uncertainty --table "$work/table.csv" \
   "$work/results.txt" -o "$work/u.svg"
 awk -F, 'NR > 1 { n++; if ($NF ~ /simulated/) s++; if ($NF ~ /cone over/) h++ }
   END { printf "records %d: simulated %.2f%%, cone over 10 degrees %.2f%%\n", n, 100 * s / n, 100 * h / n }' \

@@ -29,7 +29,7 @@ sizes=("$@")
 # shellcheck source=bench/tools/preamble.sh
 . bench/tools/preamble.sh
 bench_build korvandelix
-program=$PWD/$build/korvandelix
+program=$build/korvandelix
 
 # Deterministic records: realistic dips and directions, one bad record in 1000.
 # shellcheck source=bench/tools/records.sh
@@ -111,7 +111,7 @@ plot_bench() {
   local plot_work
   plot_work=$(mktemp -d)
   make_results "$n" "$plot_work"
-  local korvanplot=$PWD/$build/korvanplot
+  local korvanplot=$build/korvanplot
   local label options
   for label in "--contours" "--contours --rose" "--sets 3 --contours --stats -" \
       "--sets 3 --set-method kmeans --contours --stats -" "--sets auto --contours --stats -" \
@@ -151,7 +151,7 @@ table_bench() {
     s = $5; d = $6; gsub(/ /, "", s); gsub(/ /, "", d)
     printf "%d,bedding,%s,%s,\"seen, measured twice\"\n", NR - 2, s, d
   }' "$table_work/results.txt" > "$table_work/table.csv"
-  local korvanplot=$PWD/$build/korvanplot
+  local korvanplot=$build/korvanplot
   local input label options
   for label in "--contours" "--no-picture --stats $table_work/stats.json"; do
     for input in results.txt table.csv; do
